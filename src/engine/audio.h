@@ -1,0 +1,102 @@
+// The audio model: clips by name, players on objects, and the device that makes the sound.
+//
+// - An AudioClip is only a name; the device knows what it sounds like. An empty clip plays
+//   nothing (some scene sounds are optional).
+// - An AudioPlayer has a clip, a loop flag and a volume; Play() (re)starts its clip,
+//   PlayOneShot() layers a clip at a volume over whatever plays. A hidden or destroyed player
+//   is silent: hiding it stops everything it started, and it does not play while hidden.
+// - AudioDevice is what the backend provides (SDL_mixer in the app). RecordingAudioDevice
+//   keeps every call for tests; SilentAudioDevice plays nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+struct AudioClip {
+  std::string Name;
+  bool IsEmpty() const { return Name.empty(); }
+  friend bool operator==(const AudioClip&, const AudioClip&) = default;
+};
+
+using VoiceId = uint32_t;
+inline constexpr VoiceId kNoVoice = 0;
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  virtual VoiceId Play(const AudioClip& clip, float volume, bool loop) = 0;
+  virtual void Stop(VoiceId voice) = 0;
+  virtual void SetVolume(VoiceId voice, float volume) = 0;
+  virtual bool IsPlaying(VoiceId voice) const = 0;
+};
+
+class SilentAudioDevice final : public AudioDevice {
+ public:
+  VoiceId Play(const AudioClip&, float, bool) override { return kNoVoice; }
+  void Stop(VoiceId) override {}
+  void SetVolume(VoiceId, float) override {}
+  bool IsPlaying(VoiceId) const override { return false; }
+};
+
+// Every voice keeps playing until stopped (a test decides when a one-shot is over with
+// Finish()).
+class RecordingAudioDevice final : public AudioDevice {
+ public:
+  struct Played {
+    VoiceId Voice = kNoVoice;
+    std::string Clip;
+    float Volume = 0.0f;
+    bool Loop = false;
+    bool Stopped = false;
+  };
+
+  VoiceId Play(const AudioClip& clip, float volume, bool loop) override;
+  void Stop(VoiceId voice) override;
+  void SetVolume(VoiceId voice, float volume) override;
+  bool IsPlaying(VoiceId voice) const override;
+  void Finish(VoiceId voice) { Stop(voice); }
+
+  // How often the clip was started, whatever happened since.
+  int PlayCount(std::string_view clip) const;
+  // The clip is sounding now.
+  bool IsSounding(std::string_view clip) const;
+  const Played* Last() const { return History.empty() ? nullptr : &History.back(); }
+
+  std::vector<Played> History;
+
+ private:
+  Played* FindVoice(VoiceId voice);
+  const Played* FindVoice(VoiceId voice) const;
+};
+
+class AudioPlayer : public Component {
+ public:
+  AudioClip Clip;
+  bool Loop = false;
+
+  void Play();
+  void Stop();
+  void PlayOneShot(const AudioClip& clip, float volume);
+  float Volume() const { return volume_; }
+  void SetVolume(float volume);
+  bool IsPlaying() const;
+
+ protected:
+  void OnDisable() override { StopAll(); }
+
+ private:
+  void StopAll();
+  void ForgetFinishedShots();
+
+  float volume_ = 1.0f;
+  VoiceId voice_ = kNoVoice;
+  std::vector<VoiceId> one_shots_;
+};
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+// Objects, components and the handles that point at them.
+//
+// - A GameObject has a name, an active flag, a parent, ordered children, a transform (local
+//   position, local scale, z rotation) and components. The World owns every object; a parent
+//   "owns" its children in the sense that destroying it destroys them.
+// - A Component is a class with public fields the scene sets and virtual hooks the World calls
+//   (see World for when). Components are created by AddComponent and die with their object.
+// - Ref<T> is a weak handle to an object or component: get() reads null once the object is
+//   destroyed, so `if (auto* cell = ReelSpots[i].get())` is always safe. A Ref must not outlive
+//   the World its target lived in.
+// - Hidden objects (inactive in hierarchy) receive no hooks and take no touches.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject& Owner() const { return *owner_; }
+  World& GetWorld() const;
+  template <class T>
+  T* GetComponent() const;
+
+ protected:
+  // Hooks, called by the World only (never by the component itself).
+  virtual void Awake() {}                // the object was loaded or instantiated
+  virtual void OnEnable() {}             // each time the object becomes active in the hierarchy
+  virtual void OnDisable() {}            // each time it stops being active, and before destroy
+  virtual void Start() {}                // first time active, before its first fixed step/frame
+  virtual void Update() {}               // once per frame while active
+  virtual void FixedUpdate() {}          // once per fixed step while active
+  virtual void OnDestroy() {}            // the object is being destroyed
+  virtual void OnApplicationPause() {}   // the app goes to the background or closes
+
+ private:
+  friend class World;
+  friend class GameObject;
+  friend struct ComponentDeleter;
+  GameObject* owner_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool start_queued_ = false;
+  bool dead_ = false;
+  uint32_t alloc_size_ = 0;
+  uint32_t alloc_align_ = 0;
+};
+
+// Frees a component back into the World's pool.
+struct ComponentDeleter {
+  void operator()(Component* component) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDeleter>;
+
+class GameObject {
+ public:
+  GameObject() = default;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string_view name) { name_.assign(name); }
+  World& GetWorld() const { return *world_; }
+  bool IsAlive() const { return alive_; }
+
+  // --- Activity ---------------------------------------------------------------------------
+  bool ActiveSelf() const { return active_self_; }
+  bool ActiveInHierarchy() const { return active_in_hierarchy_; }
+  void SetActive(bool active);
+
+  // --- Hierarchy --------------------------------------------------------------------------
+  GameObject* Parent() const { return parent_; }
+  std::span<GameObject* const> Children() const { return children_; }
+  // Moves the object under `parent` (null: to the root), last among its siblings. With
+  // keep_world_placement the world position, rotation and scale stay where they are.
+  void SetParent(GameObject* parent, bool keep_world_placement = true);
+  // The first descendant with this name, depth first (hidden ones too).
+  GameObject* FindChild(std::string_view name) const;
+  // Survives scene loads (only meaningful on root objects).
+  void SetSurvivesSceneLoad(bool survives) { survives_scene_load_ = survives; }
+  bool SurvivesSceneLoad() const { return survives_scene_load_; }
+
+  // --- Transform --------------------------------------------------------------------------
+  Vec2 LocalPosition() const { return local_position_; }
+  void SetLocalPosition(Vec2 position) { local_position_ = position; }
+  Vec2 LocalScale() const { return local_scale_; }
+  void SetLocalScale(Vec2 scale) { local_scale_ = scale; }
+  float LocalRotation() const { return local_rotation_; }
+  void SetLocalRotation(float degrees) { local_rotation_ = degrees; }
+  Vec2 WorldPosition() const;
+  void SetWorldPosition(Vec2 position);
+  Vec2 WorldScale() const;
+  float WorldRotation() const;
+  // Maps a point from the world into this object's local space and back.
+  Vec2 WorldToLocal(Vec2 world_point) const;
+  Vec2 LocalToWorld(Vec2 local_point) const;
+
+  // --- Components -------------------------------------------------------------------------
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  // This object or its first descendant (depth first) carrying a T; hidden ones are skipped
+  // unless include_hidden.
+  template <class T>
+  T* GetComponentInChildren(bool include_hidden = false) const;
+  std::span<const ComponentPtr> Components() const { return components_; }
+
+ private:
+  friend class World;
+  template <class T>
+  friend class Ref;
+
+  void ResetForReuse();
+
+  World* world_ = nullptr;
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
+  bool alive_ = false;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool survives_scene_load_ = false;
+  std::string name_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<ComponentPtr> components_;
+  Vec2 local_position_{};
+  Vec2 local_scale_{1.0f, 1.0f};
+  float local_rotation_ = 0.0f;
+};
+
+// A weak handle: reads null once its object has been destroyed (the object's generation has
+// moved on). Refs to components and to objects look the same.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : target_(target) {  // NOLINT: implicit by design, like a pointer
+    if (target_ != nullptr) {
+      object_ = OwnerOf(target_);
+      generation_ = object_->generation_;
+    }
+  }
+  Ref(T& target) : Ref(&target) {}  // NOLINT
+
+  T* get() const {
+    return object_ != nullptr && object_->generation_ == generation_ ? target_ : nullptr;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+
+ private:
+  static GameObject* OwnerOf(GameObject* object) { return object; }
+  static GameObject* OwnerOf(const GameObject* object) { return const_cast<GameObject*>(object); }
+  static GameObject* OwnerOf(const Component* component) { return &component->Owner(); }
+
+  T* target_ = nullptr;
+  GameObject* object_ = nullptr;
+  uint32_t generation_ = 0;
+};
+
+// ---- template definitions ----------------------------------------------------------------
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& component : components_) {
+    if (auto* found = dynamic_cast<T*>(component.get())) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool include_hidden) const {
+  if (!include_hidden && !active_in_hierarchy_) return nullptr;
+  if (auto* own = GetComponent<T>()) return own;
+  for (const GameObject* child : children_) {
+    if (auto* found = child->GetComponentInChildren<T>(include_hidden)) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,398 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/check.h"
+
+namespace engine {
+
+// Objects and components made inside a builder wake together once it returns.
+class World::BuildScope {
+ public:
+  explicit BuildScope(World& world) : world_(world) { ++world_.build_depth_; }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+  ~BuildScope() {
+    if (--world_.build_depth_ == 0) world_.FlushPendingAwake();
+  }
+
+ private:
+  World& world_;
+};
+
+World::World(Services services) : services_(services) {}
+
+World::~World() {
+  while (!roots_.empty()) DestroyNow(*roots_.back());
+  FreeDead();
+}
+
+// ---- services --------------------------------------------------------------------------
+
+namespace {
+template <class T>
+T& Need(T* service, const char* what) {
+  Check(service != nullptr, what);
+  return *service;
+}
+}  // namespace
+
+WallClock& World::Clock() const { return Need(services_.Clock, "world has no wall clock"); }
+RandomSource& World::Random() const { return Need(services_.Random, "world has no random"); }
+KeyValueStore& World::Store() const { return Need(services_.Store, "world has no store"); }
+AudioDevice& World::Audio() const { return Need(services_.Audio, "world has no audio device"); }
+AdService& World::Ads() const { return Need(services_.Ads, "world has no ad service"); }
+DebugLog& World::Log() const { return Need(services_.Log, "world has no debug log"); }
+Platform& World::Host() const { return Need(services_.Host, "world has no platform"); }
+
+void World::SetFixedDeltaTime(double seconds) {
+  Check(seconds > 0.0, "fixed step must be longer than zero");
+  fixed_step_ = seconds;
+}
+
+// ---- objects ---------------------------------------------------------------------------
+
+GameObject& World::NewSlot() {
+  if (free_slots_.empty()) {
+    GameObject& object = slots_.emplace_back();
+    object.slot_ = static_cast<uint32_t>(slots_.size() - 1);
+    return object;
+  }
+  GameObject& object = slots_[free_slots_.back()];
+  free_slots_.pop_back();
+  return object;
+}
+
+GameObject& World::CreateObject(std::string_view name, GameObject* parent) {
+  Check(parent == nullptr || parent->alive_, "object created under a destroyed parent");
+  GameObject& object = NewSlot();
+  object.world_ = this;
+  object.alive_ = true;
+  object.name_.assign(name);
+  ++live_objects_;
+  Relink(object, parent);
+  object.active_in_hierarchy_ = parent == nullptr || parent->active_in_hierarchy_;
+  return object;
+}
+
+GameObject& World::Instantiate(const Template& prefab, GameObject* parent) {
+  Check(static_cast<bool>(prefab.Build), "template has no builder");
+  BuildScope scope(*this);
+  GameObject& root = CreateObject(prefab.Name, parent);
+  root.local_position_ = prefab.LocalPosition;
+  root.local_scale_ = prefab.LocalScale;
+  root.local_rotation_ = prefab.LocalRotation;
+  prefab.Build(root);
+  return root;
+}
+
+GameObject& World::Instantiate(const Template& prefab, GameObject* parent, Vec2 world_position,
+                               float world_rotation) {
+  Check(static_cast<bool>(prefab.Build), "template has no builder");
+  BuildScope scope(*this);
+  GameObject& root = CreateObject(prefab.Name, parent);
+  root.local_scale_ = prefab.LocalScale;
+  root.local_rotation_ = world_rotation - (parent ? parent->WorldRotation() : 0.0f);
+  root.SetWorldPosition(world_position);
+  prefab.Build(root);
+  return root;
+}
+
+void World::Relink(GameObject& object, GameObject* new_parent) {
+  Detach(object);
+  object.parent_ = new_parent;
+  if (new_parent != nullptr) {
+    new_parent->children_.push_back(&object);
+  } else {
+    roots_.push_back(&object);
+  }
+}
+
+void World::Detach(GameObject& object) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  if (auto it = std::find(siblings.begin(), siblings.end(), &object); it != siblings.end()) {
+    siblings.erase(it);
+  }
+  object.parent_ = nullptr;
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (GameObject* root : roots_) {
+    if (root->name_ == name) return root;
+    if (GameObject* found = root->FindChild(name)) return found;
+  }
+  return nullptr;
+}
+
+void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
+  const std::size_t first = out.size();
+  out.push_back(&root);
+  for (std::size_t i = first; i < out.size(); ++i) {
+    for (GameObject* child : out[i]->children_) out.push_back(child);
+  }
+}
+
+std::vector<GameObject*>& World::AcquireScratch() {
+  if (scratch_depth_ == scratch_.size()) scratch_.emplace_back();
+  auto& scratch = scratch_[scratch_depth_++];
+  scratch.clear();
+  return scratch;
+}
+
+void World::ReleaseScratch() { --scratch_depth_; }
+
+void World::Destroy(GameObject& object) {
+  if (object.alive_) DestroyNow(object);
+}
+
+void World::Destroy(GameObject& object, double after_seconds) {
+  if (!object.alive_) return;
+  delayed_destroys_.push_back({Ref<GameObject>(object), time_ + after_seconds});
+}
+
+void World::DestroyNow(GameObject& object) {
+  Detach(object);
+  dying_.push_back(&object);
+  auto& subtree = AcquireScratch();
+  CollectSubtree(object, subtree);
+  // Dead first, all of it, so that hooks below already see every Ref into the tree as null.
+  for (GameObject* node : subtree) {
+    node->alive_ = false;
+    ++node->generation_;
+    --live_objects_;
+  }
+  for (GameObject* node : subtree) {
+    for (std::size_t i = 0; i < node->components_.size(); ++i) {
+      Component& component = *node->components_[i];
+      if (component.dead_) continue;
+      component.dead_ = true;
+      if (node->active_in_hierarchy_ && component.awoken_) component.OnDisable();
+      if (component.awoken_) component.OnDestroy();
+    }
+  }
+  has_dead_components_ = true;
+  ReleaseScratch();
+}
+
+// ---- components ------------------------------------------------------------------------
+
+void* World::AllocateComponent(std::size_t size, std::size_t align) {
+  return component_pool_.allocate(size, align);
+}
+
+void World::FreeComponent(void* memory, std::size_t size, std::size_t align) {
+  component_pool_.deallocate(memory, size, align);
+}
+
+void World::AdoptComponent(GameObject& owner, ComponentPtr component, std::size_t size,
+                           std::size_t align) {
+  Check(owner.alive_, "component added to a destroyed object");
+  Component& adopted = *component;
+  adopted.owner_ = &owner;
+  adopted.alloc_size_ = static_cast<uint32_t>(size);
+  adopted.alloc_align_ = static_cast<uint32_t>(align);
+  owner.components_.push_back(std::move(component));
+  components_.push_back(&adopted);
+  if (build_depth_ > 0) {
+    pending_awake_.push_back(&adopted);
+    return;
+  }
+  WakeUp(adopted);
+  if (owner.active_in_hierarchy_) Enable(adopted);
+}
+
+void World::WakeUp(Component& component) {
+  if (component.dead_ || component.awoken_) return;
+  component.awoken_ = true;
+  component.Awake();
+}
+
+void World::Enable(Component& component) {
+  if (component.dead_ || !component.awoken_) return;
+  if (!component.started_ && !component.start_queued_) {
+    component.start_queued_ = true;
+    pending_start_.push_back(&component);
+  }
+  component.OnEnable();
+}
+
+void World::FlushPendingAwake() {
+  // Awake for all first, then OnEnable: an OnEnable may rely on a sibling's Awake.
+  auto waking = std::move(pending_awake_);
+  pending_awake_.clear();
+  for (Component* component : waking) WakeUp(*component);
+  for (Component* component : waking) {
+    if (!component->dead_ && component->owner_->active_in_hierarchy_) Enable(*component);
+  }
+}
+
+void World::PropagateActivity(GameObject& root) {
+  const bool parent_active = root.parent_ == nullptr || root.parent_->active_in_hierarchy_;
+  const bool now_active = parent_active && root.active_self_;
+  if (now_active == root.active_in_hierarchy_) return;
+  auto& changed = AcquireScratch();
+  // Children hidden by their own flag keep their state whichever way the parent goes.
+  changed.push_back(&root);
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    for (GameObject* child : changed[i]->children_) {
+      if (child->active_self_) changed.push_back(child);
+    }
+  }
+  for (GameObject* node : changed) node->active_in_hierarchy_ = now_active;
+  for (std::size_t n = 0; n < changed.size(); ++n) {
+    GameObject* node = changed[n];
+    if (!node->alive_ || node->active_in_hierarchy_ != now_active) continue;
+    for (std::size_t i = 0; i < node->components_.size(); ++i) {
+      Component& component = *node->components_[i];
+      if (now_active) {
+        Enable(component);
+      } else if (component.awoken_ && !component.dead_) {
+        component.OnDisable();
+      }
+    }
+  }
+  ReleaseScratch();
+}
+
+// ---- scenes ----------------------------------------------------------------------------
+
+void World::RegisterScene(std::string name, SceneBuilder build) {
+  scenes_[std::move(name)] = std::move(build);
+}
+
+void World::LoadScene(std::string_view name) {
+  Check(scenes_.find(name) != scenes_.end(), "unknown scene: " + std::string(name));
+  if (in_frame_) {
+    pending_scene_ = std::string(name);
+  } else {
+    ApplySceneLoad(std::string(name));
+  }
+}
+
+void World::ApplySceneLoad(const std::string& name) {
+  for (std::size_t i = roots_.size(); i-- > 0;) {
+    if (i < roots_.size() && !roots_[i]->survives_scene_load_) DestroyNow(*roots_[i]);
+  }
+  FreeDead();
+  tweens_.Clear();
+  delayed_destroys_.clear();
+  active_scene_ = name;
+  const SceneBuilder& build = scenes_.find(name)->second;
+  BuildScope scope(*this);
+  build(*this);
+}
+
+// ---- the frame -------------------------------------------------------------------------
+
+void World::Frame(double seconds) {
+  in_frame_ = true;
+  delta_time_ = seconds;
+  time_ += seconds;
+  ++frame_count_;
+  input_.Dispatch(*this);
+  RunPendingStarts();
+  RunFixedSteps(seconds);
+  RunPendingStarts();
+  RunUpdates();
+  tweens_.Advance(seconds);
+  RunDelayedDestroys();
+  FreeDead();
+  in_frame_ = false;
+  if (pending_scene_) {
+    const std::string name = std::move(*pending_scene_);
+    pending_scene_.reset();
+    ApplySceneLoad(name);
+  }
+}
+
+void World::RunPendingStarts() {
+  for (std::size_t i = 0; i < pending_start_.size(); ++i) {
+    Component* component = pending_start_[i];
+    component->start_queued_ = false;
+    if (component->dead_ || component->started_ || !component->owner_->active_in_hierarchy_) {
+      continue;
+    }
+    component->started_ = true;
+    component->Start();
+  }
+  pending_start_.clear();
+}
+
+void World::RunFixedSteps(double seconds) {
+  // A step that is due within a nanosecond runs now: 0.02 s frames must give one step each.
+  constexpr double kSlack = 1e-9;
+  fixed_accumulator_ += seconds;
+  int steps = 0;
+  while (fixed_accumulator_ + kSlack >= fixed_step_ && steps < kMaxFixedStepsPerFrame) {
+    fixed_accumulator_ -= fixed_step_;
+    ++steps;
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Component* component = components_[i];
+      if (!component->dead_ && component->started_ && component->owner_->active_in_hierarchy_) {
+        component->FixedUpdate();
+      }
+    }
+  }
+  if (fixed_accumulator_ + kSlack >= fixed_step_) {
+    fixed_accumulator_ = std::fmod(fixed_accumulator_, fixed_step_);
+  }
+}
+
+void World::RunUpdates() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = components_[i];
+    if (!component->dead_ && component->started_ && component->owner_->active_in_hierarchy_) {
+      component->Update();
+    }
+  }
+}
+
+void World::RunDelayedDestroys() {
+  for (std::size_t i = 0; i < delayed_destroys_.size();) {
+    DelayedDestroy& entry = delayed_destroys_[i];
+    GameObject* target = entry.target.get();
+    if (target == nullptr) {
+      delayed_destroys_.erase(delayed_destroys_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (time_ + 1e-9 >= entry.due) {
+      delayed_destroys_.erase(delayed_destroys_.begin() + static_cast<std::ptrdiff_t>(i));
+      DestroyNow(*target);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void World::FreeDead() {
+  if (dying_.empty()) return;
+  if (has_dead_components_) {
+    const auto dead = [](const Component* c) { return c->dead_; };
+    std::erase_if(components_, dead);
+    std::erase_if(pending_start_, dead);
+    std::erase_if(pending_awake_, dead);
+    has_dead_components_ = false;
+  }
+  auto& subtree = AcquireScratch();
+  for (GameObject* root : dying_) CollectSubtree(*root, subtree);
+  dying_.clear();
+  for (GameObject* node : subtree) {
+    node->ResetForReuse();
+    free_slots_.push_back(node->slot_);
+  }
+  ReleaseScratch();
+}
+
+void World::ApplicationPause() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = components_[i];
+    if (!component->dead_ && component->awoken_ && component->owner_->active_in_hierarchy_) {
+      component->OnApplicationPause();
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+// The World: every object, the scenes, the frame loop and the services.
+//
+// Ownership: the World owns all objects (slots reused through a free list, so a Ref never
+// points at freed memory while the World lives) and all components (allocated from its own
+// pool, so the reel redraw that destroys and makes cells every 20 ms allocates nothing once
+// warm). The services are borrowed and must outlive the World.
+//
+// Hooks, and when they run:
+// - Awake: once, when the object is created. Inside a builder (a scene or a template) it waits
+//   until the builder returns, then every new component gets Awake, and afterwards OnEnable if
+//   its object is active, so hooks see the fields the builder wired. Hidden objects get Awake
+//   too.
+// - OnEnable / OnDisable: each time the object turns active / inactive in the hierarchy;
+//   OnDisable also runs before OnDestroy for an active object.
+// - Start: once, the first time the component is active, before its first fixed step or frame.
+// - Update, FixedUpdate: per frame, per fixed step, for started components of active objects.
+// - OnDestroy: when Destroy() reaches the object.
+//
+// One frame, World::Frame(seconds), in this order:
+//   1. the frame clock moves on (DeltaTime, Time);
+//   2. queued pointer events are dispatched: button and toggle handlers run;
+//   3. Start for components that became active;
+//   4. fixed steps, as many as the accumulated time allows (none in a short frame, several in a
+//      long one, at most kMaxFixedStepsPerFrame: a stall drops its backlog instead of replaying
+//      it);
+//   5. Start again, for components activated by steps 2 to 4;
+//   6. Update;
+//   7. tweens advance by the frame time;
+//   8. delayed destroys whose time has come are carried out;
+//   9. destroyed objects are freed;
+//  10. a scene load asked for during the frame happens.
+// The backend draws after Frame() returns.
+//
+// Destroy marks the object and its subtree dead at once (Refs read null, no more hooks, it
+// leaves its parent) and frees the memory at the end of the frame, so a component may destroy
+// its own object from inside a handler.
+//
+// NOTE: structural changes (create, destroy, SetActive, SetParent) are allowed from any hook
+// or callback; lists being walked are indexed, never iterated, for that reason.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <memory_resource>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/services.h"
+#include "engine/template.h"
+#include "engine/tween.h"
+
+namespace engine {
+
+class World {
+ public:
+  using SceneBuilder = std::function<void(World&)>;
+
+  static constexpr double kDefaultFixedStep = 0.02;
+  static constexpr int kMaxFixedStepsPerFrame = 10;
+
+  explicit World(Services services);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // --- Services (each must have been given) ----------------------------------------------
+  WallClock& Clock() const;
+  RandomSource& Random() const;
+  KeyValueStore& Store() const;
+  AudioDevice& Audio() const;
+  AdService& Ads() const;
+  DebugLog& Log() const;
+  Platform& Host() const;
+
+  // --- Time ------------------------------------------------------------------------------
+  double DeltaTime() const { return delta_time_; }
+  double FixedDeltaTime() const { return fixed_step_; }
+  void SetFixedDeltaTime(double seconds);
+  double Time() const { return time_; }
+  uint64_t FrameCount() const { return frame_count_; }
+
+  // --- Objects ---------------------------------------------------------------------------
+  GameObject& CreateObject(std::string_view name, GameObject* parent = nullptr);
+  // Keeps the template's own local position, relative to the parent (or the world).
+  GameObject& Instantiate(const Template& prefab, GameObject* parent = nullptr);
+  // Places the new object at a world position and rotation.
+  GameObject& Instantiate(const Template& prefab, GameObject* parent, Vec2 world_position,
+                          float world_rotation);
+  void Destroy(GameObject& object);
+  void Destroy(GameObject& object, double after_seconds);
+  // The first live object with this name, depth first over the roots (hidden ones too).
+  GameObject* Find(std::string_view name) const;
+  std::span<GameObject* const> Roots() const { return roots_; }
+  std::size_t LiveObjectCount() const { return live_objects_; }
+
+  // --- Scenes ----------------------------------------------------------------------------
+  void RegisterScene(std::string name, SceneBuilder build);
+  // Inside a frame the load waits for the frame's end; outside one it happens at once.
+  void LoadScene(std::string_view name);
+  const std::string& ActiveScene() const { return active_scene_; }
+
+  // --- Frame -----------------------------------------------------------------------------
+  void Frame(double seconds);
+  // The app goes to the background or closes: every active component hears it.
+  void ApplicationPause();
+
+  Tweens& GetTweens() { return tweens_; }
+  PointerInput& Input() { return input_; }
+
+  // --- Engine internals used by GameObject and ComponentDeleter ---------------------------
+  void* AllocateComponent(std::size_t size, std::size_t align);
+  void FreeComponent(void* memory, std::size_t size, std::size_t align);
+  void AdoptComponent(GameObject& owner, ComponentPtr component, std::size_t size,
+                      std::size_t align);
+  void PropagateActivity(GameObject& root);
+  void Relink(GameObject& object, GameObject* new_parent);
+
+ private:
+  struct DelayedDestroy {
+    Ref<GameObject> target;
+    double due = 0.0;
+  };
+  class BuildScope;
+
+  GameObject& NewSlot();
+  void DestroyNow(GameObject& object);
+  void Detach(GameObject& object);
+  void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+  void WakeUp(Component& component);
+  void Enable(Component& component);
+  void FlushPendingAwake();
+  void RunPendingStarts();
+  void RunFixedSteps(double seconds);
+  void RunUpdates();
+  void RunDelayedDestroys();
+  void FreeDead();
+  void ApplySceneLoad(const std::string& name);
+  std::vector<GameObject*>& AcquireScratch();
+  void ReleaseScratch();
+
+  Services services_;
+  std::pmr::unsynchronized_pool_resource component_pool_;
+  std::deque<GameObject> slots_;
+  std::vector<uint32_t> free_slots_;
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> dying_;
+  std::vector<Component*> components_;  // every live component, in creation order
+  std::vector<Component*> pending_awake_;
+  std::vector<Component*> pending_start_;
+  std::vector<DelayedDestroy> delayed_destroys_;
+  std::vector<std::vector<GameObject*>> scratch_;  // one per nesting depth, reused
+  std::size_t scratch_depth_ = 0;
+  std::size_t live_objects_ = 0;
+  bool has_dead_components_ = false;
+  int build_depth_ = 0;
+  bool in_frame_ = false;
+
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::optional<std::string> pending_scene_;
+  std::string active_scene_;
+
+  Tweens tweens_;
+  PointerInput input_;
+
+  double delta_time_ = 0.0;
+  double fixed_step_ = kDefaultFixedStep;
+  double fixed_accumulator_ = 0.0;
+  double time_ = 0.0;
+  uint64_t frame_count_ = 0;
+};
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+  void* memory = world_->AllocateComponent(sizeof(T), alignof(T));
+  T* component = std::construct_at(static_cast<T*>(memory), std::forward<Args>(args)...);
+  world_->AdoptComponent(*this, ComponentPtr(component), sizeof(T), alignof(T));
+  return *component;
+}
+
+}  // namespace engine

@@ -1,0 +1,282 @@
+// Objects, hooks, refs, templates, scenes and the frame loop of the World.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/headless.h"
+#include "engine/widgets.h"
+
+namespace engine {
+namespace {
+
+// Logs every hook it receives, as "<name>.<Hook>", into a shared journal.
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::vector<std::string>* journal) : journal_(journal) {}
+
+  int Updates = 0;
+  int FixedUpdates = 0;
+
+ protected:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    ++Updates;
+    Note("Update");
+  }
+  void FixedUpdate() override {
+    ++FixedUpdates;
+    Note("FixedUpdate");
+  }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) { journal_->push_back(Owner().Name() + "." + hook); }
+  std::vector<std::string>* journal_;
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  World& world() { return headless_.GetWorld(); }
+  Recorder& AddRecorder(GameObject& object) { return object.AddComponent<Recorder>(&journal_); }
+  std::vector<std::string> TakeJournal() { return std::exchange(journal_, {}); }
+
+  HeadlessWorld headless_;
+  std::vector<std::string> journal_;
+};
+
+TEST_F(WorldTest, HooksRunInLifecycleOrder) {
+  world().RegisterScene("Scene", [this](World& w) {
+    AddRecorder(w.CreateObject("A"));
+    GameObject& hidden = w.CreateObject("B");
+    hidden.SetActive(false);
+    AddRecorder(hidden);
+  });
+  world().LoadScene("Scene");
+  // Awake for everything once the builder returns (hidden ones too), then OnEnable.
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"A.Awake", "B.Awake", "A.OnEnable"}));
+
+  world().Frame(0.02);  // exactly one fixed step
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update"}));
+
+  world().Find("B")->SetActive(true);
+  world().Frame(0.01);  // shorter than the fixed step: no fixed step
+  EXPECT_EQ(TakeJournal(),
+            (std::vector<std::string>{"B.OnEnable", "B.Start", "A.Update", "B.Update"}));
+
+  world().Find("A")->SetActive(false);
+  world().Find("A")->SetActive(true);
+  world().Destroy(*world().Find("A"));
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"A.OnDisable", "A.OnEnable", "A.OnDisable",
+                                                     "A.OnDestroy"}));
+}
+
+TEST_F(WorldTest, FixedStepsAccumulateFromFrameTime) {
+  struct Case {
+    std::vector<double> frames;
+    int expected_steps;
+  };
+  const Case cases[] = {
+      {{0.01, 0.01}, 1},                   // two short frames make one step
+      {{0.005, 0.005, 0.005}, 0},          // not yet
+      {{0.05}, 2},                         // a long frame runs several, 0.01 carried over
+      {{0.05, 0.01}, 3},                   // ... which the next frame completes
+      {{1.0 / 60.0, 1.0 / 60.0, 1.0 / 60.0}, 2},
+      {{5.0}, World::kMaxFixedStepsPerFrame},  // a stall does not replay its backlog
+      {{5.0, 0.02}, World::kMaxFixedStepsPerFrame + 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
+    HeadlessWorld fresh;
+    auto& recorder = fresh.GetWorld().CreateObject("R").AddComponent<Recorder>(&journal);
+    for (double frame : c.frames) fresh.GetWorld().Frame(frame);
+    EXPECT_EQ(recorder.FixedUpdates, c.expected_steps) << "first frame " << c.frames[0];
+  }
+}
+
+TEST_F(WorldTest, RefsReadNullOnceDestroyedAndSlotsAreReused) {
+  GameObject& parent = world().CreateObject("Parent");
+  GameObject& child = world().CreateObject("Child", &parent);
+  auto& sprite = child.AddComponent<Sprite>();
+  Ref<GameObject> parent_ref = &parent;
+  Ref<GameObject> child_ref = &child;
+  Ref<Sprite> sprite_ref = &sprite;
+
+  world().Destroy(parent);
+  EXPECT_EQ(parent_ref.get(), nullptr);  // dead at once, children with it
+  EXPECT_EQ(child_ref.get(), nullptr);
+  EXPECT_EQ(sprite_ref.get(), nullptr);
+  EXPECT_EQ(world().Find("Parent"), nullptr);
+  EXPECT_TRUE(world().Roots().empty());
+
+  world().Frame(HeadlessWorld::kFrame);  // freed; the slots come back for new objects
+  GameObject& reborn = world().CreateObject("Reborn");
+  EXPECT_EQ(parent_ref.get(), nullptr) << "a reused slot must not revive an old ref";
+  EXPECT_EQ(Ref<GameObject>(&reborn).get(), &reborn);
+  EXPECT_EQ(world().LiveObjectCount(), 1u);
+}
+
+TEST_F(WorldTest, DestroyAfterSecondsRunsOnFrameTime) {
+  GameObject& smoke = world().CreateObject("Smoke");
+  AddRecorder(smoke);
+  Ref<GameObject> ref = &smoke;
+  world().Destroy(smoke, 0.5);
+  headless_.RunFrames(29);
+  EXPECT_NE(ref.get(), nullptr);
+  headless_.RunFrames(1);
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST_F(WorldTest, AComponentMayDestroyItsOwnObjectFromAHandler) {
+  GameObject& object = world().CreateObject("Self");
+  auto& button = object.AddComponent<Button>();
+  Ref<GameObject> ref = &object;
+  World* w = &world();
+  button.OnClick = [w, ref] {
+    if (auto* self = ref.get()) w->Destroy(*self);
+  };
+  button.Click();
+  EXPECT_EQ(ref.get(), nullptr);
+  world().Frame(HeadlessWorld::kFrame);
+  EXPECT_EQ(world().LiveObjectCount(), 0u);
+}
+
+TEST_F(WorldTest, HidingAParentHidesTheSubtreeButKeepsChildFlags) {
+  GameObject& root = world().CreateObject("Root");
+  GameObject& shown = world().CreateObject("Shown", &root);
+  GameObject& hidden = world().CreateObject("Hidden", &root);
+  hidden.SetActive(false);
+  AddRecorder(shown);
+  AddRecorder(hidden);
+  TakeJournal();
+
+  root.SetActive(false);
+  EXPECT_FALSE(shown.ActiveInHierarchy());
+  EXPECT_TRUE(shown.ActiveSelf());
+  root.SetActive(true);
+  EXPECT_TRUE(shown.ActiveInHierarchy());
+  EXPECT_FALSE(hidden.ActiveInHierarchy()) << "its own flag still hides it";
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"Shown.OnDisable", "Shown.OnEnable"}));
+
+  world().Frame(HeadlessWorld::kFrame);
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"Shown.Start", "Shown.Update"}));
+}
+
+TEST_F(WorldTest, TransformsComposeThroughParents) {
+  GameObject& parent = world().CreateObject("Parent");
+  parent.SetLocalPosition({100, 50});
+  parent.SetLocalScale({2, 2});
+  GameObject& child = world().CreateObject("Child", &parent);
+  child.SetLocalPosition({10, 5});
+  EXPECT_EQ(child.WorldPosition(), (Vec2{120, 60}));
+  EXPECT_EQ(child.WorldScale(), (Vec2{2, 2}));
+
+  parent.SetLocalRotation(90);
+  EXPECT_NEAR(child.WorldPosition().x, 90.0f, 1e-4f);
+  EXPECT_NEAR(child.WorldPosition().y, 70.0f, 1e-4f);
+
+  // Re-parenting keeps the world placement unless told otherwise.
+  GameObject& other = world().CreateObject("Other");
+  other.SetLocalPosition({-30, 0});
+  const Vec2 before = child.WorldPosition();
+  child.SetParent(&other);
+  EXPECT_NEAR(child.WorldPosition().x, before.x, 1e-3f);
+  EXPECT_NEAR(child.WorldPosition().y, before.y, 1e-3f);
+  EXPECT_NEAR(child.WorldScale().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(child.WorldRotation(), 90.0f, 1e-5f);
+  const Vec2 local = child.LocalPosition();
+  child.SetParent(&parent, false);
+  EXPECT_EQ(child.LocalPosition(), local);
+  EXPECT_EQ(parent.Children().back(), &child);
+  EXPECT_TRUE(other.Children().empty());
+}
+
+TEST_F(WorldTest, TemplatesBuildTreesAtTheirOwnOrAGivenPlace) {
+  Template cell{.Name = "Cell",
+                .Build = [this](GameObject& root) {
+                  root.AddComponent<Sprite>().Picture = "seven";
+                  GameObject& caption = root.GetWorld().CreateObject("Caption", &root);
+                  caption.AddComponent<TextLabel>().Text = "7";
+                  AddRecorder(root);
+                },
+                .LocalPosition = {5, 6}};
+  GameObject& holder = world().CreateObject("Holder");
+  holder.SetLocalPosition({100, 100});
+
+  GameObject& local = world().Instantiate(cell, &holder);
+  EXPECT_EQ(local.LocalPosition(), (Vec2{5, 6}));
+  EXPECT_EQ(local.Parent(), &holder);
+  EXPECT_EQ(local.GetComponentInChildren<TextLabel>()->Text, "7");
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"Cell.Awake", "Cell.OnEnable"}));
+
+  GameObject& placed = world().Instantiate(cell, &holder, {60, 280}, 0.0f);
+  EXPECT_EQ(placed.WorldPosition(), (Vec2{60, 280}));
+  GameObject& free = world().Instantiate(cell);
+  EXPECT_EQ(free.Parent(), nullptr);
+  EXPECT_EQ(free.WorldPosition(), (Vec2{5, 6}));
+}
+
+TEST_F(WorldTest, FirstTextLabelAmongChildrenSkipsHiddenOnes) {
+  GameObject& button = world().CreateObject("Button");
+  GameObject& hidden = world().CreateObject("HiddenLabel", &button);
+  hidden.AddComponent<TextLabel>().Text = "hidden";
+  hidden.SetActive(false);
+  GameObject& deep = world().CreateObject("Frame", &button);
+  world().CreateObject("Label", &deep).AddComponent<TextLabel>().Text = "OK";
+  EXPECT_EQ(button.GetComponentInChildren<TextLabel>()->Text, "OK");
+  EXPECT_EQ(button.GetComponentInChildren<TextLabel>(true)->Text, "hidden");
+}
+
+TEST_F(WorldTest, SceneLoadIsDeferredAndSparesSurvivors) {
+  int title_builds = 0;
+  world().RegisterScene("Game", [this](World& w) { AddRecorder(w.CreateObject("GameThing")); });
+  world().RegisterScene("Title Screen", [&title_builds](World& w) {
+    ++title_builds;
+    w.CreateObject("TitleThing");
+  });
+  world().LoadScene("Game");
+  GameObject& keeper = world().CreateObject("Keeper");
+  keeper.SetSurvivesSceneLoad(true);
+  Ref<GameObject> game_thing = world().Find("GameThing");
+  headless_.RunFrames(1);
+  TakeJournal();
+
+  struct Loader : Component {
+    void Update() override { GetWorld().LoadScene("Title Screen"); }
+  };
+  world().CreateObject("Loader").AddComponent<Loader>();
+  headless_.RunFrames(1);  // Loader starts and asks; the load happens at the frame's end
+  EXPECT_EQ(world().ActiveScene(), "Title Screen");
+  EXPECT_EQ(title_builds, 1);
+  EXPECT_EQ(game_thing.get(), nullptr);
+  EXPECT_NE(world().Find("Keeper"), nullptr);
+  EXPECT_NE(world().Find("TitleThing"), nullptr);
+  EXPECT_EQ(world().Find("Loader"), nullptr);
+  // GameThing saw the whole of that frame, then was destroyed by the load.
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"GameThing.FixedUpdate", "GameThing.Update",
+                                                     "GameThing.OnDisable",
+                                                     "GameThing.OnDestroy"}));
+}
+
+TEST_F(WorldTest, ComponentsMadeDuringUpdateStartNextFrame) {
+  struct Spawner : Component {
+    std::vector<std::string>* journal = nullptr;
+    void Update() override {
+      if (GetWorld().Find("Spawned") == nullptr) {
+        GetWorld().CreateObject("Spawned").AddComponent<Recorder>(journal);
+      }
+    }
+  };
+  world().CreateObject("Spawner").AddComponent<Spawner>().journal = &journal_;
+  headless_.RunFrames(1);
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"Spawned.Awake", "Spawned.OnEnable"}));
+  headless_.RunFrames(1);
+  EXPECT_EQ(TakeJournal(),
+            (std::vector<std::string>{"Spawned.Start", "Spawned.FixedUpdate", "Spawned.Update"}));
+}
+
+}  // namespace
+}  // namespace engine
