@@ -48,15 +48,15 @@ int main(int, char**) {
   engine::SeededRandom random(1);
   engine::MemoryStore store;
   engine::SilentAudioDevice audio;
-  engine::World world({.Clock = &clock, .Random = &random, .Store = &store, .Audio = &audio,
-                       .Log = &log});
+  engine::World world(
+      {.Clock = &clock, .Random = &random, .Store = &store, .Audio = &audio, .Log = &log});
   world.RegisterScene("Smoke", BuildSmokeScene);
   world.LoadScene("Smoke");
   for (int frame = 0; frame < 120; ++frame) world.Frame(1.0 / 60.0);
   const auto* counter = world.Find("Counter")->GetComponent<engine::TextLabel>();
-  std::printf("Boothill Bonanza %s: the game's scenes come next; ran a headless engine smoke run "
-              "of %llu frames (counter shows %s).\n",
-              BOOTHILL_VERSION, static_cast<unsigned long long>(world.FrameCount()),
-              counter->Text.c_str());
+  std::printf(
+      "Boothill Bonanza %s: the game's scenes come next; ran a headless engine smoke run "
+      "of %llu frames (counter shows %s).\n",
+      BOOTHILL_VERSION, static_cast<unsigned long long>(world.FrameCount()), counter->Text.c_str());
   return counter->Text == "50,000" ? 0 : 1;
 }

@@ -28,8 +28,8 @@ bool RecordingAudioDevice::IsPlaying(VoiceId voice) const {
 }
 
 int RecordingAudioDevice::PlayCount(std::string_view clip) const {
-  return static_cast<int>(
-      std::count_if(History.begin(), History.end(), [&](const Played& p) { return p.Clip == clip; }));
+  return static_cast<int>(std::count_if(History.begin(), History.end(),
+                                        [&](const Played& p) { return p.Clip == clip; }));
 }
 
 bool RecordingAudioDevice::IsSounding(std::string_view clip) const {

@@ -25,9 +25,7 @@ struct HeadlessServices {
   RecordingLog Log;
   FakePlatform Host;
 
-  Services All() {
-    return {&Clock, &Random, &Store, &Audio, &Ads, &Log, &Host};
-  }
+  Services All() { return {&Clock, &Random, &Store, &Audio, &Ads, &Log, &Host}; }
 };
 
 class HeadlessWorld {

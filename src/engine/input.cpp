@@ -14,9 +14,11 @@ struct Hit {
 // Walks in drawing order and keeps the last thing hit: that is the topmost.
 void Visit(const GameObject& object, Vec2 point, Hit& hit) {
   if (!object.ActiveInHierarchy()) return;
-  if (auto* selectable = object.GetComponent<Selectable>(); selectable && selectable->Contains(point)) {
+  if (auto* selectable = object.GetComponent<Selectable>();
+      selectable && selectable->Contains(point)) {
     hit = {selectable, false};
-  } else if (auto* blocker = object.GetComponent<InputBlocker>(); blocker && blocker->Contains(point)) {
+  } else if (auto* blocker = object.GetComponent<InputBlocker>();
+             blocker && blocker->Contains(point)) {
     hit = {nullptr, true};
   }
   if (auto* clip = object.GetComponent<ClipRect>(); clip && !clip->Contains(point)) return;

@@ -17,7 +17,9 @@ struct Vec2 {
   friend constexpr bool operator==(Vec2 a, Vec2 b) = default;
 };
 
-constexpr Vec2 Scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+constexpr Vec2 Scale(Vec2 a, Vec2 b) {
+  return {a.x * b.x, a.y * b.y};
+}
 
 inline Vec2 Rotate(Vec2 v, float degrees) {
   if (degrees == 0.0f) return v;

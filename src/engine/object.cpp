@@ -6,7 +6,9 @@
 
 namespace engine {
 
-World& Component::GetWorld() const { return owner_->GetWorld(); }
+World& Component::GetWorld() const {
+  return owner_->GetWorld();
+}
 
 void ComponentDeleter::operator()(Component* component) const {
   World& world = component->GetWorld();

@@ -39,14 +39,14 @@ class Component {
 
  protected:
   // Hooks, called by the World only (never by the component itself).
-  virtual void Awake() {}                // the object was loaded or instantiated
-  virtual void OnEnable() {}             // each time the object becomes active in the hierarchy
-  virtual void OnDisable() {}            // each time it stops being active, and before destroy
-  virtual void Start() {}                // first time active, before its first fixed step/frame
-  virtual void Update() {}               // once per frame while active
-  virtual void FixedUpdate() {}          // once per fixed step while active
-  virtual void OnDestroy() {}            // the object is being destroyed
-  virtual void OnApplicationPause() {}   // the app goes to the background or closes
+  virtual void Awake() {}               // the object was loaded or instantiated
+  virtual void OnEnable() {}            // each time the object becomes active in the hierarchy
+  virtual void OnDisable() {}           // each time it stops being active, and before destroy
+  virtual void Start() {}               // first time active, before its first fixed step/frame
+  virtual void Update() {}              // once per frame while active
+  virtual void FixedUpdate() {}         // once per fixed step while active
+  virtual void OnDestroy() {}           // the object is being destroyed
+  virtual void OnApplicationPause() {}  // the app goes to the background or closes
 
  private:
   friend class World;

@@ -40,14 +40,8 @@ void Tweens::Start(Spec spec) {
   CallProgress(running_.size() - 1, spec.From);
 }
 
-// The callback may start tweens and so move running_ under our feet: it runs from a local,
-// and goes back into its slot afterwards. Indices stay valid because entries are only ever
-// appended between compactions.
 void Tweens::CallProgress(std::size_t index, float value) {
-  if (!running_[index].on_progress) return;
-  Progress progress = std::move(running_[index].on_progress);
-  progress(value);
-  running_[index].on_progress = std::move(progress);
+  if (running_[index].on_progress) running_[index].on_progress(value);
 }
 
 void Tweens::Stop(std::string_view key) {
@@ -99,8 +93,8 @@ bool Tweens::IsRunning(std::string_view key) const {
 }
 
 std::size_t Tweens::RunningCount() const {
-  return static_cast<std::size_t>(std::count_if(
-      running_.begin(), running_.end(), [](const Running& t) { return t.running; }));
+  return static_cast<std::size_t>(
+      std::count_if(running_.begin(), running_.end(), [](const Running& t) { return t.running; }));
 }
 
 void Tweens::Compact() {
@@ -110,4 +104,3 @@ void Tweens::Compact() {
 }
 
 }  // namespace engine
-

@@ -18,10 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -41,8 +41,8 @@ class Tweens {
     float To = 1.0f;
     float Seconds = 1.0f;  // > 0
     Ease Easing = Ease::Linear;
-    Progress OnProgress;     // may be empty
-    Completion OnComplete;   // may be empty
+    Progress OnProgress;    // may be empty
+    Completion OnComplete;  // may be empty
   };
 
   void Start(Spec spec);
@@ -71,9 +71,10 @@ class Tweens {
   void CallProgress(std::size_t index, float value);
   void Compact();
 
-  // In start order. Stopped entries are only removed at the end of an advance (or by Clear
-  // outside one), so an index stays valid while callbacks run.
-  std::vector<Running> running_;
+  // In start order. A deque, so that tweens started from inside a callback never move the
+  // one whose callback is running; stopped entries are only removed at the end of an advance
+  // (or by Clear outside one), so indices stay valid while callbacks run.
+  std::deque<Running> running_;
   int advancing_ = 0;
   bool needs_compact_ = false;
 };

@@ -39,13 +39,27 @@ T& Need(T* service, const char* what) {
 }
 }  // namespace
 
-WallClock& World::Clock() const { return Need(services_.Clock, "world has no wall clock"); }
-RandomSource& World::Random() const { return Need(services_.Random, "world has no random"); }
-KeyValueStore& World::Store() const { return Need(services_.Store, "world has no store"); }
-AudioDevice& World::Audio() const { return Need(services_.Audio, "world has no audio device"); }
-AdService& World::Ads() const { return Need(services_.Ads, "world has no ad service"); }
-DebugLog& World::Log() const { return Need(services_.Log, "world has no debug log"); }
-Platform& World::Host() const { return Need(services_.Host, "world has no platform"); }
+WallClock& World::Clock() const {
+  return Need(services_.Clock, "world has no wall clock");
+}
+RandomSource& World::Random() const {
+  return Need(services_.Random, "world has no random");
+}
+KeyValueStore& World::Store() const {
+  return Need(services_.Store, "world has no store");
+}
+AudioDevice& World::Audio() const {
+  return Need(services_.Audio, "world has no audio device");
+}
+AdService& World::Ads() const {
+  return Need(services_.Ads, "world has no ad service");
+}
+DebugLog& World::Log() const {
+  return Need(services_.Log, "world has no debug log");
+}
+Platform& World::Host() const {
+  return Need(services_.Host, "world has no platform");
+}
 
 void World::SetFixedDeltaTime(double seconds) {
   Check(seconds > 0.0, "fixed step must be longer than zero");
@@ -141,7 +155,9 @@ std::vector<GameObject*>& World::AcquireScratch() {
   return scratch;
 }
 
-void World::ReleaseScratch() { --scratch_depth_; }
+void World::ReleaseScratch() {
+  --scratch_depth_;
+}
 
 void World::Destroy(GameObject& object) {
   if (object.alive_) DestroyNow(object);
@@ -219,13 +235,20 @@ void World::Enable(Component& component) {
 }
 
 void World::FlushPendingAwake() {
+  // The batch moves into a pooled buffer (swapping, so no buffer is ever freed): hooks below may
+  // instantiate templates, whose own batch then gathers and flushes separately.
+  if (waking_depth_ == waking_.size()) waking_.emplace_back();
+  std::vector<Component*>& waking = waking_[waking_depth_++];
+  waking.clear();
+  waking.swap(pending_awake_);
   // Awake for all first, then OnEnable: an OnEnable may rely on a sibling's Awake.
-  auto waking = std::move(pending_awake_);
-  pending_awake_.clear();
-  for (Component* component : waking) WakeUp(*component);
-  for (Component* component : waking) {
+  for (std::size_t i = 0; i < waking.size(); ++i) WakeUp(*waking[i]);
+  for (std::size_t i = 0; i < waking.size(); ++i) {
+    Component* component = waking[i];
     if (!component->dead_ && component->owner_->active_in_hierarchy_) Enable(*component);
   }
+  waking.clear();
+  --waking_depth_;
 }
 
 void World::PropagateActivity(GameObject& root) {
@@ -373,6 +396,7 @@ void World::FreeDead() {
     std::erase_if(components_, dead);
     std::erase_if(pending_start_, dead);
     std::erase_if(pending_awake_, dead);
+    for (std::size_t i = 0; i < waking_depth_; ++i) std::erase_if(waking_[i], dead);
     has_dead_components_ = false;
   }
   auto& subtree = AcquireScratch();

@@ -158,6 +158,8 @@ class World {
   std::vector<DelayedDestroy> delayed_destroys_;
   std::vector<std::vector<GameObject*>> scratch_;  // one per nesting depth, reused
   std::size_t scratch_depth_ = 0;
+  std::vector<std::vector<Component*>> waking_;  // batches being woken, one per nesting depth
+  std::size_t waking_depth_ = 0;
   std::size_t live_objects_ = 0;
   bool has_dead_components_ = false;
   int build_depth_ = 0;

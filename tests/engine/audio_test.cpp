@@ -45,10 +45,10 @@ TEST(AudioPlayerTest, PlayRestartsTheClipInsteadOfLayeringIt) {
   player.Play();
   player.Play();
   EXPECT_EQ(headless.Fakes().Audio.PlayCount("reel_stop"), 2);
-  EXPECT_EQ(std::count_if(headless.Fakes().Audio.History.begin(),
-                          headless.Fakes().Audio.History.end(),
-                          [](const auto& p) { return !p.Stopped; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(headless.Fakes().Audio.History.begin(), headless.Fakes().Audio.History.end(),
+                    [](const auto& p) { return !p.Stopped; }),
+      1);
 }
 
 }  // namespace

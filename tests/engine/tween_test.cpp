@@ -15,18 +15,19 @@ constexpr double kFrame = 1.0 / 60.0;
 class TweenTest : public ::testing::Test {
  protected:
   // Starts a tween that logs "<key>=<value>" for progress and "<key>!" for completion.
-  void StartLogged(std::string key, float from, float to, float seconds,
-                   Ease ease = Ease::Linear, Tweens::Completion then = {}) {
+  void StartLogged(std::string key, float from, float to, float seconds, Ease ease = Ease::Linear,
+                   Tweens::Completion then = {}) {
     tweens.Start({.Key = key,
                   .From = from,
                   .To = to,
                   .Seconds = seconds,
                   .Easing = ease,
                   .OnProgress = [this, key](float v) { log.push_back(key + "=" + Str(v)); },
-                  .OnComplete = [this, key, then] {
-                    log.push_back(key + "!");
-                    if (then) then();
-                  }});
+                  .OnComplete =
+                      [this, key, then] {
+                        log.push_back(key + "!");
+                        if (then) then();
+                      }});
   }
   static std::string Str(float v) {
     std::string s = std::to_string(v);
@@ -47,8 +48,8 @@ TEST(EaseTest, LinearAndQuadraticEaseOut) {
     float expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.0f, 0.0f},   {Ease::Linear, 0.25f, 0.25f}, {Ease::Linear, 1.0f, 1.0f},
-      {Ease::QuadOut, 0.0f, 0.0f},  {Ease::QuadOut, 0.5f, 0.75f}, {Ease::QuadOut, 0.25f, 0.4375f},
+      {Ease::Linear, 0.0f, 0.0f},  {Ease::Linear, 0.25f, 0.25f}, {Ease::Linear, 1.0f, 1.0f},
+      {Ease::QuadOut, 0.0f, 0.0f}, {Ease::QuadOut, 0.5f, 0.75f}, {Ease::QuadOut, 0.25f, 0.4375f},
       {Ease::QuadOut, 1.0f, 1.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(EaseValue(c.ease, c.fraction), c.expected);
@@ -68,8 +69,10 @@ TEST_F(TweenTest, ProgressAtOnceThenEasedThenEndExactlyThenCompletion) {
 
 TEST_F(TweenTest, EndValueIsExactEvenWhenTheLastFrameOvershoots) {
   float last = 0;
-  tweens.Start({.Key = "Count", .From = 50000, .To = 49875, .Seconds = 1,
-                .OnProgress = [&](float v) { last = v; }});
+  tweens.Start(
+      {.Key = "Count", .From = 50000, .To = 49875, .Seconds = 1, .OnProgress = [&](float v) {
+         last = v;
+       }});
   for (int i = 0; i < 59; ++i) tweens.Advance(kFrame);
   EXPECT_NE(last, 49875.0f);
   tweens.Advance(kFrame);  // sixty frames of 1/60 s make the second
@@ -133,8 +136,7 @@ TEST_F(TweenTest, StepsStartedDuringAnAdvanceWaitForTheNextOne) {
 TEST_F(TweenTest, ProgressMayStartManyTweensWithoutBreakingTheAdvance) {
   // Enough starts from inside a progress callback to make the storage grow several times.
   int started = 0;
-  tweens.Start({.Key = "Spawner", .From = 0, .To = 1, .Seconds = 1,
-                .OnProgress = [&](float) {
+  tweens.Start({.Key = "Spawner", .From = 0, .To = 1, .Seconds = 1, .OnProgress = [&](float) {
                   for (int i = 0; i < 40; ++i) {
                     tweens.Start({.Key = "T" + std::to_string(started++), .Seconds = 1});
                   }
@@ -151,7 +153,10 @@ TEST_F(TweenTest, SceneLoadDropsEveryTweenSilently) {
   World& world = headless.GetWorld();
   world.RegisterScene("Game", [](World&) {});
   std::vector<std::string> calls;
-  world.GetTweens().Start({.Key = "Count", .From = 0, .To = 1, .Seconds = 1,
+  world.GetTweens().Start({.Key = "Count",
+                           .From = 0,
+                           .To = 1,
+                           .Seconds = 1,
                            .OnProgress = [&](float) { calls.push_back("progress"); },
                            .OnComplete = [&] { calls.push_back("complete"); }});
   world.LoadScene("Game");

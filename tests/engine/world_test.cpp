@@ -70,8 +70,8 @@ TEST_F(WorldTest, HooksRunInLifecycleOrder) {
   world().Find("A")->SetActive(false);
   world().Find("A")->SetActive(true);
   world().Destroy(*world().Find("A"));
-  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"A.OnDisable", "A.OnEnable", "A.OnDisable",
-                                                     "A.OnDestroy"}));
+  EXPECT_EQ(TakeJournal(),
+            (std::vector<std::string>{"A.OnDisable", "A.OnEnable", "A.OnDisable", "A.OnDestroy"}));
 }
 
 TEST_F(WorldTest, FixedStepsAccumulateFromFrameTime) {
@@ -80,10 +80,10 @@ TEST_F(WorldTest, FixedStepsAccumulateFromFrameTime) {
     int expected_steps;
   };
   const Case cases[] = {
-      {{0.01, 0.01}, 1},                   // two short frames make one step
-      {{0.005, 0.005, 0.005}, 0},          // not yet
-      {{0.05}, 2},                         // a long frame runs several, 0.01 carried over
-      {{0.05, 0.01}, 3},                   // ... which the next frame completes
+      {{0.01, 0.01}, 1},           // two short frames make one step
+      {{0.005, 0.005, 0.005}, 0},  // not yet
+      {{0.05}, 2},                 // a long frame runs several, 0.01 carried over
+      {{0.05, 0.01}, 3},           // ... which the next frame completes
       {{1.0 / 60.0, 1.0 / 60.0, 1.0 / 60.0}, 2},
       {{5.0}, World::kMaxFixedStepsPerFrame},  // a stall does not replay its backlog
       {{5.0, 0.02}, World::kMaxFixedStepsPerFrame + 1},
@@ -196,12 +196,13 @@ TEST_F(WorldTest, TransformsComposeThroughParents) {
 
 TEST_F(WorldTest, TemplatesBuildTreesAtTheirOwnOrAGivenPlace) {
   Template cell{.Name = "Cell",
-                .Build = [this](GameObject& root) {
-                  root.AddComponent<Sprite>().Picture = "seven";
-                  GameObject& caption = root.GetWorld().CreateObject("Caption", &root);
-                  caption.AddComponent<TextLabel>().Text = "7";
-                  AddRecorder(root);
-                },
+                .Build =
+                    [this](GameObject& root) {
+                      root.AddComponent<Sprite>().Picture = "seven";
+                      GameObject& caption = root.GetWorld().CreateObject("Caption", &root);
+                      caption.AddComponent<TextLabel>().Text = "7";
+                      AddRecorder(root);
+                    },
                 .LocalPosition = {5, 6}};
   GameObject& holder = world().CreateObject("Holder");
   holder.SetLocalPosition({100, 100});
@@ -256,9 +257,9 @@ TEST_F(WorldTest, SceneLoadIsDeferredAndSparesSurvivors) {
   EXPECT_NE(world().Find("TitleThing"), nullptr);
   EXPECT_EQ(world().Find("Loader"), nullptr);
   // GameThing saw the whole of that frame, then was destroyed by the load.
-  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"GameThing.FixedUpdate", "GameThing.Update",
-                                                     "GameThing.OnDisable",
-                                                     "GameThing.OnDestroy"}));
+  EXPECT_EQ(TakeJournal(),
+            (std::vector<std::string>{"GameThing.FixedUpdate", "GameThing.Update",
+                                      "GameThing.OnDisable", "GameThing.OnDestroy"}));
 }
 
 TEST_F(WorldTest, ComponentsMadeDuringUpdateStartNextFrame) {

@@ -1,0 +1,34 @@
+#include "engine/memory_store.h"
+
+#include <utility>
+
+namespace engine {
+
+bool MemoryStore::Commit() {
+  if (!Staged().empty() && fail_commits_) {
+    ++failed_commit_count_;
+    return false;
+  }
+  MarkCommitted();
+  ++commit_count_;
+  return true;
+}
+
+namespace {
+const StagedStore::Value* FindIn(const StagedStore::Map& map, std::string_view key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+std::optional<int32_t> MemoryStore::CommittedInt(std::string_view key) const {
+  const auto* value = std::get_if<int32_t>(FindIn(Committed(), key));
+  return value ? std::optional<int32_t>(*value) : std::nullopt;
+}
+
+std::optional<std::string> MemoryStore::CommittedString(std::string_view key) const {
+  const auto* value = std::get_if<std::string>(FindIn(Committed(), key));
+  return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+}  // namespace engine

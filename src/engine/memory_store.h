@@ -1,0 +1,46 @@
+// The in-memory key-value store, for tests of code that saves state.
+//
+// It keeps the staging semantics of the real store: Set* stages, reads see the staged values, and
+// Commit() moves every staged value to the "committed" side at once. Tests can look at what was
+// committed, count commits, and make commits fail as a full or broken disk would (a failed commit
+// keeps the values staged and returns false, like SqliteStore).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/staged_store.h"
+
+namespace engine {
+
+class MemoryStore final : public StagedStore {
+ public:
+  // With nothing staged: true, and nothing changes (even while commits fail).
+  bool Commit() override;
+
+  // While on, every Commit() with staged values fails: it returns false and keeps them staged.
+  void FailCommits(bool fail) { fail_commits_ = fail; }
+
+  // What the last successful commit left "on disk"; nullopt when the key is missing there or
+  // holds the other kind of value.
+  std::optional<int32_t> CommittedInt(std::string_view key) const;
+  std::optional<std::string> CommittedString(std::string_view key) const;
+  // Commit() calls that returned true (including those with nothing staged), and those that
+  // returned false.
+  int CommitCount() const { return commit_count_; }
+  int FailedCommitCount() const { return failed_commit_count_; }
+  // Keys set since the last successful commit.
+  int StagedCount() const { return static_cast<int>(Staged().size()); }
+
+ private:
+  bool fail_commits_ = false;
+  int commit_count_ = 0;
+  int failed_commit_count_ = 0;
+};
+
+}  // namespace engine

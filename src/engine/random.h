@@ -1,0 +1,66 @@
+// Uniform random integers: the one source of chance for reel stops and every other draw.
+//
+// Range(low, high) is uniform over [low, high) and gives `low` for an empty range. The seeded
+// generator is our own xoshiro256** with an unbiased bounded draw, so a seed names the same
+// sequence of draws on every compiler and platform (the standard library's distributions do
+// not promise that). Tests script the exact values instead, and a scripted value outside the
+// requested range stops the program, since the test itself is wrong.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <vector>
+
+namespace engine {
+
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  virtual int32_t Range(int32_t low, int32_t high) = 0;
+};
+
+class SeededRandom final : public RandomSource {
+ public:
+  explicit SeededRandom(uint64_t seed) { Reseed(seed); }
+
+  void Reseed(uint64_t seed);
+  int32_t Range(int32_t low, int32_t high) override;
+
+ private:
+  uint64_t Next64();
+  uint32_t Below(uint32_t bound);
+
+  uint64_t state_[4] = {};
+};
+
+class ScriptedRandom final : public RandomSource {
+ public:
+  struct Draw {
+    int32_t Low;
+    int32_t High;
+    int32_t Value;
+    friend bool operator==(const Draw&, const Draw&) = default;
+  };
+
+  static constexpr uint64_t kFallbackSeed = 0x5EED'B007'B111'0001;
+
+  void Push(int32_t value) { script_.push_back(value); }
+  void Push(std::initializer_list<int32_t> values);
+  int32_t Range(int32_t low, int32_t high) override;
+
+  // Scripted values not yet drawn.
+  size_t Remaining() const { return script_.size(); }
+  // Draws answered by the fallback generator because the script had run out.
+  size_t FallbackDraws() const { return fallback_draws_; }
+
+  std::vector<Draw> Draws;  // every request, scripted or not, in order
+
+ private:
+  std::deque<int32_t> script_;
+  SeededRandom fallback_{kFallbackSeed};
+  size_t fallback_draws_ = 0;
+};
+
+}  // namespace engine

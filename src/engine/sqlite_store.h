@@ -1,0 +1,73 @@
+// The real key-value store: one SQLite database file holding the player's saved state.
+//
+// Every value is read into memory when the store opens; Set* stages in memory; Commit() writes
+// all staged values in one transaction (BEGIN IMMEDIATE ... COMMIT, synchronous=FULL, rollback
+// journal), so that a crash or power cut leaves either the old state or the new one. The store
+// never throws and never crashes on a bad file:
+// - a file that is not a database or is corrupt is moved aside to "<path>.corrupt-<time stamp>"
+//   (with a counter if that name is taken), one line goes to the log, and the store starts empty
+//   with a fresh file;
+// - a file that cannot be opened (missing folder, no permission, locked) logs one line and the
+//   store works in memory only: its commits fail;
+// - a failed commit (disk full, read-only, locked, I/O error) rolls back, logs one line, returns
+//   false and keeps every staged value, so that the next Commit() writes them all.
+// The file is created readable and writable by its user only (0600); SQLite gives its journal
+// the same mode.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/log.h"
+#include "engine/staged_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteStore final : public StagedStore {
+ public:
+  SqliteStore(std::string path, DebugLog& log);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  // With nothing staged: true at once, without touching the file.
+  bool Commit() override;
+
+  // False when the store could not open its file and works in memory only.
+  bool IsOpen() const { return db_ != nullptr; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  struct DbCloser {
+    void operator()(sqlite3* db) const;
+  };
+  struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  using Db = std::unique_ptr<sqlite3, DbCloser>;
+  using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+  enum class Opened { kYes, kCorrupt, kNo };
+  // Opens the file and reads every value; on kYes the connection and statements are set.
+  Opened Open(std::string& error);
+  // Renames the file to a free "<path>.corrupt-..." name.
+  bool MoveAside(std::string& aside, std::string& error) const;
+
+  std::string path_;
+  DebugLog& log_;
+  // The statements are declared after the connection, so they are finalized before it closes.
+  Db db_;
+  Stmt begin_;
+  Stmt upsert_;
+  Stmt commit_;
+};
+
+}  // namespace engine

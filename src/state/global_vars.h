@@ -1,0 +1,60 @@
+// The player's state for the whole process: bet, ticket balance, switches and bonus times.
+//
+// There is one holder, shared by every scene and kept across scene changes. BeginProcess() binds
+// the store and clock and forgets any earlier holder; the first Get() after it builds the holder
+// afresh, reading the clock then (not at bind) for the two time stamps. Between runs the state
+// lives in the key-value store: Load() takes whatever keys are there and keeps defaults for the
+// rest, Save() writes every saved key and commits. Nothing else touches the store, so a change
+// made in memory is lost unless saved. A saved bonus time that is not a plain tick count within
+// the calendar counts as 0, which makes the daily bonus due at once rather than never.
+//
+// Single-threaded, like the rest of the game. References from Get() die at the next
+// BeginProcess(), which only the app's start-up and tests call.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/clock.h"
+#include "engine/store.h"
+
+namespace game {
+
+class GlobalVars {
+  struct ProcessKey {
+    explicit ProcessKey() = default;
+  };
+
+ public:
+  static void BeginProcess(engine::KeyValueStore& store, engine::WallClock& clock);
+  // Aborts if no BeginProcess() came first: the wiring is broken.
+  static GlobalVars& Get();
+
+  // Only Get() can make a ProcessKey, so only it builds the holder.
+  GlobalVars(ProcessKey, engine::KeyValueStore& store, engine::WallClock& clock);
+  GlobalVars(const GlobalVars&) = delete;
+  GlobalVars& operator=(const GlobalVars&) = delete;
+
+  void Load();
+  // Returns whether the commit reached the disk; on failure the values stay staged for the next.
+  bool Save();
+  // Saturates at the int32 limits instead of wrapping; does not save.
+  void IncTickets(int32_t Amount);
+
+  int32_t Bet = 3;  // per line; a spin costs 5 × Bet
+  int32_t Tickets = 50000;
+  int32_t Music = 1;  // 1 on, 0 off
+  int32_t Sound = 1;
+  int32_t FirstTime = 1;  // until the first-play advertisement has been watched
+  float MusicVolume = 1.0f;
+  float SoundVolume = 1.0f;
+  int64_t NextDailyBonusTimeStamp;  // local date-time ticks
+  int64_t NextAdTimeStamp;
+
+  static constexpr int64_t kDailyBonusDelay = 20 * engine::kTicksPerHour;
+  static constexpr int64_t kFirstAdDelay = 5 * engine::kTicksPerMinute;
+
+ private:
+  engine::KeyValueStore& store_;
+};
+
+}  // namespace game

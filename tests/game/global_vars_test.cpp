@@ -1,0 +1,241 @@
+#include "state/global_vars.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/memory_store.h"
+
+namespace game {
+namespace {
+
+constexpr int64_t kStart = 639335232000000000;  // 2026-12-22 08:00:00
+constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();
+const char* const kIntKeys[] = {"Bet", "Tickets", "Music", "Sound", "FirstTime"};
+
+class GlobalVarsTest : public testing::Test {
+ protected:
+  void SetUp() override { StartProcess(); }
+  // A new run of the game over the same store.
+  void StartProcess() { GlobalVars::BeginProcess(store_, clock_); }
+
+  engine::MemoryStore store_;
+  engine::ManualWallClock clock_{kStart};
+};
+
+struct Fields {
+  int32_t bet, tickets, music, sound, first_time;
+  float music_volume, sound_volume;
+};
+
+void ExpectFields(const GlobalVars& vars, const Fields& expected) {
+  EXPECT_EQ(vars.Bet, expected.bet);
+  EXPECT_EQ(vars.Tickets, expected.tickets);
+  EXPECT_EQ(vars.Music, expected.music);
+  EXPECT_EQ(vars.Sound, expected.sound);
+  EXPECT_EQ(vars.FirstTime, expected.first_time);
+  EXPECT_EQ(vars.MusicVolume, expected.music_volume);
+  EXPECT_EQ(vars.SoundVolume, expected.sound_volume);
+}
+
+constexpr Fields kFirstRun{3, 50000, 1, 1, 1, 1.0f, 1.0f};
+
+TEST_F(GlobalVarsTest, FirstRunStartsFromDefaultsTimedAtFirstUse) {
+  clock_.Advance(90 * engine::kTicksPerSecond);  // bound at start-up, first used later
+  const int64_t first_use = kStart + 90 * engine::kTicksPerSecond;
+  GlobalVars& vars = GlobalVars::Get();
+  clock_.Advance(engine::kTicksPerHour);
+  vars.Load();
+
+  ExpectFields(vars, kFirstRun);
+  EXPECT_EQ(vars.NextDailyBonusTimeStamp, first_use + 20 * engine::kTicksPerHour);
+  EXPECT_EQ(vars.NextAdTimeStamp, first_use + 5 * engine::kTicksPerMinute);
+  EXPECT_EQ(&GlobalVars::Get(), &vars);
+  EXPECT_EQ(store_.CommitCount(), 0);
+}
+
+// Each read moves this clock on by a second, so the stamps show which read they came from.
+class SteppingClock final : public engine::WallClock {
+ public:
+  int64_t NowTicks() const override { return kStart + engine::kTicksPerSecond * reads_++; }
+  int Reads() const { return reads_; }
+
+ private:
+  mutable int reads_ = 0;
+};
+
+TEST(GlobalVarsClockTest, ReadsTheClockOncePerStampInFieldOrder) {
+  engine::MemoryStore store;
+  SteppingClock clock;
+  GlobalVars::BeginProcess(store, clock);
+  EXPECT_EQ(clock.Reads(), 0);
+
+  const GlobalVars& vars = GlobalVars::Get();
+  GlobalVars::Get();
+  EXPECT_EQ(clock.Reads(), 2);
+  EXPECT_EQ(vars.NextDailyBonusTimeStamp, kStart + 20 * engine::kTicksPerHour);
+  EXPECT_EQ(vars.NextAdTimeStamp, kStart + engine::kTicksPerSecond + 5 * engine::kTicksPerMinute);
+
+  GlobalVars::BeginProcess(store, clock);  // a new process starts over
+  EXPECT_EQ(GlobalVars::Get().NextDailyBonusTimeStamp,
+            kStart + 2 * engine::kTicksPerSecond + 20 * engine::kTicksPerHour);
+}
+
+TEST_F(GlobalVarsTest, LoadTakesStoredKeysAndKeepsTheRest) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, int32_t>> stored;
+    Fields expected;
+  } cases[] = {
+      {"only tickets", {{"Tickets", 1234}}, {3, 1234, 1, 1, 1, 1.0f, 1.0f}},
+      {"zero balance", {{"Tickets", 0}}, {3, 0, 1, 1, 1, 1.0f, 1.0f}},
+      {"negative balance", {{"Tickets", -500}}, {3, -500, 1, 1, 1, 1.0f, 1.0f}},
+      {"music off", {{"Music", 0}, {"Sound", 1}}, {3, 50000, 0, 1, 1, 0.0f, 1.0f}},
+      {"sound off", {{"Sound", 0}}, {3, 50000, 1, 0, 1, 1.0f, 0.0f}},
+      {"all keys",
+       {{"Bet", 10}, {"Tickets", 7}, {"Music", 0}, {"Sound", 0}, {"FirstTime", 0}},
+       {10, 7, 0, 0, 0, 0.0f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_ = engine::MemoryStore();
+    for (const auto& [key, value] : c.stored) store_.SetInt(key, value);
+    StartProcess();
+    GlobalVars& vars = GlobalVars::Get();
+    vars.MusicVolume = 0.5f;  // volumes follow the switches, whatever they were
+    vars.SoundVolume = 0.25f;
+    const int64_t bonus = vars.NextDailyBonusTimeStamp;
+    vars.Load();
+    ExpectFields(vars, c.expected);
+    EXPECT_EQ(vars.NextDailyBonusTimeStamp, bonus);
+  }
+}
+
+TEST_F(GlobalVarsTest, UnreadableBonusTimeMakesTheBonusDueAtOnce) {
+  const struct {
+    const char* text;
+    int64_t expected;
+  } cases[] = {
+      {"639335232000000000", 639335232000000000},
+      {"0", 0},
+      {"3155378975999999999", engine::kMaxTicks},
+      {"3155378976000000000", 0},
+      {"99999999999999999999", 0},
+      {"-1", 0},
+      {"abc", 0},
+      {"", 0},
+      {" 5", 0},
+      {"+5", 0},
+      {"5.0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    store_.SetString("NextBonus", c.text);
+    StartProcess();
+    GlobalVars::Get().Load();
+    EXPECT_EQ(GlobalVars::Get().NextDailyBonusTimeStamp, c.expected);
+  }
+  store_.SetInt("NextBonus", 12345);  // an integer where text belongs reads as no text at all
+  StartProcess();
+  GlobalVars::Get().Load();
+  EXPECT_EQ(GlobalVars::Get().NextDailyBonusTimeStamp, 0);
+}
+
+void ExpectCommitted(const engine::MemoryStore& store, const int32_t (&ints)[5],
+                     const std::string& bonus) {
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(store.CommittedInt(kIntKeys[i]), ints[i]) << kIntKeys[i];
+  EXPECT_EQ(store.CommittedString("NextBonus"), bonus);
+}
+
+TEST_F(GlobalVarsTest, SaveCommitsAllSixKeysOnce) {
+  GlobalVars& vars = GlobalVars::Get();
+  ASSERT_TRUE(vars.Save());  // nothing changed, yet every key is written
+  ExpectCommitted(store_, {3, 50000, 1, 1, 1}, "639335952000000000");
+  EXPECT_EQ(store_.CommitCount(), 1);
+
+  const struct {
+    int64_t ticks;
+    const char* text;
+  } stamps[] = {{0, "0"}, {7, "7"}, {engine::kMaxTicks, "3155378975999999999"}, {-42, "-42"}};
+  vars.Bet = 5;
+  vars.Tickets = -20;
+  vars.Music = 0;
+  vars.Sound = 0;
+  vars.FirstTime = 0;
+  for (const auto& stamp : stamps) {
+    SCOPED_TRACE(stamp.text);
+    vars.NextDailyBonusTimeStamp = stamp.ticks;
+    const int commits = store_.CommitCount();
+    ASSERT_TRUE(vars.Save());
+    ExpectCommitted(store_, {5, -20, 0, 0, 0}, stamp.text);
+    EXPECT_EQ(store_.CommitCount(), commits + 1);
+  }
+}
+
+TEST_F(GlobalVarsTest, SavedStateComesBackInTheNextProcess) {
+  GlobalVars& first = GlobalVars::Get();
+  first.Bet = 1;
+  first.Tickets = 123456;
+  first.Music = 0;
+  first.FirstTime = 0;
+  first.NextDailyBonusTimeStamp = kStart + 3 * engine::kTicksPerHour;
+  ASSERT_TRUE(first.Save());
+
+  clock_.Advance(engine::kTicksPerDay);
+  StartProcess();
+  GlobalVars& second = GlobalVars::Get();
+  second.Load();
+  ExpectFields(second, {1, 123456, 0, 1, 0, 0.0f, 1.0f});
+  EXPECT_EQ(second.NextDailyBonusTimeStamp, kStart + 3 * engine::kTicksPerHour);
+  EXPECT_EQ(second.NextAdTimeStamp, kStart + engine::kTicksPerDay + 5 * engine::kTicksPerMinute);
+
+  second.Tickets = 1;  // changed but never saved
+  second.NextDailyBonusTimeStamp = 0;
+  second.Load();
+  EXPECT_EQ(second.Tickets, 123456);
+  EXPECT_EQ(second.NextDailyBonusTimeStamp, kStart + 3 * engine::kTicksPerHour);
+}
+
+TEST_F(GlobalVarsTest, IncTicketsAddsWithoutSaving) {
+  GlobalVars& vars = GlobalVars::Get();
+  vars.IncTickets(20000);
+  EXPECT_EQ(vars.Tickets, 70000);
+  EXPECT_EQ(store_.CommitCount(), 0);
+  EXPECT_EQ(store_.StagedCount(), 0);
+  EXPECT_FALSE(store_.HasKey("Tickets"));
+}
+
+TEST_F(GlobalVarsTest, IncTicketsStopsAtTheInt32Limits) {
+  const struct {
+    int32_t start;
+    int32_t amount;
+    int32_t expected;
+  } cases[] = {
+      {kMax32 - 5, 20000, kMax32}, {kMax32, kMax32, kMax32},
+      {kMax32 - 5, 5, kMax32},     {kMin32 + 5, -20, kMin32},
+      {kMin32, kMin32, kMin32},    {100, -300, -200},
+      {kMax32, kMin32, -1},        {-50, 50, 0},
+  };
+  GlobalVars& vars = GlobalVars::Get();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " + " << c.amount);
+    vars.Tickets = c.start;
+    vars.IncTickets(c.amount);
+    EXPECT_EQ(vars.Tickets, c.expected);
+  }
+}
+
+// Run in a fresh child process, so no earlier test has bound a store.
+TEST(GlobalVarsDeathTest, GetBeforeBeginProcessAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(GlobalVars::Get(), "GlobalVars::Get\\(\\) called before");
+}
+
+}  // namespace
+}  // namespace game
