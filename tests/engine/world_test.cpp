@@ -44,8 +44,8 @@ class WorldTest : public ::testing::Test {
   Recorder& AddRecorder(GameObject& object) { return object.AddComponent<Recorder>(&journal_); }
   std::vector<std::string> TakeJournal() { return std::exchange(journal_, {}); }
 
+  std::vector<std::string> journal_;  // outlives the world, whose teardown still reports
   HeadlessWorld headless_;
-  std::vector<std::string> journal_;
 };
 
 TEST_F(WorldTest, HooksRunInLifecycleOrder) {
