@@ -86,7 +86,7 @@ GameObject& World::CreateObject(std::string_view name, GameObject* parent) {
   object.alive_ = true;
   object.name_.assign(name);
   ++live_objects_;
-  Relink(object, parent);
+  Link(object, parent);
   object.active_in_hierarchy_ = parent == nullptr || parent->active_in_hierarchy_;
   return object;
 }
@@ -116,12 +116,12 @@ GameObject& World::Instantiate(const Template& prefab, GameObject* parent, Vec2 
 
 void World::Relink(GameObject& object, GameObject* new_parent) {
   Detach(object);
-  object.parent_ = new_parent;
-  if (new_parent != nullptr) {
-    new_parent->children_.push_back(&object);
-  } else {
-    roots_.push_back(&object);
-  }
+  Link(object, new_parent);
+}
+
+void World::Link(GameObject& object, GameObject* parent) {
+  object.parent_ = parent;
+  (parent != nullptr ? parent->children_ : roots_).push_back(&object);
 }
 
 void World::Detach(GameObject& object) {
@@ -286,7 +286,7 @@ void World::RegisterScene(std::string name, SceneBuilder build) {
 }
 
 void World::LoadScene(std::string_view name) {
-  Check(scenes_.find(name) != scenes_.end(), "unknown scene: " + std::string(name));
+  if (scenes_.find(name) == scenes_.end()) Fatal("unknown scene: " + std::string(name));
   if (in_frame_) {
     pending_scene_ = std::string(name);
   } else {

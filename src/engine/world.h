@@ -132,6 +132,7 @@ class World {
 
   GameObject& NewSlot();
   void DestroyNow(GameObject& object);
+  void Link(GameObject& object, GameObject* parent);
   void Detach(GameObject& object);
   void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
   void WakeUp(Component& component);

@@ -262,6 +262,22 @@ TEST_F(WorldTest, SceneLoadIsDeferredAndSparesSurvivors) {
                                       "GameThing.OnDisable", "GameThing.OnDestroy"}));
 }
 
+TEST_F(WorldTest, ApplicationPauseReachesActiveComponentsOnly) {
+  struct Saver : Component {
+    int* pauses = nullptr;
+    void OnApplicationPause() override { ++*pauses; }
+  };
+  int shown_pauses = 0;
+  int hidden_pauses = 0;
+  world().CreateObject("Shown").AddComponent<Saver>().pauses = &shown_pauses;
+  GameObject& hidden = world().CreateObject("Hidden");
+  hidden.AddComponent<Saver>().pauses = &hidden_pauses;
+  hidden.SetActive(false);
+  world().ApplicationPause();
+  EXPECT_EQ(shown_pauses, 1);
+  EXPECT_EQ(hidden_pauses, 0);
+}
+
 TEST_F(WorldTest, ComponentsMadeDuringUpdateStartNextFrame) {
   struct Spawner : Component {
     std::vector<std::string>* journal = nullptr;
