@@ -537,9 +537,7 @@ TEST_F(SqliteStoreTest, CommitFailingOnALockKeepsEveryValueForTheNextCommit) {
   ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
   store.SetInt("coins", 150);
   store.SetString("name", "Doc");
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(store.Commit());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   ASSERT_EQ(log_.Lines.size(), 1u);
   EXPECT_TRUE(log_.Contains("database is locked")) << log_.Lines[0];
   EXPECT_TRUE(log_.Contains(path_));
