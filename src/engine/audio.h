@@ -79,6 +79,7 @@ class AudioPlayer : public Component {
  public:
   AudioClip Clip;
   bool Loop = false;
+  bool PlayOnEnable = false;  // start the clip each time the object becomes active (music)
 
   void Play();
   void Stop();
@@ -88,6 +89,9 @@ class AudioPlayer : public Component {
   bool IsPlaying() const;
 
  protected:
+  void OnEnable() override {
+    if (PlayOnEnable) Play();
+  }
   void OnDisable() override { StopAll(); }
 
  private:

@@ -29,6 +29,14 @@ inline Vec2 Rotate(Vec2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// An axis-aligned rectangle: its lower-left corner and its size.
+struct Rect {
+  Vec2 Min{};
+  Vec2 Size{};
+  constexpr Vec2 Center() const { return {Min.x + Size.x * 0.5f, Min.y + Size.y * 0.5f}; }
+  friend constexpr bool operator==(Rect, Rect) = default;
+};
+
 // Red, green, blue and alpha, each 0 to 1.
 struct Color {
   float r = 1.0f;

@@ -107,6 +107,12 @@ class World {
   void LoadScene(std::string_view name);
   const std::string& ActiveScene() const { return active_scene_; }
 
+  // --- View ------------------------------------------------------------------------------
+  // The part of the world the screen shows: the design space, in world units. The backend
+  // letterboxes it onto the window and maps touches back into it. Scenes set it.
+  Rect View() const { return view_; }
+  void SetView(Rect view) { view_ = view; }
+
   // --- Frame -----------------------------------------------------------------------------
   void Frame(double seconds);
   // The app goes to the background or closes: every active component hears it.
@@ -172,6 +178,7 @@ class World {
 
   Tweens tweens_;
   PointerInput input_;
+  Rect view_{{0.0f, 0.0f}, {640.0f, 360.0f}};
 
   double delta_time_ = 0.0;
   double fixed_step_ = kDefaultFixedStep;

@@ -1,0 +1,122 @@
+#include "scenes/game_templates.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/format.h"
+#include "engine/widgets.h"
+#include "engine/world.h"
+#include "scenes/scene_kit.h"
+#include "scenes/tuning.h"
+#include "screens/kill_object.h"
+#include "slot/symbols.h"
+
+namespace game {
+namespace {
+
+using namespace scene_kit;
+
+// Symbol art is drawn at twice the cell size: cells are shown at half scale.
+constexpr engine::Vec2 kSymbolArtSize = {170.0f, 160.0f};
+
+constexpr std::array<std::string_view, kSymbolCodeCount> kSymbolPictures = {
+    "",                    // 0 blank
+    "symbol_prize_wheel",  // 1
+    "",
+    "",
+    "",
+    "",
+    "",                    // 2 to 6 unused
+    "symbol_wild",         // 7
+    "symbol_bar1",         // 8
+    "symbol_bar2",         // 9
+    "symbol_bar3",         // 10
+    "symbol_cherry",       // 11
+    "symbol_red_seven",    // 12
+    "symbol_white_seven",  // 13
+    "symbol_blue_seven",   // 14
+    "symbol_rodeo_wild",   // 15
+    "symbol_spin_to_win",  // 16
+    "symbol_moveup_bar1",  // 17
+    "symbol_moveup_bar2",  // 18
+    "symbol_moveup_bar3",  // 19
+    "symbol_mini_game",    // 20
+    "symbol_bonus_frame",  // 21
+};
+
+std::vector<engine::Template> MakeSymbolTemplates() {
+  std::vector<engine::Template> templates;
+  for (int code = 0; code < kSymbolCodeCount; ++code) {
+    const std::string_view picture = kSymbolPictures[static_cast<std::size_t>(code)];
+    templates.push_back(
+        {.Name = engine::Format("Symbol{0}", {code}), .Build = [picture](engine::GameObject& root) {
+           if (!picture.empty()) AddSprite(root, picture, kSymbolArtSize);
+         }});
+  }
+  return templates;
+}
+
+// Pieces of the burst, at fixed places so a burst never draws on the game's random source.
+constexpr int kConfettiPieces = 28;
+constexpr std::array<engine::Color, 5> kConfettiColors = {{{0.95f, 0.26f, 0.21f, 1.0f},
+                                                           {1.0f, 0.84f, 0.3f, 1.0f},
+                                                           {0.3f, 0.69f, 0.31f, 1.0f},
+                                                           {0.13f, 0.59f, 0.95f, 1.0f},
+                                                           {1.0f, 0.96f, 0.86f, 1.0f}}};
+
+void BuildConfetti(engine::GameObject& root) {
+  engine::World& world = root.GetWorld();
+  root.AddComponent<KillObject>().KillTime = tuning::ConfettiLifetime;
+  for (int i = 0; i < kConfettiPieces; ++i) {
+    // A golden-angle spiral spreads the pieces evenly without any randomness.
+    const float angle = static_cast<float>(i) * 137.5f;
+    const float reach = 40.0f + 9.0f * static_cast<float>(i);
+    const engine::Vec2 at = engine::Rotate({reach, 0.0f}, angle);
+    engine::GameObject& piece = Place(world, "Piece", &root, {at.x, at.y * 0.6f});
+    piece.SetLocalRotation(angle);
+    AddSprite(piece, "confetti_piece", {8.0f, 5.0f},
+              kConfettiColors[static_cast<std::size_t>(i) % kConfettiColors.size()]);
+  }
+}
+
+void BuildOptions(engine::GameObject& root) {
+  engine::World& world = root.GetWorld();
+  root.AddComponent<engine::InputBlocker>();
+  AddSprite(Place(world, "Panel", &root, {}), "options_panel", {300.0f, 200.0f});
+  MakeLabel(world, "Title", &root, {0.0f, 70.0f}, "Options",
+            {.FontSize = 26.0f, .Color = kGold, .Face = engine::FontFace::Display});
+  engine::Button& close =
+      MakeButton(world, "CloseButton", &root, {0.0f, -60.0f}, {120.0f, 40.0f}, "button_ok", "OK");
+  close.OnClick = [ref = engine::Ref<engine::GameObject>(root)] {
+    if (engine::GameObject* window = ref.get()) window->GetWorld().Destroy(*window);
+  };
+}
+
+}  // namespace
+
+std::string_view SymbolPicture(int code) {
+  return code >= 0 && code < kSymbolCodeCount ? kSymbolPictures[static_cast<std::size_t>(code)]
+                                              : std::string_view{};
+}
+
+std::span<const engine::Template> SymbolTemplates() {
+  static const std::vector<engine::Template> templates = MakeSymbolTemplates();
+  return templates;
+}
+
+const engine::Template& ConfettiTemplate() {
+  static const engine::Template burst{
+      .Name = "Confetti", .Build = BuildConfetti, .LocalPosition = {169.0f, 330.0f}};
+  return burst;
+}
+
+// The window itself, with its switches, comes with the options screen; until then it opens and
+// closes, and blocks the game beneath while open.
+const engine::Template& OptionsTemplate() {
+  static const engine::Template window{
+      .Name = "OptionsScreen", .Build = BuildOptions, .LocalPosition = {280.0f, 280.0f}};
+  return window;
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+// The templates of the game scene: one reel cell per symbol code, the confetti burst and the
+// options window. Each returns a template that lives for the whole program.
+#pragma once
+
+#include <span>
+
+#include "engine/template.h"
+
+namespace game {
+
+// Indexed by symbol code, 0 to 21. Codes without a picture (blank and the unused 2 to 6) make
+// an empty cell.
+std::span<const engine::Template> SymbolTemplates();
+const engine::Template& ConfettiTemplate();
+const engine::Template& OptionsTemplate();
+
+// The picture of a symbol code, empty for codes that show nothing.
+std::string_view SymbolPicture(int code);
+
+}  // namespace game

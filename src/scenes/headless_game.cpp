@@ -1,0 +1,66 @@
+#include "scenes/headless_game.h"
+
+#include "engine/check.h"
+#include "scenes/scenes.h"
+#include "state/global_vars.h"
+#include "state/scene_names.h"
+
+namespace game {
+
+HeadlessGame::HeadlessGame() {
+  GlobalVars::BeginProcess(Fakes().Store, Fakes().Clock);
+  RegisterScenes(GetWorld());
+}
+
+GameController& HeadlessGame::LoadGame() {
+  GetWorld().LoadScene(kGameSceneName);
+  RunFrames(1);
+  return Controller();
+}
+
+GameController& HeadlessGame::Controller() {
+  engine::GameObject* root = GetWorld().Find("GameController");
+  GameController* controller = root != nullptr ? root->GetComponent<GameController>() : nullptr;
+  engine::Check(controller != nullptr, "no game scene is loaded");
+  return *controller;
+}
+
+bool HeadlessGame::Click(std::string_view name, double frame) {
+  engine::GameObject* target = GetWorld().Find(name);
+  if (target == nullptr || !target->ActiveInHierarchy()) return false;
+  GetWorld().Input().QueueTap(target->WorldPosition());
+  RunFrames(1, frame);
+  return true;
+}
+
+void HeadlessGame::SetStrips(const ReelStrip& reel1, const ReelStrip& reel2,
+                             const ReelStrip& reel3) {
+  GameController& controller = Controller();
+  controller.Order = {reel1, reel2, reel3};
+  SetPositions(controller.Reel1, controller.Reel2, controller.Reel3);
+}
+
+void HeadlessGame::SetPositions(int reel1, int reel2, int reel3) {
+  GameController& controller = Controller();
+  controller.Reel1 = reel1;
+  controller.Reel2 = reel2;
+  controller.Reel3 = reel3;
+  controller.UpdateReel(1, reel1);
+  controller.UpdateReel(4, reel2);
+  controller.UpdateReel(7, reel3);
+}
+
+bool HeadlessGame::RunUntilSpinSettles(double max_seconds) {
+  const int max_frames = static_cast<int>(max_seconds / engine::HeadlessWorld::kFrame);
+  GameController& controller = Controller();
+  for (int frame = 0; frame < max_frames; ++frame) {
+    RunFrames(1);
+    const auto* spin = controller.ButtonSpin->GetComponent<engine::Button>();
+    const bool ready = !controller.ReelsSpinning && spin->Interactable;
+    const bool waiting = GetWorld().GetTweens().IsRunning("NextSpinWait");
+    if (ready || waiting) return true;
+  }
+  return false;
+}
+
+}  // namespace game

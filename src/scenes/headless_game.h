@@ -1,0 +1,53 @@
+// HeadlessGame: the game's scenes on a headless world, for tests, benchmarks and tools.
+//
+// It owns every fake (manual wall clock, scripted random with a fixed-seed fallback, memory
+// store, recording audio, fake ads and platform), binds the process-wide state to them, and
+// registers the scenes. A test loads "Game", clicks objects by name through the real touch
+// path (so blockers and greyed-out buttons count), runs frames or seconds of game time, and
+// reads the controller's fields. Only one HeadlessGame may live at a time, since the saved
+// state is process-wide.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/headless.h"
+#include "slot/game_controller.h"
+#include "slot/symbols.h"
+
+namespace game {
+
+class HeadlessGame {
+ public:
+  HeadlessGame();
+
+  engine::World& GetWorld() { return headless_.GetWorld(); }
+  engine::HeadlessServices& Fakes() { return headless_.Fakes(); }
+
+  // Loads "Game" and runs one frame, so the controller's start-up has run.
+  GameController& LoadGame();
+  // The controller of the loaded game scene; aborts if there is none.
+  GameController& Controller();
+
+  // Taps the centre of the named object and runs one frame (of `frame` seconds; 0 dispatches
+  // the tap without moving time on). False when there is no such object or it is hidden.
+  bool Click(std::string_view name, double frame = engine::HeadlessWorld::kFrame);
+  void RunFrames(int count, double frame = engine::HeadlessWorld::kFrame) {
+    headless_.RunFrames(count, frame);
+  }
+  void RunSeconds(double seconds) { headless_.RunSeconds(seconds); }
+
+  // Puts other strips on the reels (after LoadGame) and redraws them where they stand.
+  void SetStrips(const ReelStrip& reel1, const ReelStrip& reel2, const ReelStrip& reel3);
+  // Places the reels and redraws them.
+  void SetPositions(int reel1, int reel2, int reel3);
+
+  // Runs frames until the controller hands the controls back or starts waiting for an
+  // automatic spin, at most `max_seconds`. Returns whether it got there.
+  bool RunUntilSpinSettles(double max_seconds = 10.0);
+
+ private:
+  engine::HeadlessWorld headless_;
+};
+
+}  // namespace game

@@ -1,0 +1,22 @@
+// BackgroundSound: keeps a background-music player at half the sound-effects volume.
+//
+// It follows the sound-effects switch, not the music switch, and sets the volume every frame,
+// so any other volume given to the same player lasts one frame at most. It never starts or
+// stops the player: the clip, looping and start are the scene's.
+#pragma once
+
+#include "engine/audio.h"
+#include "engine/object.h"
+
+namespace game {
+
+class BackgroundSound : public engine::Component {
+ public:
+  engine::Ref<engine::AudioPlayer> SoundPlayer;
+
+ protected:
+  void Start() override;
+  void Update() override;
+};
+
+}  // namespace game

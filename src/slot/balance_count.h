@@ -1,0 +1,59 @@
+// The ticket balance as the game scene counts it.
+//
+// Charges and credits do not jump: each runs as a one-second count whose truncated value is
+// written into GlobalVars.Tickets (and shown) every frame, and whose end writes the exact
+// balance and saves. Two counts may overlap (a charge and a win credit within a second), a new
+// credit may replace a running one, and the scene may be left mid-count; a naive count would
+// then lose or double part of a change. So this ledger keeps the exact balance (every top-up,
+// charge and credit so far) beside what each running count still has to show:
+//
+//   shown = exact - sum over running counts of delta * (1 - fraction)
+//
+// A count replaced under its own key hands its unshown rest to its successor, so nothing is
+// dropped; when the last count ends, shown equals exact. FinishNow() is for leaving the scene
+// and for the application pausing or closing: the final write and the save happen at once.
+// The ledger counts in 64 bits, so balances beyond float precision still end exactly, and
+// clamps at the int32 limits. While nothing counts it re-reads GlobalVars.Tickets, so a change
+// made elsewhere between counts is picked up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace game {
+
+class BalanceCount {
+ public:
+  enum class Key { Charge, Credit };  // "DecTickets", "IncTickets"
+
+  // The balance with every change so far, counted or not.
+  int64_t Exact();
+  bool Counting() const;
+
+  // Changes the balance at once, without a count (and without a save). Returns the written
+  // value.
+  int32_t Jump(int64_t delta);
+  // Starts (or restarts) the count of `key` for `delta` more; returns the value to write now.
+  int32_t Start(Key key, int64_t delta);
+  // The count of `key` has reached `fraction` (0 to 1); returns the value to write.
+  int32_t Advance(Key key, double fraction);
+  // The count of `key` has ended; returns the value to write.
+  int32_t End(Key key);
+  // Ends every count; returns the exact balance to write.
+  int32_t FinishNow();
+
+ private:
+  struct Running {
+    bool active = false;
+    int64_t delta = 0;
+    double fraction = 0.0;
+  };
+  Running& Of(Key key) { return counts_[static_cast<std::size_t>(key)]; }
+  int32_t Shown() const;
+  void Sync();
+
+  int64_t exact_ = 0;
+  std::array<Running, 2> counts_{};
+};
+
+}  // namespace game

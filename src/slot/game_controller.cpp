@@ -1,0 +1,197 @@
+// GameController: start-up, the balance count, the bet ladders, sounds, options and quit.
+#include "slot/game_controller.h"
+
+#include "bonus/ad_bonus_game.h"
+#include "bonus/mini_game.h"
+#include "engine/check.h"
+#include "engine/clock.h"
+#include "engine/format.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "state/global_vars.h"
+#include "state/scene_names.h"
+
+namespace game {
+namespace {
+
+constexpr std::string_view KeyText(BalanceCount::Key key) {
+  return key == BalanceCount::Key::Charge ? "DecTickets" : "IncTickets";
+}
+
+// The bet ladders: raise and lower walk nine bets and wrap; the single bet button walks six.
+constexpr std::array<int32_t, 9> kBetLadder = {1, 2, 3, 5, 10, 25, 50, 100, 250};
+constexpr std::array<int32_t, 6> kShortLadder = {1, 2, 3, 5, 10, 25};
+
+// The bet above `bet` on the ladder; the top, and any bet off the ladder, go to its foot.
+template <std::size_t N>
+int32_t StepUp(const std::array<int32_t, N>& ladder, int32_t bet) {
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    if (ladder[i] == bet) return ladder[i + 1];
+  }
+  return ladder.front();
+}
+
+// The bet below `bet`; the foot wraps to the top, and a bet off the ladder goes to 100.
+int32_t StepDown(int32_t bet) {
+  for (std::size_t i = 0; i < kBetLadder.size(); ++i) {
+    if (kBetLadder[i] == bet) return i == 0 ? kBetLadder.back() : kBetLadder[i - 1];
+  }
+  return 100;
+}
+
+}  // namespace
+
+// --- Start-up -----------------------------------------------------------------------------
+
+void GameController::Start() {
+  GlobalVars& vars = GlobalVars::Get();
+  vars.Load();
+  SoundPlayer = GetComponent<engine::AudioPlayer>();
+  engine::Check(SoundPlayer.get() != nullptr, "the game controller needs an audio player");
+  UpdateBetButton();
+  if (Minigame) Minigame->Owner().SetActive(false);
+  Order = {kStripA, kStripA, kStripB};
+  Reel1 = GetReelStop(1);
+  Reel2 = GetReelStop(2);
+  Reel3 = GetReelStop(3);
+  UpdateReel(1, Reel1);
+  UpdateReel(4, Reel2);
+  UpdateReel(7, Reel3);
+  DecTickets(0);
+  for (const auto& line : Paylines) {
+    if (auto* sprite = line ? line->GetComponent<engine::Sprite>() : nullptr) sprite->Tint.a = 0;
+  }
+  PlayWinEffectSound();
+  vars.NextAdTimeStamp =
+      GetWorld().Clock().NowTicks() + int64_t{NextAdTime} * engine::kTicksPerMinute;
+  UpdateBetButton();
+  if (AdBonus) AdBonus->Owner().SetActive(false);
+  if (!PayTableAmountsText.empty() && PayTableAmountsText[0]) {
+    PayTextColor = PayTableAmountsText[0]->TextColor;
+  }
+}
+
+// --- Balance count --------------------------------------------------------------------------
+
+void GameController::DecTickets(int32_t Amount) {
+  if (balance_.Exact() - Amount < 100) WriteBalance(balance_.Jump(100));
+  StartCount(BalanceCount::Key::Charge, -int64_t{Amount});
+}
+
+void GameController::IncTickets(int32_t Amount) {
+  StartCount(BalanceCount::Key::Credit, Amount);
+}
+
+void GameController::StartCount(BalanceCount::Key key, int64_t delta) {
+  const int32_t now = balance_.Start(key, delta);
+  const Ref<GameController> self(this);
+  GetWorld().GetTweens().Start({
+      .Key = KeyText(key),
+      .From = 0.0f,
+      .To = 1.0f,
+      .Seconds = 1.0f,
+      .OnProgress =
+          [self, key](float fraction) {
+            if (self) self->WriteBalance(self->balance_.Advance(key, fraction));
+          },
+      .OnComplete =
+          [self, key] {
+            if (!self) return;
+            self->WriteBalance(self->balance_.End(key));
+            GlobalVars::Get().Save();
+          },
+  });
+  WriteBalance(now);
+}
+
+void GameController::WriteBalance(int32_t value) {
+  GlobalVars::Get().Tickets = value;
+  if (TicketsText) engine::FormatTo(TicketsText->Text, DisplayTickets, {value});
+}
+
+// Leaving the scene, pausing or closing must not cost the player a charge or a credit.
+void GameController::FinishCountsNow() {
+  if (!balance_.Counting()) return;
+  engine::Tweens& tweens = GetWorld().GetTweens();
+  tweens.Stop(KeyText(BalanceCount::Key::Charge));
+  tweens.Stop(KeyText(BalanceCount::Key::Credit));
+  WriteBalance(balance_.FinishNow());
+  GlobalVars::Get().Save();
+}
+
+void GameController::OnApplicationPause() {
+  FinishCountsNow();
+}
+
+void GameController::OnDestroy() {
+  FinishCountsNow();
+}
+
+// --- Bet ------------------------------------------------------------------------------------
+
+void GameController::UpdateBetButton() {
+  const GlobalVars& vars = GlobalVars::Get();
+  const int32_t bet = vars.Bet;
+  if (TotalBetText) TotalBetText->Text = engine::Format("Total Bet: {0}", {5 * int64_t{bet}});
+  if (BetText) BetText->Text = engine::Format("{0}", {bet});
+  if (vars.Tickets >= 5 * int64_t{bet}) SetSpinButtonInteractable(true);
+  for (std::size_t i = 0; i < PayTableAmountsText.size(); ++i) {
+    const int32_t factor = GetWinAmount(static_cast<Wins>(i));
+    if (auto* label = PayTableAmountsText[i].get()) {
+      engine::FormatTo(label->Text, "{0:N0}", {int64_t{factor} * bet});
+    }
+  }
+}
+
+void GameController::CLICK_RaiseBet() {
+  PlaySound(ButtonSound);
+  GlobalVars::Get().Bet = StepUp(kBetLadder, GlobalVars::Get().Bet);
+  UpdateBetButton();
+}
+
+void GameController::CLICK_LowerBet() {
+  PlaySound(ButtonSound);
+  GlobalVars::Get().Bet = StepDown(GlobalVars::Get().Bet);
+  UpdateBetButton();
+}
+
+void GameController::CLICK_Bet() {
+  PlaySound(ButtonSound);
+  GlobalVars::Get().Bet = StepUp(kShortLadder, GlobalVars::Get().Bet);
+  UpdateBetButton();
+}
+
+void GameController::SetBetButtonsInteractable(bool interactable) {
+  if (Button_RaiseBet) Button_RaiseBet->Interactable = interactable;
+  if (Button_LowerBet) Button_LowerBet->Interactable = interactable;
+}
+
+void GameController::SetSpinButtonInteractable(bool interactable) {
+  if (auto* button = ButtonSpin ? ButtonSpin->GetComponent<engine::Button>() : nullptr) {
+    button->Interactable = interactable;
+  }
+}
+
+// --- Sounds, options and quit ----------------------------------------------------------------
+
+void GameController::PlaySound(const engine::AudioClip& Which) {
+  if (SoundPlayer) SoundPlayer->PlayOneShot(Which, GlobalVars::Get().SoundVolume);
+}
+
+void GameController::PlayWinEffectSound() {
+  if (Voices.empty()) return;
+  const int32_t pick = GetWorld().Random().Range(0, static_cast<int32_t>(Voices.size()));
+  PlaySound(Voices[static_cast<std::size_t>(pick)]);
+}
+
+void GameController::CLICK_Options() {
+  PlaySound(ButtonSound);
+  if (OptionsScreen != nullptr) GetWorld().Instantiate(*OptionsScreen);
+}
+
+void GameController::CLICK_Quit() {
+  PlaySound(ButtonSound);
+  GetWorld().LoadScene(kTitleSceneName);
+}
+
+}  // namespace game

@@ -1,0 +1,220 @@
+// GameController: the one controller of the game scene, which runs the slot machine.
+//
+// It holds every piece of the machine's state (strips, positions, the spin in progress, the
+// last evaluation, the win presentation's settings) beside the scene references it needs, and
+// it is the target of the scene's buttons. Its methods are spread over one file per concern:
+//   slot/game_controller.cpp   start-up, balance count, bet ladders, sounds, options and quit
+//   slot/reels.cpp             stop draws and reel drawing
+//   slot/paylines.cpp          line evaluation into the controller's fields
+//   slot/spin_cycle.cpp        the press, the spin clock, the stops, evaluation, next spin
+//   slot/landing.cpp           the landing bounce and the move-up feature
+//   state/game_timers.cpp      the per-frame daily-bonus and ad-offer timers
+//   wins/line_wins.cpp         the win presentation
+//   bonus/bonus_handlers.cpp   the mini-game and ad-bonus hand-offs
+//
+// Fields keep the order of the machine's data model. The first group is set by the scene and
+// only read here; the rest is working state, public so tests and tools can read it, written
+// only by the controller. Everything runs on the main thread: the spin clock from FixedUpdate,
+// the per-frame timers from Update, everything else from button handlers and tween callbacks.
+// Tween callbacks hold the controller by Ref, so a callback outliving its scene does nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/template.h"
+#include "engine/widgets.h"
+#include "slot/balance_count.h"
+#include "slot/line_evaluation.h"
+#include "slot/symbols.h"
+
+namespace game {
+
+class MiniGame;
+class AdBonusGame;
+
+class GameController : public engine::Component, public SymbolCodes {
+ public:
+  using Wins = game::Wins;
+  template <class T>
+  using Ref = engine::Ref<T>;
+
+  // --- Set in the scene -------------------------------------------------------------------
+  engine::AudioClip ButtonSound;
+  const engine::Template* OptionsScreen = nullptr;
+  Ref<engine::TextLabel> TotalBetText;
+  Ref<engine::TextLabel> TicketsText;
+  Ref<engine::GameObject> ButtonSpin;
+  std::vector<Ref<engine::GameObject>> Paylines;     // entry N-1 is line N; each has a sprite
+  std::vector<const engine::Template*> ReelSymbols;  // indexed by symbol code
+  Ref<engine::GameObject> ReelsHolder;
+  engine::AudioClip ReelsSpinMusic;
+  engine::AudioClip ReelsSpinEnd;  // may be empty
+  engine::AudioClip ReelsStopSound;
+  engine::AudioClip LineWinSound;
+  engine::AudioClip MultiLineWinSound;
+  std::vector<engine::AudioClip> Voices;  // at least one
+  Ref<engine::GameObject> WinTextWindow;
+  Ref<engine::TextLabel> WinText;
+  Ref<engine::Toggle> AutoSpin;
+  Ref<engine::GameObject> BigWinWindow;
+  Ref<engine::Image> BigWinBackground;
+  Ref<engine::TextLabel> BigWinAmountText;
+  Ref<engine::TextLabel> BigWinTitleText;
+  std::vector<engine::AudioClip> BigWinSounds;
+  Ref<MiniGame> Minigame;
+  Ref<engine::TextLabel> NextBonusText;
+  const engine::Template* MBTemplate = nullptr;
+  Ref<engine::GameObject> Holder;
+  Ref<AdBonusGame> AdBonus;
+  Ref<engine::Button> Button_RaiseBet;
+  Ref<engine::Button> Button_LowerBet;
+  Ref<engine::TextLabel> BetText;
+  Ref<engine::AudioPlayer> BackgroundSound;
+  Ref<engine::GameObject> PayTableAmounts;
+  std::vector<Ref<engine::TextLabel>> PayTableAmountsText;  // indexed by Wins
+  int32_t WildAmount = 2;
+  engine::AudioClip SOUND_MoveUp;
+  const engine::Template* Confetti = nullptr;
+  std::vector<int32_t> PayTableWins;  // indexed by Wins
+
+  // --- Working state ----------------------------------------------------------------------
+  Ref<engine::AudioPlayer> SoundPlayer;  // the controller's own player, found at start-up
+  std::array<ReelStrip, 3> Order{};      // the strips of reels 1, 2 and 3, filled at start-up
+  int32_t Reel1 = 0;
+  int32_t Reel2 = 0;
+  int32_t Reel3 = 0;
+  bool ReelsSpinning = false;
+  int32_t ReelStop1 = -1;
+  int32_t ReelStop2 = -1;
+  int32_t ReelStop3 = -1;
+  bool ReelSpinning1 = false;
+  bool ReelSpinning2 = false;
+  bool ReelSpinning3 = false;
+  int32_t SmoothSpin = 0;
+  int32_t Multiplier = 1;
+  int32_t JustMoveCount = 0;
+  bool NeedsMiniGame = false;
+  std::array<Ref<engine::GameObject>, 20> ReelSpots{};  // slots 1 to 9 hold the cells
+  float SpinUpdateTimer = 0.0f;
+  int32_t WinCoins = 0;
+  int32_t WinCount = 0;
+  std::array<int32_t, 6> WinLines{};
+  std::array<int32_t, 6> LineWinAmounts{};
+  std::array<int32_t, 6> LineWinType{};  // by line number 1 to 5
+  int32_t TotalWin = 0;
+  bool SpinTillWin = false;
+  bool NewSpinTillWin = false;
+  int32_t WINAMOUNT_Big = 10;
+  int32_t WINAMOUNT_Huge = 50;
+  int32_t WINAMOUNT_Epic = 100;
+  int32_t StoredBet = 0;
+  bool NeedsAd = false;
+  engine::Color WinTextColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+  engine::Color PayTextColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+
+  // --- Constants --------------------------------------------------------------------------
+  static constexpr std::string_view DisplayTickets = "{0:N0}";
+  static constexpr std::string_view DisplayWinText = "Line {0} Wins {1:N0}";
+  static constexpr std::string_view DisplayTotalWinText = "Total Win: {0:N0}";
+  static constexpr std::string_view DisplayBigWinText = "{0:N0}";
+  static constexpr std::string_view DisplayNextBonus = "Next Bonus: {0}:{1:00}:{2:00}";
+  static constexpr int32_t NextAdTime = 5;     // minutes between advertisement offers
+  static constexpr float BounceTime = 0.125f;  // each half of a reel's landing
+  static constexpr float LandingDepth = 25.0f;
+  static constexpr float SpinStepMilliseconds = 20.0f;
+
+  // --- Start-up, balance and bet ------------------------------------------------------------
+  void UpdateBetButton();
+  void DecTickets(int32_t Amount);
+  void IncTickets(int32_t Amount);
+  void PlaySound(const engine::AudioClip& Which);
+  void PlayWinEffectSound();
+  void CLICK_RaiseBet();
+  void CLICK_LowerBet();
+  void CLICK_Bet();
+  void CLICK_Options();
+  void CLICK_Quit();
+
+  // --- Reels ------------------------------------------------------------------------------
+  int32_t GetReelStop(int32_t reel);
+  void UpdateReel(int32_t Bob, int32_t Reel);
+
+  // --- Paylines ---------------------------------------------------------------------------
+  void CheckWin(int32_t Line, bool UseReelStop);
+  int32_t GetWinAmount(Wins Type) const;
+  bool Check3Kind(int32_t Type, int32_t Type1, int32_t Type2, int32_t Type3, bool AllowWild);
+  bool CheckAnySevens(int32_t Type1, int32_t Type2, int32_t Type3);
+  bool CheckAnyBars(int32_t Type1, int32_t Type2, int32_t Type3);
+  bool Check1Kind(int32_t Type, int32_t Type1, int32_t Type2, int32_t Type3, bool IncludeWild);
+  int32_t GetTestWin();
+
+  // --- Spin cycle -------------------------------------------------------------------------
+  void CLICK_Spin();
+  void DoSpinning();
+  void UpdateSpin();
+  void JustSpin();
+  void PlayStopSound();
+  void FinishSpin();
+  void NextSpin();
+  void SpinAgain();
+
+  // --- Landing and move-up ----------------------------------------------------------------
+  void DoMoveUp1();
+  void DoMoveUp2();
+  void DoMoveUp3();
+
+  // --- Win presentation, bonus games and timers -------------------------------------------
+  void DoWins(int32_t Which);
+  void DONE_Minigame(int32_t Win);
+  void DONE_MessageBox(int32_t Answer);
+  void DONE_MessageBox_Bonus(int32_t Answer);
+
+ protected:
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnApplicationPause() override;
+  void OnDestroy() override;
+
+ private:
+  // The fields and cells that belong to reel 1, 2 or 3.
+  struct ReelView {
+    int32_t& Position;
+    bool& Spinning;
+    const ReelStrip& Strip;
+    int32_t BaseSlot;  // 1, 4 or 7: lower, middle and upper cells follow
+    float CellX;
+  };
+
+  // Balance count (game_controller.cpp).
+  void StartCount(BalanceCount::Key key, int64_t delta);
+  void WriteBalance(int32_t value);
+  void FinishCountsNow();
+  void SetBetButtonsInteractable(bool interactable);
+  void SetSpinButtonInteractable(bool interactable);
+
+  // Reels, evaluation and landing (reels.cpp, paylines.cpp, landing.cpp).
+  ReelView ViewOf(int32_t reel);
+  ReelWindow Window(bool use_reel_stop) const;
+  PayRules Rules() const;
+  void RedrawSpinningReels();
+  void StopReel(int32_t reel);
+  void SecondDrawForReel3();
+  void StartLanding(int32_t base_slot);
+  void StartLandingHalf(int32_t slot, bool down);
+  void LandingEnded(int32_t slot);
+  void DoMoveUp(int32_t reel);
+
+  // Mini-game hand-off shared by the spin's end and the win presentation.
+  void BeginMiniGame(bool with_voice);
+
+  BalanceCount balance_;
+};
+
+}  // namespace game

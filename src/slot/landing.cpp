@@ -1,0 +1,94 @@
+// GameController: the landing bounce of a stopped reel and the move-up feature.
+//
+// Each cell slot dips 25 units and springs back, two linear halves of BounceTime under the
+// slot's own key ("MoveReel" + slot + "Down"). The steps look up the object in their slot on
+// every frame, so they move whatever cell the slot holds by then (a move-up redraws the reel
+// mid-spin of another). The end of a reel's upper cell runs its move-up; the end of slot 9
+// also ends the spin.
+#include "engine/format.h"
+#include "engine/world.h"
+#include "slot/game_controller.h"
+#include "slot/reel_model.h"
+#include "state/global_vars.h"
+
+namespace game {
+namespace {
+
+bool IsMoveUpBar(int32_t symbol) {
+  return symbol >= SymbolCodes::REEL_MOVEUP1BAR && symbol <= SymbolCodes::REEL_MOVEUP3BAR;
+}
+
+}  // namespace
+
+void GameController::StartLanding(int32_t base_slot) {
+  for (int32_t slot = base_slot; slot < base_slot + 3; ++slot) StartLandingHalf(slot, true);
+}
+
+void GameController::StartLandingHalf(int32_t slot, bool down) {
+  const std::size_t index = static_cast<std::size_t>(slot);
+  const engine::GameObject* cell = ReelSpots[index].get();
+  const float from = cell != nullptr ? cell->LocalPosition().y : 0.0f;
+  const float to = down ? from - LandingDepth : from + LandingDepth;
+  const Ref<GameController> self(this);
+  GetWorld().GetTweens().Start({
+      .Key = engine::Format("MoveReel{0}Down", {slot}),
+      .From = from,
+      .To = to,
+      .Seconds = BounceTime,
+      .OnProgress =
+          [self, index](float y) {
+            if (!self) return;
+            if (auto* now = self->ReelSpots[index].get()) {
+              now->SetLocalPosition({now->LocalPosition().x, y});
+            }
+          },
+      .OnComplete =
+          [self, slot, down] {
+            if (!self) return;
+            if (down) {
+              self->StartLandingHalf(slot, false);
+            } else {
+              self->LandingEnded(slot);
+            }
+          },
+  });
+}
+
+void GameController::LandingEnded(int32_t slot) {
+  switch (slot) {
+    case 3:
+      DoMoveUp1();
+      break;
+    case 6:
+      DoMoveUp2();
+      break;
+    case 9:
+      DoMoveUp3();
+      FinishSpin();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameController::DoMoveUp1() {
+  DoMoveUp(1);
+}
+void GameController::DoMoveUp2() {
+  DoMoveUp(2);
+}
+void GameController::DoMoveUp3() {
+  DoMoveUp(3);
+}
+
+// A move-up bar resting just below the centre row is lifted onto it, at most once a spin.
+void GameController::DoMoveUp(int32_t reel) {
+  const ReelView view = ViewOf(reel);
+  const int below = WrapPosition(view.Position - 1);
+  if (below % 2 != 0 || !IsMoveUpBar(view.Strip[static_cast<std::size_t>(below / 2)])) return;
+  view.Position = below;
+  if (SoundPlayer) SoundPlayer->PlayOneShot(SOUND_MoveUp, GlobalVars::Get().SoundVolume);
+  UpdateReel(view.BaseSlot, below);
+}
+
+}  // namespace game

@@ -1,0 +1,85 @@
+// GameController: line evaluation written into the controller's fields.
+//
+// The rules live in slot/line_evaluation.h; these wrappers only decide which fields a result
+// touches: WinCoins and LineWinType only when a kind matches, NeedsMiniGame (or a test score of
+// 100) for the mini-game trigger, NewSpinTillWin for the spin-to-win trigger when no run is on.
+#include "engine/check.h"
+#include "slot/game_controller.h"
+#include "state/global_vars.h"
+
+namespace game {
+
+ReelWindow GameController::Window(bool use_reel_stop) const {
+  return {.Strips = {&Order[0], &Order[1], &Order[2]},
+          .Positions = {Reel1, Reel2, use_reel_stop ? ReelStop3 : Reel3}};
+}
+
+PayRules GameController::Rules() const {
+  return {.PayTableWins = PayTableWins, .WildAmount = WildAmount, .Bet = GlobalVars::Get().Bet};
+}
+
+void GameController::CheckWin(int32_t Line, bool UseReelStop) {
+  engine::Check(Line >= 1 && Line <= kLineCount, "paylines run from 1 to 5");
+  const LineOutcome outcome = EvaluateLine(ReadLine(Window(UseReelStop), Line), Line, Rules());
+  Multiplier = outcome.Multiplier;
+  switch (outcome.Result) {
+    case LineResult::MiniGame:
+      if (UseReelStop) {
+        WinCoins = 100;
+      } else {
+        NeedsMiniGame = true;
+      }
+      return;
+    case LineResult::Win:
+      WinCoins = outcome.Amount;
+      LineWinType[static_cast<std::size_t>(Line)] = static_cast<int32_t>(outcome.Kind);
+      return;
+    case LineResult::NoWin:
+      if (outcome.SpinToWinTrigger && !NewSpinTillWin && !SpinTillWin) NewSpinTillWin = true;
+      return;
+  }
+}
+
+int32_t GameController::GetWinAmount(Wins Type) const {
+  return game::GetWinAmount(PayTableWins, Type);
+}
+
+bool GameController::Check3Kind(int32_t Type, int32_t Type1, int32_t Type2, int32_t Type3,
+                                bool AllowWild) {
+  const TestResult test = game::Check3Kind(Type, {Type1, Type2, Type3}, AllowWild, WildAmount);
+  Multiplier = test.Multiplier;
+  return test.Holds;
+}
+
+bool GameController::CheckAnySevens(int32_t Type1, int32_t Type2, int32_t Type3) {
+  const TestResult test = game::CheckAnySevens({Type1, Type2, Type3}, WildAmount);
+  Multiplier = test.Multiplier;
+  return test.Holds;
+}
+
+bool GameController::CheckAnyBars(int32_t Type1, int32_t Type2, int32_t Type3) {
+  const TestResult test = game::CheckAnyBars({Type1, Type2, Type3}, WildAmount);
+  Multiplier = test.Multiplier;
+  return test.Holds;
+}
+
+bool GameController::Check1Kind(int32_t Type, int32_t Type1, int32_t Type2, int32_t Type3,
+                                bool IncludeWild) {
+  const TestResult test = game::Check1Kind(Type, {Type1, Type2, Type3}, IncludeWild, WildAmount);
+  Multiplier = test.Multiplier;
+  return test.Holds;
+}
+
+int32_t GameController::GetTestWin() {
+  WinCoins = 0;
+  int32_t total = 0;
+  for (int32_t line = 1; line <= kLineCount; ++line) {
+    CheckWin(line, true);
+    if (WinCoins > 0) total += WinCoins;
+    WinCoins = 0;
+  }
+  NeedsMiniGame = false;
+  return total;
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+// Reel positions and the stop draw, as free rules over plain strips.
+//
+// Position p (0 to 25) shows strip index p / 2 on the centre row when p is even, and the blank
+// gap after index (p - 1) / 2 when p is odd. Positions wrap over 26, strip indices over 13.
+// Reels only ever move downward through the positions (25 after 0), so the strip slides up.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/random.h"
+#include "slot/symbols.h"
+
+namespace game {
+
+constexpr int WrapPosition(int position) {
+  return ((position % kReelPositions) + kReelPositions) % kReelPositions;
+}
+
+constexpr int WrapStripIndex(int index) {
+  return ((index % kStripLength) + kStripLength) % kStripLength;
+}
+
+// The symbol a position reads as: its strip symbol when even, REEL_BLANK when odd.
+constexpr int32_t SymbolAtPosition(const ReelStrip& strip, int position) {
+  const int wrapped = WrapPosition(position);
+  return wrapped % 2 == 0 ? strip[static_cast<std::size_t>(wrapped / 2)] : SymbolCodes::REEL_BLANK;
+}
+
+// A stop for reel 1, 2 or 3. One uniform draw over 0..24 (25 is never drawn); on reel 3 a
+// mini-game symbol or prize wheel drawn onto the centre row is sometimes nudged one position
+// on, which leaves it on the row below, with a second draw deciding.
+int DrawReelStop(engine::RandomSource& random, int reel, const ReelStrip& reel3_strip);
+
+}  // namespace game

@@ -1,0 +1,209 @@
+// GameController: the spin cycle, from the press to the next spin.
+//
+// The spin clock runs from the fixed step: one spin step per 20 ms of game time, whatever the
+// frame rate. Steps alternate between a lifted redraw (SmoothSpin 32) and a move, so a spinning
+// reel advances one position every 40 ms. Reels stop strictly in the order 1, 2, 3, each stop
+// drawn when the reel before it stops; reel 3's stop gets a second draw that keeps the
+// lower-paying of two in 74 spins of 100. The end of reel 3's landing calls FinishSpin, and
+// every path after a spin comes back to NextSpin.
+#include "engine/random.h"
+#include "engine/world.h"
+#include "screens/message_box.h"
+#include "slot/game_controller.h"
+#include "state/global_vars.h"
+
+namespace game {
+namespace {
+
+constexpr int32_t kSmoothSpinLift = 32;
+constexpr int32_t kSmoothSpinLimit = 46;
+
+int32_t TotalBet() {
+  return 5 * GlobalVars::Get().Bet;
+}
+
+}  // namespace
+
+// --- The press ----------------------------------------------------------------------------
+
+void GameController::CLICK_Spin() {
+  engine::World& world = GetWorld();
+  if (Confetti != nullptr) {
+    engine::GameObject& burst = world.Instantiate(*Confetti, nullptr, {0.0f, 0.0f}, 0.0f);
+    burst.SetLocalPosition(Confetti->LocalPosition);
+  }
+  PlaySound(ButtonSound);
+  GlobalVars& vars = GlobalVars::Get();
+  const int32_t total_bet = TotalBet();
+  if (vars.Tickets < total_bet) {
+    SetSpinButtonInteractable(false);
+    SetBetButtonsInteractable(true);
+    return;
+  }
+  if (SpinTillWin) {
+    // A run's spins are charged at once, without a count; the label waits for the next count.
+    vars.Tickets = balance_.Jump(-int64_t{total_bet});
+  } else {
+    DecTickets(total_bet);
+  }
+  SetBetButtonsInteractable(false);
+  SetSpinButtonInteractable(false);
+  NeedsMiniGame = false;
+  ReelsSpinning = true;
+  SoundPlayer->Clip = ReelsSpinMusic;
+  SoundPlayer->Loop = true;
+  SoundPlayer->SetVolume(vars.MusicVolume);
+  SoundPlayer->Play();
+  SmoothSpin = 0;
+  JustMoveCount = 12 + world.Random().Range(0, 12);
+  ReelSpinning1 = ReelSpinning2 = ReelSpinning3 = true;
+  ReelStop1 = GetReelStop(1);
+  ReelStop2 = -1;
+  ReelStop3 = -1;
+  Multiplier = 1;
+  SpinUpdateTimer = SpinStepMilliseconds;
+}
+
+// --- The spin clock -------------------------------------------------------------------------
+
+void GameController::FixedUpdate() {
+  if (!ReelsSpinning) return;
+  SpinUpdateTimer -= static_cast<float>(1000.0 * GetWorld().FixedDeltaTime());
+  while (SpinUpdateTimer <= 0.0f) {
+    SpinUpdateTimer += SpinStepMilliseconds;
+    if (ReelsSpinning) DoSpinning();
+  }
+}
+
+void GameController::DoSpinning() {
+  SmoothSpin += kSmoothSpinLift;
+  if (SmoothSpin > kSmoothSpinLimit) {
+    SmoothSpin = 0;
+    UpdateSpin();
+  } else {
+    RedrawSpinningReels();
+  }
+}
+
+void GameController::UpdateSpin() {
+  JustSpin();
+  if (JustMoveCount > 0) {
+    --JustMoveCount;
+    return;
+  }
+  // The three checks follow one another, so a reel may stop on the same move as the one before.
+  if (ReelSpinning1 && Reel1 == ReelStop1) {
+    StopReel(1);
+    ReelStop2 = GetReelStop(2);
+  }
+  if (ReelSpinning2 && !ReelSpinning1 && Reel2 == ReelStop2) {
+    StopReel(2);
+    ReelStop3 = GetReelStop(3);
+    SecondDrawForReel3();
+  }
+  if (ReelSpinning3 && !ReelSpinning2 && Reel3 == ReelStop3) {
+    SoundPlayer->Stop();  // the spin music ends with the last reel
+    StopReel(3);
+  }
+}
+
+void GameController::JustSpin() {
+  for (int32_t reel = 1; reel <= 3; ++reel) {
+    const ReelView view = ViewOf(reel);
+    if (view.Spinning) view.Position = view.Position == 0 ? kReelPositions - 1 : view.Position - 1;
+  }
+  RedrawSpinningReels();
+}
+
+void GameController::StopReel(int32_t reel) {
+  const ReelView view = ViewOf(reel);
+  PlayStopSound();
+  view.Spinning = false;
+  UpdateReel(view.BaseSlot, view.Position);
+  StartLanding(view.BaseSlot);
+}
+
+void GameController::PlayStopSound() {
+  PlaySound(ReelsStopSound);
+}
+
+// Reel 3 lands on the lower-paying of two draws in 74 spins of 100; a tie keeps the second.
+void GameController::SecondDrawForReel3() {
+  const int32_t first_stop = ReelStop3;
+  const int32_t first_win = GetTestWin();
+  if (GetWorld().Random().Range(0, 100) <= 25) return;
+  ReelStop3 = GetReelStop(3);
+  if (GetTestWin() > first_win) ReelStop3 = first_stop;
+}
+
+// --- Evaluation and hand-off --------------------------------------------------------------
+
+void GameController::FinishSpin() {
+  TotalWin = 0;
+  WinCount = 0;
+  WinCoins = 0;
+  NewSpinTillWin = false;
+  for (int32_t line = 1; line <= kLineCount; ++line) {
+    WinCoins = 0;
+    CheckWin(line, false);
+    if (WinCoins >= 1) {
+      WinLines[static_cast<std::size_t>(WinCount)] = line;
+      LineWinAmounts[static_cast<std::size_t>(WinCount)] = WinCoins;
+      ++WinCount;
+      TotalWin += WinCoins;
+    }
+  }
+  if (SpinTillWin) NewSpinTillWin = false;  // a run is not started again from within a run
+  ReelsSpinning = false;
+  if (TotalWin >= 1) {
+    SpinTillWin = NewSpinTillWin;
+    NewSpinTillWin = false;
+    DoWins(0);
+    return;
+  }
+  if (!SpinTillWin) SpinTillWin = NewSpinTillWin;
+  if (!ReelsSpinEnd.IsEmpty() && SoundPlayer) {
+    SoundPlayer->PlayOneShot(ReelsSpinEnd, GlobalVars::Get().MusicVolume);
+  }
+  if (NeedsMiniGame) {
+    SpinTillWin = false;
+    BeginMiniGame(false);
+    return;
+  }
+  NextSpin();
+}
+
+void GameController::NextSpin() {
+  if (NeedsAd) {
+    NeedsAd = false;
+    engine::GameObject& dialog = GetWorld().Instantiate(*MBTemplate, Holder.get(), {0, 0}, 0);
+    dialog.SetLocalPosition({0.0f, 0.0f});
+    const Ref<GameController> self(this);
+    dialog.GetComponent<MessageBox>()->Open(
+        "Get a Reward", "Watch a short ad and get up to 25,000!",
+        [self](int32_t answer) {
+          if (self) self->DONE_MessageBox_Bonus(answer);
+        },
+        "Collect", "Skip");
+    return;
+  }
+  if (GlobalVars::Get().Tickets < TotalBet() && AutoSpin) AutoSpin->SetIsOn(false);
+  if (SpinTillWin || (AutoSpin && AutoSpin->IsOn())) {
+    const Ref<GameController> self(this);
+    GetWorld().GetTweens().Start(
+        {.Key = "NextSpinWait", .From = 1.0f, .To = 0.0f, .Seconds = 2.0f, .OnComplete = [self] {
+           if (self) self->SpinAgain();
+         }});
+    return;
+  }
+  SetSpinButtonInteractable(true);
+  SetBetButtonsInteractable(true);
+}
+
+void GameController::SpinAgain() {
+  SetBetButtonsInteractable(false);
+  SetSpinButtonInteractable(false);
+  CLICK_Spin();
+}
+
+}  // namespace game
