@@ -18,12 +18,12 @@ void GameController::BeginMiniGame(bool with_voice) {
       if (self) self->DONE_Minigame(win);
     });
   }
-  if (PayTableAmounts) PayTableAmounts->SetActive(false);
+  if (auto* table = PayTableAmounts.get()) table->SetActive(false);
 }
 
 // The big-win grading of the total joins this when the celebration is built.
 void GameController::DONE_Minigame(int32_t Win) {
-  if (PayTableAmounts) PayTableAmounts->SetActive(true);
+  if (auto* table = PayTableAmounts.get()) table->SetActive(true);
   GlobalVars::Get().Bet = StoredBet;
   NeedsMiniGame = false;
   IncTickets(Win);
@@ -35,9 +35,9 @@ void GameController::DONE_Minigame(int32_t Win) {
 // the offer is re-armed five minutes ahead, as a "Skip" does.
 void GameController::DONE_MessageBox_Bonus(int32_t /*Answer*/) {
   GlobalVars& vars = GlobalVars::Get();
-  if (BackgroundSound) {
-    BackgroundSound->Play();
-    BackgroundSound->SetVolume(vars.SoundVolume);
+  if (auto* music = BackgroundSound.get()) {
+    music->Play();
+    music->SetVolume(vars.SoundVolume);
   }
   NeedsAd = false;
   vars.NextAdTimeStamp =

@@ -17,32 +17,33 @@ namespace {
 
 using namespace scene_kit;
 
-// Symbol art is drawn at twice the cell size: cells are shown at half scale.
+// Symbol art is drawn at twice the cell size: cells are shown at half scale. Picture names
+// stay within 15 characters, so the nine cells made every spin step allocate no text.
 constexpr engine::Vec2 kSymbolArtSize = {170.0f, 160.0f};
 
 constexpr std::array<std::string_view, kSymbolCodeCount> kSymbolPictures = {
-    "",                    // 0 blank
-    "symbol_prize_wheel",  // 1
+    "",                 // 0 blank
+    "sym_prize_wheel",  // 1
     "",
     "",
     "",
     "",
-    "",                    // 2 to 6 unused
-    "symbol_wild",         // 7
-    "symbol_bar1",         // 8
-    "symbol_bar2",         // 9
-    "symbol_bar3",         // 10
-    "symbol_cherry",       // 11
-    "symbol_red_seven",    // 12
-    "symbol_white_seven",  // 13
-    "symbol_blue_seven",   // 14
-    "symbol_rodeo_wild",   // 15
-    "symbol_spin_to_win",  // 16
-    "symbol_moveup_bar1",  // 17
-    "symbol_moveup_bar2",  // 18
-    "symbol_moveup_bar3",  // 19
-    "symbol_mini_game",    // 20
-    "symbol_bonus_frame",  // 21
+    "",                 // 2 to 6 unused
+    "sym_wild",         // 7
+    "sym_bar1",         // 8
+    "sym_bar2",         // 9
+    "sym_bar3",         // 10
+    "sym_cherry",       // 11
+    "sym_red7",         // 12
+    "sym_white7",       // 13
+    "sym_blue7",        // 14
+    "sym_rodeo_wild",   // 15
+    "sym_spin_to_win",  // 16
+    "sym_moveup1",      // 17
+    "sym_moveup2",      // 18
+    "sym_moveup3",      // 19
+    "sym_minigame",     // 20
+    "sym_bonus_frame",  // 21
 };
 
 std::vector<engine::Template> MakeSymbolTemplates() {

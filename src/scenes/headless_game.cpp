@@ -55,8 +55,10 @@ bool HeadlessGame::RunUntilSpinSettles(double max_seconds) {
   GameController& controller = Controller();
   for (int frame = 0; frame < max_frames; ++frame) {
     RunFrames(1);
-    const auto* spin = controller.ButtonSpin->GetComponent<engine::Button>();
-    const bool ready = !controller.ReelsSpinning && spin->Interactable;
+    const engine::GameObject* spin_object = controller.ButtonSpin.get();
+    const auto* spin =
+        spin_object != nullptr ? spin_object->GetComponent<engine::Button>() : nullptr;
+    const bool ready = !controller.ReelsSpinning && spin != nullptr && spin->Interactable;
     const bool waiting = GetWorld().GetTweens().IsRunning("NextSpinWait");
     if (ready || waiting) return true;
   }

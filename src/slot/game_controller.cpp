@@ -47,9 +47,9 @@ void GameController::Start() {
   GlobalVars& vars = GlobalVars::Get();
   vars.Load();
   SoundPlayer = GetComponent<engine::AudioPlayer>();
-  engine::Check(SoundPlayer.get() != nullptr, "the game controller needs an audio player");
+  Player();  // the scene must give the controller its own player
   UpdateBetButton();
-  if (Minigame) Minigame->Owner().SetActive(false);
+  if (auto* mini_game = Minigame.get()) mini_game->Owner().SetActive(false);
   Order = {kStripA, kStripA, kStripB};
   Reel1 = GetReelStop(1);
   Reel2 = GetReelStop(2);
@@ -65,9 +65,9 @@ void GameController::Start() {
   vars.NextAdTimeStamp =
       GetWorld().Clock().NowTicks() + int64_t{NextAdTime} * engine::kTicksPerMinute;
   UpdateBetButton();
-  if (AdBonus) AdBonus->Owner().SetActive(false);
-  if (!PayTableAmountsText.empty() && PayTableAmountsText[0]) {
-    PayTextColor = PayTableAmountsText[0]->TextColor;
+  if (auto* ad_bonus = AdBonus.get()) ad_bonus->Owner().SetActive(false);
+  if (auto* first = PayTableAmountsText.empty() ? nullptr : PayTableAmountsText[0].get()) {
+    PayTextColor = first->TextColor;
   }
 }
 
@@ -106,7 +106,7 @@ void GameController::StartCount(BalanceCount::Key key, int64_t delta) {
 
 void GameController::WriteBalance(int32_t value) {
   GlobalVars::Get().Tickets = value;
-  if (TicketsText) engine::FormatTo(TicketsText->Text, DisplayTickets, {value});
+  if (auto* label = TicketsText.get()) engine::FormatTo(label->Text, DisplayTickets, {value});
 }
 
 // Leaving the scene, pausing or closing must not cost the player a charge or a credit.
@@ -132,8 +132,10 @@ void GameController::OnDestroy() {
 void GameController::UpdateBetButton() {
   const GlobalVars& vars = GlobalVars::Get();
   const int32_t bet = vars.Bet;
-  if (TotalBetText) TotalBetText->Text = engine::Format("Total Bet: {0}", {5 * int64_t{bet}});
-  if (BetText) BetText->Text = engine::Format("{0}", {bet});
+  if (auto* total = TotalBetText.get()) {
+    engine::FormatTo(total->Text, "Total Bet: {0}", {5 * int64_t{bet}});
+  }
+  if (auto* per_line = BetText.get()) engine::FormatTo(per_line->Text, "{0}", {bet});
   if (vars.Tickets >= 5 * int64_t{bet}) SetSpinButtonInteractable(true);
   for (std::size_t i = 0; i < PayTableAmountsText.size(); ++i) {
     const int32_t factor = GetWinAmount(static_cast<Wins>(i));
@@ -162,8 +164,8 @@ void GameController::CLICK_Bet() {
 }
 
 void GameController::SetBetButtonsInteractable(bool interactable) {
-  if (Button_RaiseBet) Button_RaiseBet->Interactable = interactable;
-  if (Button_LowerBet) Button_LowerBet->Interactable = interactable;
+  if (auto* raise = Button_RaiseBet.get()) raise->Interactable = interactable;
+  if (auto* lower = Button_LowerBet.get()) lower->Interactable = interactable;
 }
 
 void GameController::SetSpinButtonInteractable(bool interactable) {
@@ -174,8 +176,14 @@ void GameController::SetSpinButtonInteractable(bool interactable) {
 
 // --- Sounds, options and quit ----------------------------------------------------------------
 
+engine::AudioPlayer& GameController::Player() {
+  engine::AudioPlayer* player = SoundPlayer.get();
+  engine::Check(player != nullptr, "the game controller needs an audio player on its object");
+  return *player;
+}
+
 void GameController::PlaySound(const engine::AudioClip& Which) {
-  if (SoundPlayer) SoundPlayer->PlayOneShot(Which, GlobalVars::Get().SoundVolume);
+  Player().PlayOneShot(Which, GlobalVars::Get().SoundVolume);
 }
 
 void GameController::PlayWinEffectSound() {

@@ -192,6 +192,8 @@ class GameController : public engine::Component, public SymbolCodes {
     float CellX;
   };
 
+  engine::AudioPlayer& Player();  // SoundPlayer, which start-up insists on
+
   // Balance count (game_controller.cpp).
   void StartCount(BalanceCount::Key key, int64_t delta);
   void WriteBalance(int32_t value);

@@ -87,7 +87,7 @@ void GameController::DoMoveUp(int32_t reel) {
   const int below = WrapPosition(view.Position - 1);
   if (below % 2 != 0 || !IsMoveUpBar(view.Strip[static_cast<std::size_t>(below / 2)])) return;
   view.Position = below;
-  if (SoundPlayer) SoundPlayer->PlayOneShot(SOUND_MoveUp, GlobalVars::Get().SoundVolume);
+  Player().PlayOneShot(SOUND_MoveUp, GlobalVars::Get().SoundVolume);
   UpdateReel(view.BaseSlot, below);
 }
 

@@ -6,6 +6,7 @@
 // drawn when the reel before it stops; reel 3's stop gets a second draw that keeps the
 // lower-paying of two in 74 spins of 100. The end of reel 3's landing calls FinishSpin, and
 // every path after a spin comes back to NextSpin.
+#include "engine/check.h"
 #include "engine/random.h"
 #include "engine/world.h"
 #include "screens/message_box.h"
@@ -50,10 +51,11 @@ void GameController::CLICK_Spin() {
   SetSpinButtonInteractable(false);
   NeedsMiniGame = false;
   ReelsSpinning = true;
-  SoundPlayer->Clip = ReelsSpinMusic;
-  SoundPlayer->Loop = true;
-  SoundPlayer->SetVolume(vars.MusicVolume);
-  SoundPlayer->Play();
+  engine::AudioPlayer& player = Player();
+  player.Clip = ReelsSpinMusic;
+  player.Loop = true;
+  player.SetVolume(vars.MusicVolume);
+  player.Play();
   SmoothSpin = 0;
   JustMoveCount = 12 + world.Random().Range(0, 12);
   ReelSpinning1 = ReelSpinning2 = ReelSpinning3 = true;
@@ -102,7 +104,7 @@ void GameController::UpdateSpin() {
     SecondDrawForReel3();
   }
   if (ReelSpinning3 && !ReelSpinning2 && Reel3 == ReelStop3) {
-    SoundPlayer->Stop();  // the spin music ends with the last reel
+    Player().Stop();  // the spin music ends with the last reel
     StopReel(3);
   }
 }
@@ -162,9 +164,7 @@ void GameController::FinishSpin() {
     return;
   }
   if (!SpinTillWin) SpinTillWin = NewSpinTillWin;
-  if (!ReelsSpinEnd.IsEmpty() && SoundPlayer) {
-    SoundPlayer->PlayOneShot(ReelsSpinEnd, GlobalVars::Get().MusicVolume);
-  }
+  Player().PlayOneShot(ReelsSpinEnd, GlobalVars::Get().MusicVolume);  // may be empty: silent
   if (NeedsMiniGame) {
     SpinTillWin = false;
     BeginMiniGame(false);
@@ -176,10 +176,13 @@ void GameController::FinishSpin() {
 void GameController::NextSpin() {
   if (NeedsAd) {
     NeedsAd = false;
+    engine::Check(MBTemplate != nullptr, "the game scene needs a message box template");
     engine::GameObject& dialog = GetWorld().Instantiate(*MBTemplate, Holder.get(), {0, 0}, 0);
     dialog.SetLocalPosition({0.0f, 0.0f});
+    auto* box = dialog.GetComponent<MessageBox>();
+    engine::Check(box != nullptr, "the message box template makes no message box");
     const Ref<GameController> self(this);
-    dialog.GetComponent<MessageBox>()->Open(
+    box->Open(
         "Get a Reward", "Watch a short ad and get up to 25,000!",
         [self](int32_t answer) {
           if (self) self->DONE_MessageBox_Bonus(answer);
@@ -187,8 +190,9 @@ void GameController::NextSpin() {
         "Collect", "Skip");
     return;
   }
-  if (GlobalVars::Get().Tickets < TotalBet() && AutoSpin) AutoSpin->SetIsOn(false);
-  if (SpinTillWin || (AutoSpin && AutoSpin->IsOn())) {
+  engine::Toggle* auto_spin = AutoSpin.get();
+  if (GlobalVars::Get().Tickets < TotalBet() && auto_spin != nullptr) auto_spin->SetIsOn(false);
+  if (SpinTillWin || (auto_spin != nullptr && auto_spin->IsOn())) {
     const Ref<GameController> self(this);
     GetWorld().GetTweens().Start(
         {.Key = "NextSpinWait", .From = 1.0f, .To = 0.0f, .Seconds = 2.0f, .OnComplete = [self] {

@@ -113,6 +113,20 @@ TEST_F(Balance, LeavingPausingOrClosingMidCountFinishesAndSavesAtOnce) {
   EXPECT_EQ(LabelText("TicketsText"), "69,985");
 }
 
+// A spin of a spin-till-win run is charged at once, without a count; a count still running
+// must not write over that charge.
+TEST_F(Balance, ARunSpinChargedDuringACountIsNotLost) {
+  GameController& controller = Load();
+  controller.IncTickets(1000);
+  game.RunSeconds(0.3);
+  controller.SpinTillWin = true;
+  PressSpin();
+  ASSERT_TRUE(controller.ReelsSpinning);
+  game.RunSeconds(1.0);
+  EXPECT_FALSE(Counting());
+  EXPECT_EQ(Vars().Tickets, 50000 + 1000 - 15);
+}
+
 struct LadderStep {
   int32_t bet;
   int32_t raise;
