@@ -44,7 +44,7 @@ int32_t BalanceCount::Jump(int64_t delta) {
   return Shown();
 }
 
-int32_t BalanceCount::Start(Key key, int64_t delta) {
+void BalanceCount::Start(Key key, int64_t delta) {
   Sync();
   const int64_t target = ClampToInt32(exact_ + delta);
   Running& count = Of(key);
@@ -55,7 +55,6 @@ int32_t BalanceCount::Start(Key key, int64_t delta) {
   // What is shown stays put; the new count covers its own change and the rest of the old one.
   count = {.active = true, .delta = (target - exact_) + rest, .fraction = 0.0};
   exact_ = target;
-  return Shown();
 }
 
 int32_t BalanceCount::Advance(Key key, double fraction) {

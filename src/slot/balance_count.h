@@ -33,8 +33,8 @@ class BalanceCount {
   // Changes the balance at once, without a count (and without a save). Returns the written
   // value.
   int32_t Jump(int64_t delta);
-  // Starts (or restarts) the count of `key` for `delta` more; returns the value to write now.
-  int32_t Start(Key key, int64_t delta);
+  // Starts (or restarts) the count of `key` for `delta` more; what is shown does not move.
+  void Start(Key key, int64_t delta);
   // The count of `key` has reached `fraction` (0 to 1); returns the value to write.
   int32_t Advance(Key key, double fraction);
   // The count of `key` has ended; returns the value to write.

@@ -83,7 +83,8 @@ void GameController::IncTickets(int32_t Amount) {
 }
 
 void GameController::StartCount(BalanceCount::Key key, int64_t delta) {
-  const int32_t now = balance_.Start(key, delta);
+  balance_.Start(key, delta);
+  // The tween's first progress call, made inside Start, is the count's first write.
   const Ref<GameController> self(this);
   GetWorld().GetTweens().Start({
       .Key = KeyText(key),
@@ -101,7 +102,6 @@ void GameController::StartCount(BalanceCount::Key key, int64_t delta) {
             GlobalVars::Get().Save();
           },
   });
-  WriteBalance(now);
 }
 
 void GameController::WriteBalance(int32_t value) {

@@ -34,6 +34,8 @@ int32_t GameController::GetReelStop(int32_t reel) {
 }
 
 void GameController::UpdateReel(int32_t Bob, int32_t Reel) {
+  engine::Check((Bob == 1 || Bob == 4 || Bob == 7) && Reel >= 0 && Reel < kReelPositions,
+                "a reel is drawn from base slot 1, 4 or 7 at a position from 0 to 25");
   const ReelView view = ViewOf(Bob == 1 ? 1 : Bob == 4 ? 2 : 3);
   const int middle = Reel / 2;
   const std::array<int, 3> indices = {WrapStripIndex(middle - 1), middle,

@@ -8,7 +8,6 @@
 namespace game {
 
 void GameController::DoWins(int32_t /*Which*/) {
-  WinCount = 0;
   IncTickets(TotalWin);
   if (NeedsMiniGame) {
     BeginMiniGame(true);
