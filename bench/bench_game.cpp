@@ -23,6 +23,7 @@ void BM_WholeSpin(benchmark::State& state) {
   int64_t frames = 0;
   for (auto _ : state) {
     game::GlobalVars::Get().Tickets = 50000;  // never let the balance run short
+    game.Fakes().Audio.FinishOneShots();      // as a real device's sounds end
     const uint64_t before = g_allocations;
     const uint64_t frame_before = game.GetWorld().FrameCount();
     game.Click("ButtonSpin", 0.0);

@@ -27,6 +27,12 @@ bool RecordingAudioDevice::IsPlaying(VoiceId voice) const {
   return played != nullptr && !played->Stopped;
 }
 
+void RecordingAudioDevice::FinishOneShots() {
+  for (; finished_upto_ < History.size(); ++finished_upto_) {
+    if (!History[finished_upto_].Loop) History[finished_upto_].Stopped = true;
+  }
+}
+
 int RecordingAudioDevice::PlayCount(std::string_view clip) const {
   return static_cast<int>(std::count_if(History.begin(), History.end(),
                                         [&](const Played& p) { return p.Clip == clip; }));

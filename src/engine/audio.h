@@ -61,6 +61,9 @@ class RecordingAudioDevice final : public AudioDevice {
   void SetVolume(VoiceId voice, float volume) override;
   bool IsPlaying(VoiceId voice) const override;
   void Finish(VoiceId voice) { Stop(voice); }
+  // Ends every voice that does not loop, as if its sound had played out (long runs such as
+  // benchmarks call it, so players do not hold on to one-shots that never end).
+  void FinishOneShots();
 
   // How often the clip was started, whatever happened since.
   int PlayCount(std::string_view clip) const;
@@ -72,6 +75,7 @@ class RecordingAudioDevice final : public AudioDevice {
 
  private:
   Played* FindVoice(VoiceId voice);
+  std::size_t finished_upto_ = 0;
   const Played* FindVoice(VoiceId voice) const;
 };
 

@@ -51,5 +51,26 @@ TEST(AudioPlayerTest, PlayRestartsTheClipInsteadOfLayeringIt) {
       1);
 }
 
+TEST(AudioPlayerTest, MusicPlaysOnEnableAndOnlyOneShotsPlayOut) {
+  HeadlessWorld headless;
+  RecordingAudioDevice& device = headless.Fakes().Audio;
+  GameObject& object = headless.GetWorld().CreateObject("Saloon");
+  object.SetActive(false);
+  auto& player = object.AddComponent<AudioPlayer>();
+  player.Clip = {"music"};
+  player.Loop = true;
+  player.PlayOnEnable = true;
+  EXPECT_EQ(device.PlayCount("music"), 0);
+  object.SetActive(true);
+  EXPECT_TRUE(device.IsSounding("music"));
+
+  player.PlayOneShot({"click"}, 1.0f);
+  device.FinishOneShots();
+  EXPECT_FALSE(device.IsSounding("click"));
+  EXPECT_TRUE(device.IsSounding("music"));
+  player.PlayOneShot({"thunk"}, 1.0f);  // later shots are not touched by the earlier call
+  EXPECT_TRUE(device.IsSounding("thunk"));
+}
+
 }  // namespace
 }  // namespace engine
