@@ -20,7 +20,8 @@ engine::Sprite& AddSprite(engine::GameObject& object, std::string_view picture, 
   return sprite;
 }
 
-engine::TextLabel& AddLabel(engine::GameObject& object, std::string_view text, LabelStyle style) {
+engine::TextLabel& AddLabel(engine::GameObject& object, std::string_view text,
+                            const LabelStyle& style) {
   auto& label = object.AddComponent<engine::TextLabel>();
   label.Text = std::string(text);
   label.FontSize = style.FontSize;
@@ -33,7 +34,7 @@ engine::TextLabel& AddLabel(engine::GameObject& object, std::string_view text, L
 
 engine::TextLabel& MakeLabel(engine::World& world, std::string_view name,
                              engine::GameObject* parent, engine::Vec2 at, std::string_view text,
-                             LabelStyle style) {
+                             const LabelStyle& style) {
   return AddLabel(Place(world, name, parent, at), text, style);
 }
 

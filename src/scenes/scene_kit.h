@@ -32,12 +32,13 @@ struct LabelStyle {
   engine::Vec2 Box{};
 };
 
-engine::TextLabel& AddLabel(engine::GameObject& object, std::string_view text, LabelStyle style);
+engine::TextLabel& AddLabel(engine::GameObject& object, std::string_view text,
+                            const LabelStyle& style);
 
 // An object with a label on it.
 engine::TextLabel& MakeLabel(engine::World& world, std::string_view name,
                              engine::GameObject* parent, engine::Vec2 at, std::string_view text,
-                             LabelStyle style);
+                             const LabelStyle& style);
 
 // An object with a picture and a button of the same size; a caption becomes a child "Text".
 engine::Button& MakeButton(engine::World& world, std::string_view name, engine::GameObject* parent,
