@@ -204,6 +204,7 @@ class GameController : public engine::Component, public SymbolCodes {
   // Reels, evaluation and landing (reels.cpp, paylines.cpp, landing.cpp).
   ReelView ViewOf(int32_t reel);
   ReelWindow Window(bool use_reel_stop) const;
+  bool KeepMultiplier(TestResult test);
   PayRules Rules() const;
   void RedrawSpinningReels();
   void StopReel(int32_t reel);

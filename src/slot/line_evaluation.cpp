@@ -1,6 +1,7 @@
 #include "slot/line_evaluation.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "slot/reel_model.h"
 
@@ -117,6 +118,38 @@ TestResult Check1Kind(int32_t type, LineSymbols symbols, bool include_wild, int3
   return result;
 }
 
+// The kinds made of three symbols, sevens and bars with wilds standing in, in their order.
+template <class Pay>
+std::optional<LineOutcome> MatchSymbols(LineSymbols symbols, const Pay& pay, int32_t wild) {
+  struct ThreeOfAKind {
+    Wins kind;
+    int32_t type;
+  };
+  constexpr std::array<ThreeOfAKind, 3> kSevens = {{{Wins::RedSevens, C::REEL_REDSEVEN},
+                                                    {Wins::WhiteSevens, C::REEL_WHITESEVEN},
+                                                    {Wins::BlueSevens, C::REEL_BLUESEVEN}}};
+  constexpr std::array<ThreeOfAKind, 3> kBars = {
+      {{Wins::Bars3, C::REEL_BAR3}, {Wins::Bars2, C::REEL_BAR2}, {Wins::Bars1, C::REEL_BAR1}}};
+  const auto won = [&](Wins kind, TestResult test) {
+    return Won(kind, Times(pay(kind), test.Multiplier), test.Multiplier);
+  };
+  for (const auto& [kind, type] : kSevens) {
+    const TestResult test = Check3Kind(type, symbols, true, wild);
+    if (test.Holds) return won(kind, test);
+  }
+  if (const TestResult test = CheckAnySevens(symbols, wild); test.Holds) {
+    return won(Wins::AnySevens, test);
+  }
+  for (const auto& [kind, type] : kBars) {
+    const TestResult test = Check3Kind(type, symbols, true, wild);
+    if (test.Holds) return won(kind, test);
+  }
+  if (const TestResult test = CheckAnyBars(symbols, wild); test.Holds) {
+    return won(Wins::AnyBars, test);
+  }
+  return std::nullopt;
+}
+
 LineOutcome EvaluateLine(LineSymbols symbols, int line, const PayRules& rules) {
   if (line == 1 && CountOf(symbols, C::REEL_MiniGame) == 1) {
     return {.Result = LineResult::MiniGame};
@@ -127,34 +160,13 @@ LineOutcome EvaluateLine(LineSymbols symbols, int line, const PayRules& rules) {
 
   if (CountOf(symbols, C::REEL_WILD) == 3) return Won(Wins::Jackpot, pay(Wins::Jackpot), 1);
 
-  struct ThreeOfAKind {
-    Wins kind;
-    int32_t type;
-  };
-  constexpr std::array<ThreeOfAKind, 3> kSevens = {{{Wins::RedSevens, C::REEL_REDSEVEN},
-                                                    {Wins::WhiteSevens, C::REEL_WHITESEVEN},
-                                                    {Wins::BlueSevens, C::REEL_BLUESEVEN}}};
-  constexpr std::array<ThreeOfAKind, 3> kBars = {
-      {{Wins::Bars3, C::REEL_BAR3}, {Wins::Bars2, C::REEL_BAR2}, {Wins::Bars1, C::REEL_BAR1}}};
-  for (const auto& [kind, type] : kSevens) {
-    const TestResult test = Check3Kind(type, symbols, true, wild);
-    if (test.Holds) return Won(kind, Times(pay(kind), test.Multiplier), test.Multiplier);
-  }
-  if (const TestResult test = CheckAnySevens(symbols, wild); test.Holds) {
-    return Won(Wins::AnySevens, Times(pay(Wins::AnySevens), test.Multiplier), test.Multiplier);
-  }
-  for (const auto& [kind, type] : kBars) {
-    const TestResult test = Check3Kind(type, symbols, true, wild);
-    if (test.Holds) return Won(kind, Times(pay(kind), test.Multiplier), test.Multiplier);
-  }
-  const TestResult any_bars = CheckAnyBars(symbols, wild);
-  if (any_bars.Holds) {
-    return Won(Wins::AnyBars, Times(pay(Wins::AnyBars), any_bars.Multiplier), any_bars.Multiplier);
-  }
-  // Blanks is tried before Wilds1, against the order of their values; neither multiplies, and
-  // each leaves the multiplier of the last test that ran.
-  if (CountOf(symbols, C::REEL_BLANK) == 3) {
-    return Won(Wins::Blanks, pay(Wins::Blanks), any_bars.Multiplier);
+  // Every kind but the last two needs three symbols, so a line with a blank on it can only be
+  // three blanks or one wild. Skipping the symbol tests there changes no result (an all-blank
+  // line never holds them and carries no wild to multiply) and is most of the lines evaluated.
+  const int blanks = CountOf(symbols, C::REEL_BLANK);
+  if (blanks == 3) return Won(Wins::Blanks, pay(Wins::Blanks), 1);
+  if (blanks == 0) {
+    if (const std::optional<LineOutcome> won = MatchSymbols(symbols, pay, wild)) return *won;
   }
   const TestResult one_wild = Check1Kind(C::REEL_WILD, symbols, true, wild);
   if (one_wild.Holds) return Won(Wins::Wilds1, pay(Wins::Wilds1), one_wild.Multiplier);

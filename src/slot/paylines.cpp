@@ -44,30 +44,28 @@ int32_t GameController::GetWinAmount(Wins Type) const {
   return game::GetWinAmount(PayTableWins, Type);
 }
 
-bool GameController::Check3Kind(int32_t Type, int32_t Type1, int32_t Type2, int32_t Type3,
-                                bool AllowWild) {
-  const TestResult test = game::Check3Kind(Type, {Type1, Type2, Type3}, AllowWild, WildAmount);
+// The check methods leave their multiplier in Multiplier, as the evaluation does.
+bool GameController::KeepMultiplier(TestResult test) {
   Multiplier = test.Multiplier;
   return test.Holds;
+}
+
+bool GameController::Check3Kind(int32_t Type, int32_t Type1, int32_t Type2, int32_t Type3,
+                                bool AllowWild) {
+  return KeepMultiplier(game::Check3Kind(Type, {Type1, Type2, Type3}, AllowWild, WildAmount));
 }
 
 bool GameController::CheckAnySevens(int32_t Type1, int32_t Type2, int32_t Type3) {
-  const TestResult test = game::CheckAnySevens({Type1, Type2, Type3}, WildAmount);
-  Multiplier = test.Multiplier;
-  return test.Holds;
+  return KeepMultiplier(game::CheckAnySevens({Type1, Type2, Type3}, WildAmount));
 }
 
 bool GameController::CheckAnyBars(int32_t Type1, int32_t Type2, int32_t Type3) {
-  const TestResult test = game::CheckAnyBars({Type1, Type2, Type3}, WildAmount);
-  Multiplier = test.Multiplier;
-  return test.Holds;
+  return KeepMultiplier(game::CheckAnyBars({Type1, Type2, Type3}, WildAmount));
 }
 
 bool GameController::Check1Kind(int32_t Type, int32_t Type1, int32_t Type2, int32_t Type3,
                                 bool IncludeWild) {
-  const TestResult test = game::Check1Kind(Type, {Type1, Type2, Type3}, IncludeWild, WildAmount);
-  Multiplier = test.Multiplier;
-  return test.Holds;
+  return KeepMultiplier(game::Check1Kind(Type, {Type1, Type2, Type3}, IncludeWild, WildAmount));
 }
 
 int32_t GameController::GetTestWin() {
