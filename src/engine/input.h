@@ -36,6 +36,8 @@ class PointerInput {
   void Dispatch(World& world);
   // What a touch at this point would reach: a selectable, or null for a blocker or nothing.
   static Selectable* TopmostSelectable(const World& world, Vec2 position);
+  // The selectable held down right now (pressed and not yet released), for a pressed look.
+  Selectable* Pressed() const { return pressed_.get(); }
 
  private:
   void Handle(World& world, PointerEvent event);

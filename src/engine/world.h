@@ -120,6 +120,7 @@ class World {
 
   Tweens& GetTweens() { return tweens_; }
   PointerInput& Input() { return input_; }
+  const PointerInput& Input() const { return input_; }
 
   // --- Engine internals used by GameObject and ComponentDeleter ---------------------------
   void* AllocateComponent(std::size_t size, std::size_t align);

@@ -124,7 +124,7 @@ void BuildPayTable(World& world, GameController& controller) {
                  .Box = {60.0f, 16.0f}});
     }
     controller.PayTableAmountsText.emplace_back(
-        MakeLabel(world, engine::Format("PayTableAmount{0}", {kind}), &line, {58.0f, 0.0f}, "",
+        MakeLabel(world, engine::Format("PayTableAmount{0}", {kind}), &line, {48.0f, 0.0f}, "",
                   {.FontSize = 13.0f, .Align = engine::TextAlign::Right, .Box = {100.0f, 16.0f}}));
   }
 }
@@ -160,7 +160,7 @@ void BuildControls(World& world, GameController& controller) {
   controller.Button_LowerBet = lower;
   GameObject& bet_panel = Place(world, "BetPanel", nullptr, {62.0f, 146.0f});
   AddSprite(bet_panel, "panel_bet", {60.0f, 40.0f});
-  MakeLabel(world, "BetCaption", &bet_panel, {0.0f, 31.0f}, "BET PER LINE",
+  MakeLabel(world, "BetCaption", &bet_panel, {0.0f, 28.0f}, "BET PER LINE",
             {.FontSize = 10.0f, .Color = kGold});
   controller.BetText = MakeLabel(world, "BetText", &bet_panel, {}, "",
                                  {.FontSize = 20.0f, .Face = engine::FontFace::Display});

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "scenes/scene_kit.h"
 #include "scenes/tuning.h"
+#include "screens/confetti_motion.h"
 #include "screens/kill_object.h"
 #include "slot/symbols.h"
 
@@ -69,10 +70,12 @@ constexpr std::array<engine::Color, 5> kConfettiColors = {{{0.95f, 0.26f, 0.21f,
 void BuildConfetti(engine::GameObject& root) {
   engine::World& world = root.GetWorld();
   root.AddComponent<KillObject>().KillTime = tuning::ConfettiLifetime;
+  root.AddComponent<ConfettiMotion>().Lifetime = tuning::ConfettiLifetime;
   for (int i = 0; i < kConfettiPieces; ++i) {
-    // A golden-angle spiral spreads the pieces evenly without any randomness.
+    // A golden-angle spiral spreads the pieces evenly without any randomness; the motion
+    // throws each outward along its own line, the outer ones faster.
     const float angle = static_cast<float>(i) * 137.5f;
-    const float reach = 40.0f + 9.0f * static_cast<float>(i);
+    const float reach = 4.0f + 0.9f * static_cast<float>(i);
     const engine::Vec2 at = engine::Rotate({reach, 0.0f}, angle);
     engine::GameObject& piece = Place(world, "Piece", &root, {at.x, at.y * 0.6f});
     piece.SetLocalRotation(angle);

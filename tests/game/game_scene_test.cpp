@@ -2,6 +2,9 @@
 // start-up state, the layout the reel drawing relies on, and the scene's way in and out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include <string>
 #include <vector>
 
@@ -118,6 +121,32 @@ TEST_F(GameScene, TheLayoutKeepsTheReelWindowAndControlsOnScreen) {
     EXPECT_GE(at.y - selectable->Size.y / 2, view.Min.y) << name;
     EXPECT_LE(at.y + selectable->Size.y / 2, view.Min.y + view.Size.y) << name;
     EXPECT_EQ(engine::PointerInput::TopmostSelectable(game.GetWorld(), at), selectable) << name;
+  }
+}
+
+TEST_F(GameScene, ConfettiFliesOutFallsAndFadesBeforeItGoes) {
+  Load();
+  PressSpin();
+  engine::GameObject* burst = game.GetWorld().Find("Confetti");
+  ASSERT_NE(burst, nullptr);
+  auto places = [burst] {
+    std::vector<engine::Vec2> seen;
+    for (const engine::GameObject* piece : burst->Children()) seen.push_back(piece->LocalPosition());
+    return seen;
+  };
+  const std::vector<engine::Vec2> start = places();
+  game.RunSeconds(0.2);
+  const std::vector<engine::Vec2> early = places();
+  game.RunSeconds(2.1);
+  const std::vector<engine::Vec2> late = places();
+  ASSERT_EQ(start.size(), late.size());
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    EXPECT_GT(std::abs(early[i].x), std::abs(start[i].x)) << "piece " << i << " flies out";
+    EXPECT_LT(late[i].y, early[i].y - 100.0f) << "piece " << i << " falls";
+  }
+  // In its last moments every piece has faded.
+  for (const engine::GameObject* piece : burst->Children()) {
+    EXPECT_LT(piece->GetComponent<engine::Sprite>()->Tint.a, 0.5f);
   }
 }
 

@@ -1,0 +1,32 @@
+// Start-up sound synthesis: the whole bank, as the game makes it before its first frame, and
+// the saloon music, its largest clip.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <string_view>
+
+#include "sdl/sound_bank.h"
+
+namespace {
+
+void BM_SynthesizeBank(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const std::string_view name : sdl::ClipNames()) {
+      std::optional<sdl::Pcm> clip = sdl::SynthesizeClip(name);
+      benchmark::DoNotOptimize(clip);
+    }
+  }
+}
+BENCHMARK(BM_SynthesizeBank)->Unit(benchmark::kMillisecond);
+
+void BM_SynthesizeMusic(benchmark::State& state) {
+  for (auto _ : state) {
+    std::optional<sdl::Pcm> music = sdl::SynthesizeClip("music_saloon");
+    benchmark::DoNotOptimize(music);
+  }
+}
+BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

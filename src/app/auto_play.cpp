@@ -1,0 +1,42 @@
+#include "app/auto_play.h"
+
+#include "engine/widgets.h"
+#include "slot/game_controller.h"
+
+namespace app {
+
+bool AutoPlay::Tap(engine::World& world, const char* name) {
+  engine::GameObject* object = world.Find(name);
+  if (object == nullptr || !object->ActiveInHierarchy()) return false;
+  world.Input().QueueTap(object->WorldPosition());
+  return true;
+}
+
+bool AutoPlay::Settled(engine::World& world) const {
+  engine::GameObject* root = world.Find("GameController");
+  const auto* controller = root != nullptr ? root->GetComponent<game::GameController>() : nullptr;
+  if (controller == nullptr) return false;
+  const engine::GameObject* spin_object = controller->ButtonSpin.get();
+  const auto* spin = spin_object != nullptr ? spin_object->GetComponent<engine::Button>() : nullptr;
+  const bool ready = !controller->ReelsSpinning && spin != nullptr && spin->Interactable;
+  return ready || world.GetTweens().IsRunning("NextSpinWait");
+}
+
+void AutoPlay::BeforeFrame(engine::World& world) {
+  just_landed_ = false;
+  ++frames_;
+  if (!started_) {
+    if (frames_ < kSettleFrames) return;
+    started_ = Tap(world, "AutoSpin") && Tap(world, "ButtonSpin");
+    was_settled_ = false;
+    return;
+  }
+  const bool settled = Settled(world);
+  if (settled && !was_settled_) {
+    ++landed_;
+    just_landed_ = true;
+  }
+  was_settled_ = settled;
+}
+
+}  // namespace app

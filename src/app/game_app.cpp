@@ -1,0 +1,517 @@
+#include "app/game_app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/auto_play.h"
+#include "app/commit_gate.h"
+#include "app/script.h"
+#include "engine/ads.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/sqlite_store.h"
+#include "engine/world.h"
+#include "scenes/scenes.h"
+#include "sdl/host_platform.h"
+#include "sdl/mixer_audio.h"
+#include "sdl/picture_cache.h"
+#include "sdl/pointer_events.h"
+#include "sdl/scene_renderer.h"
+#include "sdl/text_cache.h"
+#include "sdl/window.h"
+#include "state/global_vars.h"
+#include "state/scene_names.h"
+
+namespace app {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kLongestLiveFrame = 0.25;  // after a stall, game time does not leap ahead
+constexpr int kDemoSpins = 12;
+constexpr int kDemoMaxFrames = 60 * 60 * 5;
+constexpr const char* kStoreFileName = "state.db";
+
+const SteadyClock::time_point kProcessStart = SteadyClock::now();
+
+double MillisecondsSince(SteadyClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+}
+
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void Say(const std::string& line) {
+  std::fprintf(stderr, "boothill: %s\n", line.c_str());
+}
+
+std::string AssetFolder() {
+  std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
+  return (base ? std::string(base.get()) : std::string("./")) + "assets/";
+}
+
+// The wall clock, chosen once: the machine's, or one that starts where --clock says and then
+// moves with game time.
+class GameWallClock final : public engine::WallClock {
+ public:
+  explicit GameWallClock(const std::optional<engine::LocalDateTime>& start) {
+    if (start) manual_.emplace(*start);
+  }
+  int64_t NowTicks() const override { return manual_ ? manual_->NowTicks() : system_.NowTicks(); }
+  void Advance(double seconds) {
+    if (manual_) manual_->AdvanceSeconds(seconds);
+  }
+
+ private:
+  engine::SystemWallClock system_;
+  std::optional<engine::ManualWallClock> manual_;
+};
+
+uint64_t FreshSeed() {
+  std::random_device device;
+  return (static_cast<uint64_t>(device()) << 32) ^ device() ^
+         static_cast<uint64_t>(SteadyClock::now().time_since_epoch().count());
+}
+
+// SDL and its libraries, started in order and shut down in reverse.
+struct SdlSession {
+  bool video = false;
+  bool image = false;
+  bool ttf = false;
+  ~SdlSession() {
+    if (ttf) TTF_Quit();
+    if (image) IMG_Quit();
+    if (video) SDL_Quit();
+  }
+};
+
+class GameApp {
+ public:
+  explicit GameApp(Options options) : options_(std::move(options)) {}
+  int Run();
+
+ private:
+  int Prepare();
+  int StartVideo();
+  int StartAssets();
+  void StartAudio();
+  int StartWorld();
+  int Loop();
+  // One pass of the loop; false when the run is over (exit_code_ says how).
+  bool Step();
+  bool HandleEvents();
+  void HandleEvent(const SDL_Event& event);
+  bool BeforeFrame();
+  void UpdateMapping();
+  // Whether a frame was presented.
+  bool DrawAndPresent(bool force);
+  void PaceLiveFrame(SteadyClock::time_point frame_start, bool presented);
+  bool TakeScreenshot(const std::string& path, std::string& error);
+  void Finish(int exit_code);
+  // Ends a run that went wrong: the saved state stays as it was last committed.
+  void Abort(int exit_code);
+  void ReportBench() const;
+
+  Options options_;
+  SdlSession sdl_;
+  std::optional<Script> script_source_;
+  std::string data_folder_;
+  std::string asset_folder_;
+
+  // Services: declared before the world, which borrows them.
+  std::unique_ptr<GameWallClock> clock_;
+  std::unique_ptr<engine::SeededRandom> random_;
+  engine::StderrLog log_;
+  std::unique_ptr<engine::SqliteStore> store_;
+  std::unique_ptr<CommitGate> gate_;  // what the game writes through
+  std::unique_ptr<engine::AudioDevice> audio_;
+  engine::FakeAdService ads_;
+  std::unique_ptr<sdl::HostPlatform> host_;
+
+  // The window is declared before the caches, so their textures are freed before its renderer.
+  std::unique_ptr<sdl::Window> window_;
+  sdl::PictureCache pictures_;
+  sdl::TextCache texts_;
+  std::unique_ptr<sdl::SceneRenderer> renderer_;
+  std::unique_ptr<engine::World> world_;
+  sdl::ScreenMapping mapping_;
+  sdl::PointerTranslator pointer_;
+
+  std::optional<ScriptRunner> script_;
+  std::optional<AutoPlay> auto_play_;
+  std::string warmed_scene_;
+  bool running_ = true;
+  int exit_code_ = 0;
+  int64_t frames_run_ = 0;
+  int shots_taken_ = 0;
+  SteadyClock::time_point last_frame_{};
+  std::optional<double> first_present_ms_;
+  std::vector<double> frame_cpu_ms_;
+};
+
+int GameApp::Run() {
+  if (const int failed = Prepare(); failed != 0) return failed;
+  return Loop();
+}
+
+int GameApp::Prepare() {
+  if (!options_.ScriptPath.empty()) {
+    ScriptParse parsed = LoadScript(options_.ScriptPath);
+    if (!parsed.Parsed) {
+      std::fprintf(stderr, "boothill: %s\n", parsed.Error.c_str());
+      return 2;
+    }
+    script_source_ = std::move(*parsed.Parsed);
+  }
+  if (const int failed = StartVideo(); failed != 0) return failed;
+  if (const int failed = StartAssets(); failed != 0) return failed;
+  return StartWorld();
+}
+
+// SDL falls back to its offscreen driver by itself when there is no display; a window there
+// would be one nobody sees.
+bool NoDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  return name == "offscreen" || name == "dummy";
+}
+
+int GameApp::StartVideo() {
+  if (!options_.VideoDriver.empty())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.VideoDriver.c_str());
+  SDL_SetHint(SDL_HINT_APP_NAME, "Boothill Bonanza");
+  // Played live with no display, the game shows what it does offscreen instead of failing.
+  const bool live = options_.VideoDriver.empty() && options_.ScriptPath.empty() &&
+                    !options_.Frames && !options_.BenchFrames && !options_.Demo;
+  // With neither X nor Wayland named there is nothing to probe (and probing prints noise).
+  const bool no_desktop =
+      std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+  if (live && no_desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!started || (live && NoDisplay())) {
+    if (!live) {
+      Say(std::string("no display could be opened: ") + SDL_GetError());
+      return 1;
+    }
+    options_.Demo = true;
+    Say("no display: playing the demo offscreen, with screenshots in " + options_.ShotsDir + "/");
+    if (started) SDL_Quit();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      Say(std::string("the offscreen video driver failed too: ") + SDL_GetError());
+      return 1;
+    }
+  }
+  sdl_.video = true;
+  sdl_.image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  if (TTF_Init() != 0) {
+    Say(std::string("the font library could not start: ") + TTF_GetError());
+    return 1;
+  }
+  sdl_.ttf = true;
+  return 0;
+}
+
+int GameApp::StartAssets() {
+  asset_folder_ = AssetFolder();
+  std::string error;
+  if (!texts_.FindFonts(asset_folder_ + "fonts", error) ||
+      !pictures_.LoadFolder(asset_folder_ + "art", error)) {
+    Say(error);
+    return 1;
+  }
+  if (options_.Demo) {
+    std::error_code failure;
+    std::filesystem::create_directories(options_.ShotsDir, failure);
+    if (failure) {
+      Say("the screenshot folder " + options_.ShotsDir +
+          " could not be made: " + failure.message());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void GameApp::StartAudio() {
+  if (options_.Mute) {
+    Say("muted: the game plays silent");
+  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Say(std::string("no audio device (") + SDL_GetError() + "): the game plays silent");
+  } else {
+    std::string error;
+    if (auto mixer = sdl::MixerAudioDevice::Open(error)) {
+      audio_ = std::move(mixer);
+      return;
+    }
+    Say("no audio device (" + error + "): the game plays silent");
+  }
+  audio_ = std::make_unique<engine::SilentAudioDevice>();
+}
+
+int GameApp::StartWorld() {
+  data_folder_ = options_.DataDir.empty() ? sdl::PreferencesFolder() : options_.DataDir;
+  if (data_folder_.empty()) {
+    Say("no folder for the saved state: give one with --data-dir");
+    return 1;
+  }
+  std::error_code failure;
+  std::filesystem::create_directories(data_folder_, failure);
+  if (failure) {
+    Say("the data folder " + data_folder_ + " could not be made: " + failure.message());
+    return 1;
+  }
+  clock_ = std::make_unique<GameWallClock>(options_.Clock);
+  random_ = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
+  store_ = std::make_unique<engine::SqliteStore>(
+      (std::filesystem::path(data_folder_) / kStoreFileName).string(), log_);
+  gate_ = std::make_unique<CommitGate>(*store_);
+  host_ = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION);
+  StartAudio();
+
+  sdl::WindowSettings settings{.Title = "Boothill Bonanza",
+                               .Width = options_.Width,
+                               .Height = options_.Height,
+                               .Fullscreen = options_.Fullscreen,
+                               // Offscreen, a GPU renderer would be Mesa's software GL on every
+                               // core; SDL's own is faster there and draws the same everywhere.
+                               .Software = options_.Software || NoDisplay()};
+  std::string error;
+  window_ = sdl::Window::Open(settings, error);
+  if (!window_) {
+    Say(error);
+    return 1;
+  }
+  pictures_.SetRenderer(&window_->Renderer());
+  texts_.SetRenderer(&window_->Renderer());
+  renderer_ = std::make_unique<sdl::SceneRenderer>(window_->Renderer(), pictures_, texts_);
+  renderer_->SetRetainedTarget(window_->Software());
+
+  world_ = std::make_unique<engine::World>(engine::Services{
+      clock_.get(), random_.get(), gate_.get(), audio_.get(), &ads_, &log_, host_.get()});
+  game::GlobalVars::BeginProcess(*gate_, *clock_);
+  game::RegisterScenes(*world_);
+  world_->LoadScene(game::kGameSceneName);
+
+  if (script_source_) {
+    script_.emplace(std::move(*script_source_), [this](const std::string& path, std::string& why) {
+      return TakeScreenshot(path, why);
+    });
+  }
+  if (options_.Demo || options_.BenchFrames) auto_play_.emplace();
+  return 0;
+}
+
+int GameApp::Loop() {
+  last_frame_ = SteadyClock::now();
+  while (Step()) {
+  }
+  if (options_.BenchFrames) ReportBench();
+  if ((script_ || options_.Frames) && exit_code_ == 0) {
+    std::printf("Boothill Bonanza: balance %d tickets\n", game::GlobalVars::Get().Tickets);
+  }
+  if (options_.Demo && exit_code_ == 0) {
+    std::printf("Boothill Bonanza demo: %d spins, %d screenshots in %s/, balance %d tickets.\n",
+                auto_play_ ? auto_play_->LandedSpins() : 0, shots_taken_, options_.ShotsDir.c_str(),
+                game::GlobalVars::Get().Tickets);
+  }
+  return exit_code_;
+}
+
+bool GameApp::Step() {
+  const SteadyClock::time_point frame_start = SteadyClock::now();
+  const double cpu_start = ThreadCpuMilliseconds();
+  if (!HandleEvents() || !BeforeFrame()) return false;
+
+  double seconds = kFrameSeconds;
+  if (!options_.FixedSteps()) {
+    seconds = std::min(std::chrono::duration<double>(frame_start - last_frame_).count(),
+                       kLongestLiveFrame);
+  }
+  last_frame_ = frame_start;
+  clock_->Advance(seconds);
+  world_->Frame(seconds);
+  ++frames_run_;
+
+  UpdateMapping();
+  const bool bench = options_.BenchFrames.has_value();
+  const bool presented = DrawAndPresent(bench);
+  if (bench) frame_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
+
+  if (options_.Frames && frames_run_ >= *options_.Frames) Finish(0);
+  if (bench && frames_run_ >= *options_.BenchFrames) Finish(0);
+  if (!running_) return false;
+  if (!options_.FixedSteps()) PaceLiveFrame(frame_start, presented);
+  return true;
+}
+
+bool GameApp::HandleEvents() {
+  SDL_Event event;
+  while (running_ && SDL_PollEvent(&event)) HandleEvent(event);
+  return running_;
+}
+
+void GameApp::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Finish(0);
+      return;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) Finish(0);
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      world_->ApplicationPause();
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) world_->ApplicationPause();
+      renderer_->Invalidate();
+      return;
+    default:
+      break;
+  }
+  const engine::Vec2 ratio = window_->PointsToPixels(1.0f, 1.0f);
+  if (auto pointer = pointer_.Translate(event, mapping_, ratio)) world_->Input().Queue(*pointer);
+}
+
+bool GameApp::BeforeFrame() {
+  if (script_) {
+    const ScriptRunner::Status status = script_->BeforeFrame(*world_, kFrameSeconds);
+    if (status == ScriptRunner::Status::Failed) {
+      std::fprintf(stderr, "boothill: %s\n", script_->Error().c_str());
+      Abort(script_->ExitCode());
+    } else if (status == ScriptRunner::Status::Finished) {
+      Finish(0);
+    }
+  }
+  if (auto_play_) {
+    auto_play_->BeforeFrame(*world_);
+    if (options_.Demo && auto_play_->JustLanded()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "spin-%02d.png", auto_play_->LandedSpins());
+      std::string error;
+      const std::string path = (std::filesystem::path(options_.ShotsDir) / name).string();
+      if (!TakeScreenshot(path, error)) {
+        Say(error);
+        Finish(1);
+      } else if (auto_play_->LandedSpins() >= kDemoSpins) {
+        Finish(0);
+      }
+    }
+    if (options_.Demo && frames_run_ > kDemoMaxFrames) {
+      Say("the demo did not finish its spins in time");
+      Finish(1);
+    }
+  }
+  return running_;
+}
+
+void GameApp::UpdateMapping() {
+  const sdl::ScreenMapping mapping(world_->View(), window_->DrawableSize());
+  if (mapping.Scale() != mapping_.Scale()) {
+    pictures_.DropTextures();
+    texts_.DropTextures();
+    warmed_scene_.clear();
+  }
+  if (!(mapping == mapping_)) renderer_->Invalidate();
+  mapping_ = mapping;
+  if (warmed_scene_ != world_->ActiveScene()) {
+    renderer_->Warm(*world_, mapping_);
+    warmed_scene_ = world_->ActiveScene();
+  }
+}
+
+bool GameApp::DrawAndPresent(bool force) {
+  const bool changed = renderer_->Collect(*world_, mapping_);
+  if (!changed && !force) return false;
+  renderer_->Draw();
+  window_->Present();
+  if (!first_present_ms_) first_present_ms_ = MillisecondsSince(kProcessStart);
+  return true;
+}
+
+// Live play draws at most 60 frames a second and sleeps in between; with vsync the present has
+// already waited for the display, so there is nothing left to wait for.
+void GameApp::PaceLiveFrame(SteadyClock::time_point frame_start, bool presented) {
+  if (presented && window_->Vsync()) return;
+  const auto next = frame_start + std::chrono::duration_cast<SteadyClock::duration>(
+                                      std::chrono::duration<double>(kFrameSeconds));
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(next - SteadyClock::now());
+  // A plain sleep: waiting on the event queue instead polls every millisecond on some drivers.
+  if (left.count() > 0) SDL_Delay(static_cast<Uint32>(left.count()));
+}
+
+bool GameApp::TakeScreenshot(const std::string& path, std::string& error) {
+  UpdateMapping();
+  renderer_->Collect(*world_, mapping_);
+  renderer_->Draw();
+  const bool written = window_->Screenshot(path, error);
+  renderer_->Invalidate();
+  if (written) ++shots_taken_;
+  return written;
+}
+
+void GameApp::Finish(int exit_code) {
+  if (!running_) return;
+  running_ = false;
+  exit_code_ = exit_code;
+  // Balance counts still running finish now and the state is saved, whatever ends the run.
+  if (world_) world_->ApplicationPause();
+}
+
+void GameApp::Abort(int exit_code) {
+  if (gate_) gate_->Shut();
+  running_ = false;
+  exit_code_ = exit_code;
+}
+
+void GameApp::ReportBench() const {
+  std::vector<double> sorted = frame_cpu_ms_;
+  if (sorted.empty()) return;
+  std::sort(sorted.begin(), sorted.end());
+  const auto at = [&sorted](double fraction) {
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1));
+    return sorted[index];
+  };
+  std::printf(
+      "frames %zu (%s renderer, %dx%d): frame CPU median %.3f ms, p90 %.3f ms, p99 %.3f ms, "
+      "max %.3f ms; first frame presented %.1f ms after start; peak resident %.1f MB; "
+      "%d spins landed\n",
+      sorted.size(), window_->RendererName().c_str(), mapping_.Drawable().Width,
+      mapping_.Drawable().Height, at(0.5), at(0.9), at(0.99), sorted.back(),
+      first_present_ms_.value_or(-1.0), static_cast<double>(PeakResidentKilobytes()) / 1024.0,
+      auto_play_ ? auto_play_->LandedSpins() : 0);
+}
+
+}  // namespace
+
+int RunGame(Options options) {
+  GameApp app(std::move(options));
+  return app.Run();
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+// The game program's command line: what each option means and how a bad one is reported.
+//
+// Rules it keeps:
+// - Parsing never exits or prints; it hands back what to print, where, and the exit code, so
+//   the run loop decides and tests can read every message.
+// - A bad argument is one line that names the option and what was wrong, then a hint to
+//   --help; exit code 2. --help and --version exit 0.
+// - Each value option is given at most once and never with an empty value; a value that is
+//   itself an option ("--seed --mute") counts as a missing value, not as a file name.
+// - --script, --bench-frames and --demo each drive the whole run, so at most one is given.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/clock.h"
+
+namespace app {
+
+struct Options {
+  std::string DataDir;  // empty: the per-user preferences folder
+  std::optional<uint64_t> Seed;
+  int Width = 1280;
+  int Height = 720;
+  bool Fullscreen = false;
+  bool Software = false;
+  bool Mute = false;
+  std::optional<int64_t> Frames;  // run this many frames, then quit
+  std::string VideoDriver;
+  std::optional<engine::LocalDateTime> Clock;  // the local wall clock at start
+  std::string ScriptPath;
+  std::optional<int64_t> BenchFrames;
+  bool Demo = false;
+  std::string ShotsDir = "demo-shots";
+
+  // Runs meant to be repeatable step time in fixed 1/60 s frames whatever the real time, so a
+  // slow machine (or a screenshot) does not change what happens.
+  bool FixedSteps() const;
+};
+
+struct ParsedOptions {
+  enum class Outcome { Run, Exit };
+  Outcome Result = Outcome::Run;
+  int ExitCode = 0;    // 0 for --help and --version, 2 for any bad argument
+  std::string Output;  // help or version (for stdout) or the error (for stderr), ending in '\n'
+  Options Values;
+};
+
+ParsedOptions ParseOptions(int argc, const char* const* argv);
+
+}  // namespace app

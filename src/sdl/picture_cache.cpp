@@ -1,0 +1,177 @@
+#include "sdl/picture_cache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace sdl {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+float AttributeValue(std::string_view tag, std::string_view attribute) {
+  for (std::size_t at = tag.find(attribute); at != std::string_view::npos;
+       at = tag.find(attribute, at + 1)) {
+    const bool starts_word = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n');
+    const std::size_t quote = at + attribute.size() + 1;
+    if (!starts_word || quote >= tag.size() || tag[quote - 1] != '=' || tag[quote] != '"') continue;
+    return std::strtof(std::string(tag.substr(quote + 1, 16)).c_str(), nullptr);
+  }
+  return 0.0f;
+}
+
+// Opaque art (backgrounds) is copied, not blended: on the software renderer that is several
+// times faster, and the picture looks the same.
+bool IsOpaque(const SDL_Surface& surface) {
+  if (surface.format->BytesPerPixel != 4 || surface.format->Amask == 0) return true;
+  const auto* pixels = static_cast<const uint8_t*>(surface.pixels);
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * surface.pitch);
+    for (int x = 0; x < surface.w; ++x) {
+      if ((row[x] & surface.format->Amask) != surface.format->Amask) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+engine::Vec2 SvgNaturalSize(std::string_view svg) {
+  const std::size_t open = svg.find("<svg");
+  if (open == std::string_view::npos) return {};
+  const std::size_t close = svg.find('>', open);
+  const std::string_view tag =
+      svg.substr(open, close == std::string_view::npos ? svg.npos : close - open);
+  return {AttributeValue(tag, "width"), AttributeValue(tag, "height")};
+}
+
+bool PictureCache::LoadFolder(const std::string& folder, std::string& error) {
+  std::error_code failure;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+    if (entry.path().extension() != ".svg") continue;
+    Picture picture{.Svg = ReadFile(entry.path())};
+    picture.Natural = SvgNaturalSize(picture.Svg);
+    pictures_.insert_or_assign(entry.path().stem().string(), std::move(picture));
+  }
+  if (pictures_.empty()) {
+    error = "no art found in " + folder + (failure ? " (" + failure.message() + ")" : "");
+    return false;
+  }
+  return true;
+}
+
+engine::Vec2 PictureCache::NaturalSize(std::string_view name) const {
+  const auto found = pictures_.find(name);
+  return found == pictures_.end() ? engine::Vec2{} : found->second.Natural;
+}
+
+int PictureCache::RasterStep(float pixels) {
+  const int wanted = std::max(1, static_cast<int>(std::ceil(pixels - 0.01f)));
+  if (wanted <= 16) return wanted;
+  const int step = 1 << (std::bit_width(static_cast<unsigned>(wanted)) - 4);
+  return (wanted + step - 1) / step * step;
+}
+
+PictureCache::Raster* PictureCache::Find(Picture& picture, int width, int height) {
+  for (Raster& raster : picture.Rasters) {
+    if (raster.Width == width && raster.Height == height) return &raster;
+  }
+  return nullptr;
+}
+
+bool PictureCache::Animating(Picture& picture) {
+  constexpr uint64_t kWindowFrames = 60;
+  constexpr int kSizesBeforeRounding = 3;
+  if (frame_ - picture.RecentSince > kWindowFrames) {
+    picture.RecentSince = frame_;
+    picture.RecentSizes = 0;
+  }
+  return ++picture.RecentSizes > kSizesBeforeRounding;
+}
+
+PictureTexture PictureCache::Get(std::string_view name, float width_px, float height_px,
+                                 bool keep) {
+  const auto found = pictures_.find(name);
+  if (found == pictures_.end()) {
+    ReportMissing(name);
+    return {};
+  }
+  Picture& picture = found->second;
+  int width = std::max(1, static_cast<int>(std::lround(width_px)));
+  int height = std::max(1, static_cast<int>(std::lround(height_px)));
+  Raster* raster = Find(picture, width, height);
+  if (raster == nullptr && Animating(picture)) {
+    width = RasterStep(width_px);
+    height = RasterStep(height_px);
+    raster = Find(picture, width, height);
+  }
+  if (raster == nullptr) raster = &Rasterise(picture, width, height, name);
+  raster->LastUsed = frame_;
+  raster->Kept = raster->Kept || keep;
+  return {raster->Texture.get(), raster->Width, raster->Height, raster->Opaque};
+}
+
+PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
+                                              std::string_view name) {
+  Raster& raster = picture.Rasters.emplace_back();
+  raster.Width = width;
+  raster.Height = height;
+  if (renderer_ == nullptr) return raster;
+  SDL_RWops* source = SDL_RWFromConstMem(picture.Svg.data(), static_cast<int>(picture.Svg.size()));
+  SurfacePtr surface(IMG_LoadSizedSVG_RW(source, width, height));
+  SDL_RWclose(source);
+  if (surface) raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  // A failed raster is kept as null, so it is not retried every frame.
+  if (!raster.Texture) {
+    std::fprintf(stderr, "boothill: the picture %.*s could not be drawn: %s\n",
+                 static_cast<int>(name.size()), name.data(), SDL_GetError());
+    return raster;
+  }
+  raster.Opaque = IsOpaque(*surface);
+  SDL_SetTextureBlendMode(raster.Texture.get(),
+                          raster.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return raster;
+}
+
+void PictureCache::EndFrame() {
+  constexpr uint64_t kUnusedFramesBeforeFree = 600;
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto& [name, picture] : pictures_) {
+    const std::size_t freed = std::erase_if(picture.Rasters, [this](const Raster& raster) {
+      return !raster.Kept && raster.LastUsed + kUnusedFramesBeforeFree < frame_;
+    });
+    generation_ += freed;
+  }
+}
+
+void PictureCache::ReportMissing(std::string_view name) {
+  if (reported_.find(name) != reported_.end()) return;
+  reported_.emplace(name);
+  std::fprintf(stderr, "boothill: no art for the picture \"%.*s\"\n", static_cast<int>(name.size()),
+               name.data());
+}
+
+void PictureCache::DropTextures() {
+  for (auto& [name, picture] : pictures_) picture.Rasters.clear();
+  ++generation_;
+}
+
+std::size_t PictureCache::RasterCount() const {
+  std::size_t count = 0;
+  for (const auto& [name, picture] : pictures_) count += picture.Rasters.size();
+  return count;
+}
+
+}  // namespace sdl

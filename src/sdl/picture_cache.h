@@ -1,0 +1,91 @@
+// The game's pictures: our SVG art, rasterised for the screen.
+//
+// Every assets/art/<name>.svg is read once at start-up. A picture is rasterised the first time
+// it is drawn at a size, at exactly that many pixels, so drawing it is a plain one-to-one copy
+// (on the software renderer a scaled copy costs several times more). A picture that keeps
+// changing size (a tween grows it) would rasterise every frame that way, so once a picture has
+// needed several new sizes within a second its further sizes are rounded up to a step of about
+// an eighth and drawn scaled. Rasters unused for a while are freed, except those Warm() made
+// for the sizes a scene declares. DropTextures() forgets every raster (the window's scale
+// changed). A name with no file draws nothing and is reported once.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "sdl/sdl_handles.h"
+
+namespace sdl {
+
+// A raster of a picture; opaque ones may be copied without blending.
+struct PictureTexture {
+  SDL_Texture* Texture = nullptr;
+  int Width = 0;
+  int Height = 0;
+  bool Opaque = false;
+};
+
+class PictureCache {
+ public:
+  // Reads every .svg file of the folder. False, with a message, when there is none.
+  bool LoadFolder(const std::string& folder, std::string& error);
+  void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+
+  bool Has(std::string_view name) const { return pictures_.find(name) != pictures_.end(); }
+  // The size the art was drawn at, in design units (its width and height attributes).
+  engine::Vec2 NaturalSize(std::string_view name) const;
+  // A texture showing the picture at about this many pixels; null for an unknown picture.
+  // `keep` rasters are never freed for disuse (the sizes a scene declares).
+  PictureTexture Get(std::string_view name, float width_px, float height_px, bool keep = false);
+  // Frees rasters nobody drew for a while; call once per drawn frame.
+  void EndFrame();
+  void DropTextures();
+  // Moves on whenever a texture is freed, so a drawn frame can tell its textures still stand.
+  uint64_t Generation() const { return generation_; }
+
+  std::size_t PictureCount() const { return pictures_.size(); }
+  std::size_t RasterCount() const;
+
+  // The raster size a drawn size is rounded up to (exposed for tests).
+  static int RasterStep(float pixels);
+
+ private:
+  struct Raster {
+    int Width = 0;
+    int Height = 0;
+    bool Opaque = false;
+    bool Kept = false;
+    uint64_t LastUsed = 0;
+    TexturePtr Texture;
+  };
+  struct Picture {
+    std::string Svg;
+    engine::Vec2 Natural{};
+    std::vector<Raster> Rasters;
+    uint64_t RecentSince = 0;  // the frame the count of recent new sizes started
+    int RecentSizes = 0;
+  };
+
+  Raster* Find(Picture& picture, int width, int height);
+  bool Animating(Picture& picture);
+  Raster& Rasterise(Picture& picture, int width, int height, std::string_view name);
+  void ReportMissing(std::string_view name);
+
+  SDL_Renderer* renderer_ = nullptr;
+  uint64_t frame_ = 0;
+  uint64_t generation_ = 0;
+  std::map<std::string, Picture, std::less<>> pictures_;
+  std::set<std::string, std::less<>> reported_;
+};
+
+// The width and height attributes of an SVG's root element; zero where they are missing.
+engine::Vec2 SvgNaturalSize(std::string_view svg);
+
+}  // namespace sdl

@@ -1,0 +1,38 @@
+// Mouse and touch become the engine's pointer events, in world (design-space) units.
+//
+// - The left mouse button and the first finger down are the pointer; further fingers are
+//   ignored until the first is lifted, as a one-pointer game on a phone expects.
+// - SDL also reports each touch as a synthetic mouse event; those are skipped, so a tap is
+//   never counted twice.
+// - A release is always passed on, wherever it happens, so a press cannot get stuck; a press on
+//   the letterbox bars is dropped.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "engine/input.h"
+#include "sdl/screen_mapping.h"
+
+namespace sdl {
+
+class Window;
+
+class PointerTranslator {
+ public:
+  // The engine event for an SDL event, if it is one. `pixels` turns window points into drawable
+  // pixels (mouse events) and finger events come as fractions of the drawable.
+  std::optional<engine::PointerEvent> Translate(const SDL_Event& event,
+                                                const ScreenMapping& mapping,
+                                                engine::Vec2 points_to_pixels);
+
+ private:
+  std::optional<engine::PointerEvent> Make(engine::PointerEvent::Kind kind, engine::Vec2 pixels,
+                                           const ScreenMapping& mapping);
+
+  std::optional<SDL_FingerID> finger_;
+  bool mouse_down_ = false;
+};
+
+}  // namespace sdl

@@ -1,0 +1,362 @@
+#include "sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/input.h"
+#include "engine/widgets.h"
+
+namespace sdl {
+namespace {
+
+uint8_t ToByte(float unit) {
+  return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToColor(engine::Color color, float alpha, float brightness = 1.0f) {
+  return {ToByte(color.r * brightness), ToByte(color.g * brightness), ToByte(color.b * brightness),
+          ToByte(color.a * alpha)};
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect result{};
+  if (!SDL_IntersectRect(&a, &b, &result)) return {0, 0, 0, 0};
+  return result;
+}
+
+// The pixel rectangle of a box of `size` world units centred on the object.
+SDL_Rect PixelBox(const engine::GameObject& object, engine::Vec2 size, const ScreenMapping& map) {
+  const engine::Vec2 scale = object.WorldScale();
+  const engine::Vec2 center = map.ToPixels(object.WorldPosition());
+  const float width = std::abs(size.x * scale.x) * map.Scale();
+  const float height = std::abs(size.y * scale.y) * map.Scale();
+  const int left = static_cast<int>(std::floor(center.x - width * 0.5f));
+  const int top = static_cast<int>(std::floor(center.y - height * 0.5f));
+  return {left, top, static_cast<int>(std::ceil(center.x + width * 0.5f)) - left,
+          static_cast<int>(std::ceil(center.y + height * 0.5f)) - top};
+}
+
+// Where a texture goes so that it covers `width` by `height` pixels centred on `center`. A
+// texture of that very size lands on whole pixels, so the copy is one to one.
+SDL_FRect Placed(engine::Vec2 center, float width, float height, int texture_w, int texture_h) {
+  const bool exact = std::abs(width - static_cast<float>(texture_w)) < 1.0f &&
+                     std::abs(height - static_cast<float>(texture_h)) < 1.0f;
+  if (!exact) return {center.x - width * 0.5f, center.y - height * 0.5f, width, height};
+  const auto w = static_cast<float>(texture_w);
+  const auto h = static_cast<float>(texture_h);
+  return {std::round(center.x - w * 0.5f), std::round(center.y - h * 0.5f), w, h};
+}
+
+// The pixels a draw can touch: its target, or for a turned one the square around its circle.
+SDL_Rect BoundsOf(const SDL_FRect& target, float angle) {
+  float left = target.x;
+  float top = target.y;
+  float right = target.x + target.w;
+  float bottom = target.y + target.h;
+  if (angle != 0.0f) {
+    const float cx = (left + right) * 0.5f;
+    const float cy = (top + bottom) * 0.5f;
+    const float reach = std::hypot(target.w, target.h) * 0.5f;
+    left = cx - reach;
+    right = cx + reach;
+    top = cy - reach;
+    bottom = cy + reach;
+  }
+  const int x = static_cast<int>(std::floor(left)) - 1;
+  const int y = static_cast<int>(std::floor(top)) - 1;
+  return {x, y, static_cast<int>(std::ceil(right)) + 1 - x,
+          static_cast<int>(std::ceil(bottom)) + 1 - y};
+}
+
+constexpr float kPressedBrightness = 0.78f;
+constexpr float kDisabledBrightness = 0.5f;
+constexpr float kDisabledCaptionBrightness = 0.62f;
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, PictureCache& pictures, TextCache& texts)
+    : renderer_(renderer), pictures_(pictures), texts_(texts) {}
+
+bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& mapping) {
+  mapping_ = mapping;
+  world_ = &world;
+  draws_.clear();
+  const SDL_Rect screen{static_cast<int>(mapping.Left()), static_cast<int>(mapping.Top()),
+                        static_cast<int>(std::lround(mapping.Width())),
+                        static_cast<int>(std::lround(mapping.Height()))};
+  for (const engine::GameObject* root : world.Roots()) Visit(*root, {1.0f, screen});
+  const uint64_t signature = Signature();
+  const bool changed = signature != last_signature_;
+  last_signature_ = signature;
+  return changed;
+}
+
+void SceneRenderer::Visit(const engine::GameObject& object, Context context) {
+  if (!object.ActiveInHierarchy()) return;
+  if (const auto* fader = object.GetComponent<engine::PanelFader>()) {
+    context.Alpha *= std::clamp(fader->Alpha, 0.0f, 1.0f);
+  }
+  if (context.Alpha <= 0.0f || context.Clip.w <= 0 || context.Clip.h <= 0) return;
+  for (const auto& component : object.Components()) {
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(component.get())) {
+      AddSprite(object, *sprite, context.Alpha, context.Clip);
+    } else if (const auto* label = dynamic_cast<const engine::TextLabel*>(component.get())) {
+      AddText(object, *label, context);
+    }
+  }
+  if (const auto* selectable = object.GetComponent<engine::Selectable>();
+      selectable != nullptr && !selectable->Interactable) {
+    context.CaptionBrightness = kDisabledCaptionBrightness;
+  }
+  if (const auto* clip = object.GetComponent<engine::ClipRect>()) {
+    context.Clip = Intersect(context.Clip, PixelBox(object, clip->Size, mapping_));
+  }
+  for (const engine::GameObject* child : object.Children()) Visit(*child, context);
+}
+
+const std::string& SceneRenderer::PictureFor(const engine::GameObject& object,
+                                             const engine::Sprite& sprite, float& brightness) {
+  brightness = 1.0f;
+  look_.assign(sprite.Picture);
+  const auto* selectable = object.GetComponent<engine::Selectable>();
+  if (selectable == nullptr) return look_;
+  const char* suffix = nullptr;
+  const auto* toggle = dynamic_cast<const engine::Toggle*>(selectable);
+  const bool pressed = world_->Input().Pressed() == selectable;
+  if (!selectable->Interactable) {
+    suffix = "_disabled";
+    brightness = kDisabledBrightness;
+  } else if (pressed) {
+    suffix = "_pressed";
+    brightness = kPressedBrightness;
+  } else if (toggle != nullptr && toggle->IsOn()) {
+    suffix = "_on";
+  }
+  if (suffix == nullptr) return look_;
+  look_.append(suffix);
+  if (pictures_.Has(look_)) {
+    brightness = 1.0f;
+  } else {
+    look_.assign(sprite.Picture);
+  }
+  return look_;
+}
+
+void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sprite& sprite,
+                              float alpha, const SDL_Rect& clip) {
+  if (sprite.Picture.empty() || sprite.Tint.a * alpha <= 0.0f) return;
+  float brightness = 1.0f;
+  const std::string& picture = PictureFor(object, sprite, brightness);
+  const engine::Vec2 size = (sprite.Size.x != 0.0f || sprite.Size.y != 0.0f)
+                                ? sprite.Size
+                                : pictures_.NaturalSize(picture);
+  const engine::Vec2 scale = object.WorldScale();
+  const float width = std::abs(size.x * scale.x) * mapping_.Scale();
+  const float height = std::abs(size.y * scale.y) * mapping_.Scale();
+  if (width < 0.5f || height < 0.5f) return;
+  const PictureTexture texture = pictures_.Get(picture, width, height);
+  if (texture.Texture == nullptr) return;
+  const engine::Vec2 center = mapping_.ToPixels(object.WorldPosition());
+  int flip = SDL_FLIP_NONE;
+  if (size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
+  if (size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
+  draws_.push_back({.Texture = texture.Texture,
+                    .Target = Placed(center, width, height, texture.Width, texture.Height),
+                    .Angle = -object.WorldRotation(),
+                    .Flip = static_cast<SDL_RendererFlip>(flip),
+                    .Tint = ToColor(sprite.Tint, alpha, brightness),
+                    .Opaque = texture.Opaque,
+                    .Clip = clip});
+}
+
+void SceneRenderer::AddText(const engine::GameObject& object, const engine::TextLabel& label,
+                            const Context& context) {
+  const float alpha = context.Alpha;
+  const SDL_Rect& clip = context.Clip;
+  const float text_alpha = label.TextColor.a * alpha;
+  if (label.Text.empty() || text_alpha <= 0.0f) return;
+  const int pixel_size = static_cast<int>(std::lround(label.FontSize * mapping_.Scale()));
+  const int wrap = static_cast<int>(std::lround(label.Size.x * mapping_.Scale()));
+  const SDL_Color colour = ToColor(label.TextColor, 1.0f, context.CaptionBrightness);
+  const RenderedText* text =
+      texts_.Get(label.Face, pixel_size, wrap, label.Align, colour, label.Text);
+  if (text == nullptr) return;
+
+  const engine::Vec2 scale = object.WorldScale();
+  const float sx = std::abs(scale.x);
+  const float sy = std::abs(scale.y);
+  const float width = static_cast<float>(text->Width) * sx;
+  const float height = static_cast<float>(text->Height) * sy;
+  const engine::Vec2 center = mapping_.ToPixels(object.WorldPosition());
+  const float box = label.Size.x * mapping_.Scale() * sx;
+  float middle = center.x;
+  if (label.Align == engine::TextAlign::Left) {
+    middle = (box > 0.0f ? center.x - box * 0.5f : center.x) + width * 0.5f;
+  } else if (label.Align == engine::TextAlign::Right) {
+    middle = (box > 0.0f ? center.x + box * 0.5f : center.x) - width * 0.5f;
+  }
+  const SDL_FRect target = Placed({middle, center.y}, width, height, text->Width, text->Height);
+  const float angle = -object.WorldRotation();
+  const uint8_t opacity = ToByte(text_alpha);
+
+  if (text->Backing != nullptr) {
+    const float grow = static_cast<float>(text->OutlinePixels);
+    const float drop = static_cast<float>(text->ShadowDrop) * sy;
+    const SDL_FRect backing{target.x - grow * sx, target.y - grow * sy + drop,
+                            target.w + 2 * grow * sx, target.h + 2 * grow * sy};
+    const uint8_t backing_opacity = ToByte(text_alpha * (grow > 0.0f ? 0.9f : 0.6f));
+    draws_.push_back({.Texture = text->Backing,
+                      .Target = backing,
+                      .Angle = angle,
+                      .Tint = {255, 255, 255, backing_opacity},
+                      .Clip = clip});
+  }
+  draws_.push_back({.Texture = text->Fill,
+                    .Target = target,
+                    .Angle = angle,
+                    .Tint = {255, 255, 255, opacity},
+                    .Clip = clip});
+}
+
+uint64_t SceneRenderer::Signature() {
+  uint64_t signature = 1469598103934665603ULL;
+  for (DrawItem& item : draws_) {
+    uint64_t hash = 1469598103934665603ULL;
+    const auto mix = [&hash](const void* data, std::size_t size) {
+      const auto* bytes = static_cast<const unsigned char*>(data);
+      for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    };
+    mix(&item.Texture, sizeof(item.Texture));
+    mix(&item.Target, sizeof(item.Target));
+    mix(&item.Angle, sizeof(item.Angle));
+    mix(&item.Flip, sizeof(item.Flip));
+    mix(&item.Tint, sizeof(item.Tint));
+    mix(&item.Clip, sizeof(item.Clip));
+    item.Hash = hash;
+    item.Bounds = Intersect(BoundsOf(item.Target, item.Angle), item.Clip);
+    signature = (signature ^ hash) * 1099511628211ULL;
+  }
+  return signature | 1;  // never 0, which means "nothing drawn yet"
+}
+
+void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
+  SDL_RenderSetClipRect(&renderer_, &clip);
+  SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
+  SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
+  const bool copy = item.Opaque && item.Tint.a == 255;
+  SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // The plain copy is much cheaper than the turning one on the software renderer.
+  if (item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(&renderer_, item.Texture, nullptr, &item.Target);
+  } else {
+    SDL_RenderCopyExF(&renderer_, item.Texture, nullptr, &item.Target, item.Angle, nullptr,
+                      item.Flip);
+  }
+}
+
+void SceneRenderer::DrawWhole() {
+  SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
+  SDL_RenderSetClipRect(&renderer_, nullptr);
+  SDL_RenderClear(&renderer_);
+  for (const DrawItem& item : draws_) Paint(item, item.Clip);
+  const PixelSize size = mapping_.Drawable();
+  repainted_ = int64_t{size.Width} * size.Height;
+}
+
+void SceneRenderer::DrawOnly(const std::vector<SDL_Rect>& dirty) {
+  repainted_ = 0;
+  SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
+  for (const SDL_Rect& area : dirty) {
+    SDL_RenderSetClipRect(&renderer_, &area);
+    SDL_RenderFillRect(&renderer_, &area);
+    for (const DrawItem& item : draws_) {
+      if (!SDL_HasIntersection(&item.Bounds, &area)) continue;
+      Paint(item, Intersect(item.Clip, area));
+    }
+    repainted_ += int64_t{area.w} * area.h;
+  }
+}
+
+bool SceneRenderer::FindDirty(std::vector<SDL_Rect>& dirty) const {
+  dirty.clear();
+  // A draw that is in one frame and not in the other marks its pixels, in both directions.
+  const auto mark = [&dirty](const SDL_Rect& bounds) {
+    if (bounds.w <= 0 || bounds.h <= 0) return;
+    SDL_Rect grown = bounds;
+    for (std::size_t i = 0; i < dirty.size();) {
+      if (SDL_HasIntersection(&dirty[i], &grown)) {
+        SDL_UnionRect(&dirty[i], &grown, &grown);
+        dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    dirty.push_back(grown);
+  };
+  for (const DrawItem& item : draws_) {
+    if (!std::binary_search(sorted_drawn_.begin(), sorted_drawn_.end(), item.Hash)) {
+      mark(item.Bounds);
+    }
+  }
+  for (const Drawn& old : drawn_) {
+    if (!std::binary_search(sorted_now_.begin(), sorted_now_.end(), old.Hash)) mark(old.Bounds);
+  }
+  constexpr std::size_t kMostAreas = 64;
+  int64_t area = 0;
+  for (const SDL_Rect& rect : dirty) area += int64_t{rect.w} * rect.h;
+  const PixelSize size = mapping_.Drawable();
+  return dirty.size() <= kMostAreas && area * 2 < int64_t{size.Width} * size.Height;
+}
+
+void SceneRenderer::Remember() {
+  drawn_.clear();
+  sorted_drawn_.clear();
+  for (const DrawItem& item : draws_) {
+    drawn_.push_back({item.Hash, item.Bounds});
+    sorted_drawn_.push_back(item.Hash);
+  }
+  std::sort(sorted_drawn_.begin(), sorted_drawn_.end());
+  drawn_generation_ = pictures_.Generation() + texts_.Generation();
+  target_valid_ = true;
+}
+
+void SceneRenderer::Draw() {
+  sorted_now_.clear();
+  for (const DrawItem& item : draws_) sorted_now_.push_back(item.Hash);
+  std::sort(sorted_now_.begin(), sorted_now_.end());
+  // A freed texture's address may come back for another picture, so after the caches freed
+  // anything the old frame cannot be trusted.
+  const bool same_textures = drawn_generation_ == pictures_.Generation() + texts_.Generation();
+  if (retained_ && target_valid_ && same_textures && FindDirty(dirty_)) {
+    DrawOnly(dirty_);
+  } else {
+    DrawWhole();
+  }
+  SDL_RenderSetClipRect(&renderer_, nullptr);
+  Remember();
+  texts_.EndFrame();
+  pictures_.EndFrame();
+}
+
+void SceneRenderer::Warm(const engine::World& world, const ScreenMapping& mapping) {
+  mapping_ = mapping;
+  world_ = &world;
+  for (const engine::GameObject* root : world.Roots()) WarmObject(*root);
+}
+
+void SceneRenderer::WarmObject(const engine::GameObject& object) {
+  if (const auto* sprite = object.GetComponent<engine::Sprite>();
+      sprite && !sprite->Picture.empty()) {
+    const engine::Vec2 scale = object.WorldScale();
+    const engine::Vec2 size =
+        sprite->Size.x != 0.0f ? sprite->Size : pictures_.NaturalSize(sprite->Picture);
+    const float width = std::abs(size.x * scale.x) * mapping_.Scale();
+    const float height = std::abs(size.y * scale.y) * mapping_.Scale();
+    if (width >= 0.5f && height >= 0.5f) pictures_.Get(sprite->Picture, width, height, true);
+  }
+  for (const engine::GameObject* child : object.Children()) WarmObject(*child);
+}
+
+}  // namespace sdl

@@ -1,0 +1,116 @@
+// Draws what the world shows.
+//
+// Drawing order is the touch order of the input dispatcher: depth first in hierarchy order,
+// children over their parent, later siblings over earlier ones, later roots over earlier
+// roots. Hidden objects and everything under them are skipped.
+// - A PanelFader multiplies its opacity into its object and all its children.
+// - A ClipRect confines its children (not its own object) to its rectangle; nested clips
+//   intersect, and nothing ever draws on the letterbox bars.
+// - Sprites are tinted by their colour, alpha included. A sprite on a button or toggle shows
+//   the art's looks where they exist: "<picture>_on" for a toggle that is on, "_disabled" for a
+//   non-interactable one, "_pressed" while held down; without such art the plain picture is
+//   darkened instead. The caption of a greyed-out button greys with it.
+// - Text is drawn at its object's position in its box, aligned, with its colour.
+//
+// Collect() builds the frame as a list of draws and says whether it differs from the frame
+// drawn last: when nothing changed the loop need not draw or present at all. Where the target
+// keeps its pixels between frames (the software renderer draws into the window's own surface),
+// Draw() repaints only the rectangles where draws came, went or changed, with every draw that
+// touches them, in order; that is what keeps a spinning reel cheap. GPU back buffers are
+// undefined after a present, so there every frame is drawn whole.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+#include "sdl/picture_cache.h"
+#include "sdl/screen_mapping.h"
+#include "sdl/text_cache.h"
+
+namespace sdl {
+
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer& renderer, PictureCache& pictures, TextCache& texts);
+
+  // Returns true when the frame differs from the last one drawn.
+  bool Collect(const engine::World& world, const ScreenMapping& mapping);
+  // Draws the collected frame (whole, or only where it changed; see above).
+  void Draw();
+  // Whether the target keeps what was drawn on it until it is drawn over (software renderer).
+  void SetRetainedTarget(bool retained) { retained_ = retained; }
+  // Rasterises every sprite of the world at its current size, hidden ones too.
+  void Warm(const engine::World& world, const ScreenMapping& mapping);
+  // The next Collect() reports a change (after an expose, a resize, a screenshot).
+  void Invalidate() {
+    last_signature_ = 0;
+    target_valid_ = false;
+  }
+
+  std::size_t DrawCount() const { return draws_.size(); }
+  // Pixels repainted by the last Draw().
+  int64_t RepaintedPixels() const { return repainted_; }
+
+ private:
+  struct DrawItem {
+    SDL_Texture* Texture = nullptr;
+    SDL_FRect Target{};
+    float Angle = 0.0f;  // clockwise degrees, as SDL turns
+    SDL_RendererFlip Flip = SDL_FLIP_NONE;
+    SDL_Color Tint{255, 255, 255, 255};
+    bool Opaque = false;
+    SDL_Rect Clip{};
+    uint64_t Hash = 0;  // of everything above
+    SDL_Rect Bounds{};  // the pixels it can touch
+  };
+  struct Drawn {
+    uint64_t Hash = 0;
+    SDL_Rect Bounds{};
+  };
+  struct Context {
+    float Alpha = 1.0f;
+    SDL_Rect Clip{};
+    float CaptionBrightness = 1.0f;  // a greyed-out button's caption greys with it
+  };
+
+  void Visit(const engine::GameObject& object, Context context);
+  void AddSprite(const engine::GameObject& object, const engine::Sprite& sprite, float alpha,
+                 const SDL_Rect& clip);
+  void AddText(const engine::GameObject& object, const engine::TextLabel& label,
+               const Context& context);
+  // The picture a sprite shows now, its look on a button included; writes the tint change.
+  const std::string& PictureFor(const engine::GameObject& object, const engine::Sprite& sprite,
+                                float& brightness);
+  uint64_t Signature();
+  void DrawWhole();
+  void DrawOnly(const std::vector<SDL_Rect>& dirty);
+  void Paint(const DrawItem& item, const SDL_Rect& clip);
+  // The rectangles where this frame differs from what the target shows; false when it is
+  // simpler to draw the whole frame.
+  bool FindDirty(std::vector<SDL_Rect>& dirty) const;
+  void Remember();
+  void WarmObject(const engine::GameObject& object);
+
+  SDL_Renderer& renderer_;
+  PictureCache& pictures_;
+  TextCache& texts_;
+  ScreenMapping mapping_;
+  const engine::World* world_ = nullptr;
+  std::vector<DrawItem> draws_;
+  std::vector<Drawn> drawn_;  // what the target shows now
+  std::vector<uint64_t> sorted_drawn_;
+  std::vector<uint64_t> sorted_now_;
+  std::vector<SDL_Rect> dirty_;
+  std::string look_;  // reused, so choosing a look allocates nothing once warm
+  uint64_t last_signature_ = 0;
+  uint64_t drawn_generation_ = 0;  // of the caches, when drawn_ was taken
+  bool retained_ = false;
+  bool target_valid_ = false;
+  int64_t repainted_ = 0;
+};
+
+}  // namespace sdl

@@ -1,0 +1,773 @@
+// The game's clips as recipes written with the instrument kit (synth.h).
+//
+// Rules it keeps:
+// - kClips below is the one list of clip names; ClipNames() is read from it.
+// - Everything is in C major at 120 bpm, so the win chimes and fanfares sit in the key of the
+//   saloon tune behind them, and the loops last whole beats of that tempo.
+// - Every random choice (noise, coin times, pans) comes from a fixed seed, so clips are
+//   identical on every run.
+// - Levels inside a recipe are relative: Finish() sets every clip's peak to kPeakDbfs.
+#include "sdl/sound_bank.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace sdl {
+namespace {
+
+using synth::Adsr;
+using synth::ControlRate;
+using synth::FramesFor;
+using synth::Glide;
+using synth::MidiToHz;
+using synth::Mixer;
+using synth::Noise;
+using synth::OnePole;
+using synth::Placement;
+using synth::Resonator;
+using synth::Saw;
+using synth::Sine;
+using synth::Strike;
+using synth::Triangle;
+
+constexpr float kPeakDbfs = -3.0f;
+constexpr double kBeat = 0.5;  // 120 bpm
+
+int At(double seconds) {
+  return FramesFor(seconds);
+}
+
+// A uniform draw in [low, high) from the kit's noise, for the few choices a recipe makes.
+float Between(Noise& noise, float low, float high) {
+  return low + (high - low) * (noise.Next() * 0.5f + 0.5f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Percussion and small noises.
+
+// A tuned knock: a sine falling in pitch under a fast decay (wood, a reel's body, a kick).
+void AddKnock(Mixer& mix, double start, float from_hz, float to_hz, float decay, Placement where) {
+  Sine tone(from_hz);
+  Glide pitch(from_hz, to_hz, decay * 0.4f);
+  Strike level(0.0005f, decay);
+  mix.Add(At(start), At(decay), where, [=]() mutable {
+    tone.SetFrequency(pitch.Next());
+    return tone.Next() * level.Next();
+  });
+}
+
+// A burst of band-passed noise: clicks, ticks, the rasp of a snare or a whirr grain.
+void AddNoiseBurst(Mixer& mix, double start, float hz, float q, float attack, float decay,
+                   uint32_t seed, Placement where) {
+  Noise noise(seed);
+  Resonator band(hz, q);
+  Strike level(attack, decay);
+  mix.Add(At(start), At(attack + decay), where,
+          [=]() mutable { return band.BandPass(noise.Next()) * level.Next(); });
+}
+
+// A snare hit: the rattle of the wires over a short drum-head knock.
+std::vector<float> SnareTake(uint32_t seed) {
+  Noise noise(seed);
+  Resonator wires(2200.0f, 0.7f);
+  Strike rattle(0.001f, 0.13f);
+  Sine head(210.0f);
+  Glide head_pitch(210.0f, 170.0f, 0.04f);
+  Strike knock(0.0005f, 0.09f);
+  return synth::RenderTake(At(0.13), [=]() mutable {
+    head.SetFrequency(head_pitch.Next());
+    return wires.BandPass(noise.Next()) * rattle.Next() + 0.5f * head.Next() * knock.Next();
+  });
+}
+
+// A roll of 24 strokes a second, the two sticks' hits alternating, swelling in a curve.
+void AddSnareRoll(Mixer& mix, double start, double seconds, float from_gain, float to_gain) {
+  const std::array<std::vector<float>, 2> sticks{SnareTake(1001), SnareTake(1002)};
+  const int hits = static_cast<int>(seconds * 24.0);
+  for (int hit = 0; hit < hits; ++hit) {
+    const float progress = static_cast<float>(hit) / static_cast<float>(std::max(hits - 1, 1));
+    const float gain = from_gain + (to_gain - from_gain) * progress * progress;
+    const bool right = hit % 2 == 0;
+    mix.AddTake(At(start + hit / 24.0), sticks[right ? 0 : 1], {gain, right ? 0.15f : -0.15f});
+  }
+}
+
+// A cymbal: two decorrelated high noises, one each side, so it spreads across the stereo field.
+void AddCymbal(Mixer& mix, double start, float gain, float decay) {
+  for (const uint32_t seed : {71u, 72u}) {
+    Noise noise(seed);
+    Resonator shimmer(8500.0f, 0.9f);
+    Strike level(0.002f, decay);
+    const float pan = seed == 71u ? -0.6f : 0.6f;
+    mix.Add(At(start), At(decay), {gain, pan},
+            [=]() mutable { return shimmer.HighPass(noise.Next()) * level.Next(); });
+  }
+}
+
+// A cymbal swelling up to `seconds` later, where a crash is meant to land.
+void AddCymbalSwell(Mixer& mix, double start, double seconds, float gain) {
+  for (const uint32_t seed : {81u, 82u}) {
+    Noise noise(seed);
+    Resonator air(6000.0f, 0.7f);
+    Glide level(0.002f, 1.0f, static_cast<float>(seconds));
+    const float pan = seed == 81u ? -0.5f : 0.5f;
+    mix.Add(At(start), At(seconds), {gain, pan},
+            [=]() mutable { return air.HighPass(noise.Next()) * level.Next(); });
+  }
+}
+
+void AddTimpani(Mixer& mix, double start, float midi, float gain) {
+  const float hz = MidiToHz(midi);
+  AddKnock(mix, start, hz * 1.06f, hz, 0.9f, {gain, -0.1f});
+  AddNoiseBurst(mix, start, hz * 4.0f, 1.0f, 0.001f, 0.06f, 91, {gain * 0.3f, -0.1f});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pitched instruments.
+
+struct Partial {
+  float Ratio;
+  float Gain;
+  float Decay;  // seconds to fall 60 dB
+};
+
+// A bell or chime: a few sine partials, the higher ones dying first.
+void AddBell(Mixer& mix, double start, float hz, std::initializer_list<Partial> partials,
+             Placement where) {
+  for (const Partial& partial : partials) {
+    Sine tone(hz * partial.Ratio);
+    Strike level(0.001f, partial.Decay);
+    mix.Add(At(start), At(partial.Decay), {where.Gain * partial.Gain, where.Pan},
+            [=]() mutable { return tone.Next() * level.Next(); });
+  }
+}
+
+// The win chimes' bell: bright, harmonic enough to read as a chord when arpeggiated.
+void AddChime(Mixer& mix, double start, float midi, float ring, Placement where) {
+  AddBell(mix, start, MidiToHz(midi),
+          {{1.0f, 1.0f, ring},
+           {2.0f, 0.35f, ring * 0.6f},
+           {3.0f, 0.2f, ring * 0.35f},
+           {4.2f, 0.1f, ring * 0.2f}},
+          where);
+}
+
+// A plucked string: a triangle and a saw under a low-pass that closes as the string settles.
+std::vector<float> PluckTake(float midi, int frames) {
+  const float hz = MidiToHz(midi);
+  Triangle core(hz);
+  Saw edge(hz * synth::CentsToRatio(4.0f));
+  Resonator tone(hz * 8.0f, 0.8f);
+  Glide cutoff(hz * 8.0f, hz * 2.0f, 0.12f, synth::kControlRate);
+  Strike level(0.002f, static_cast<float>(frames) / synth::kRate);
+  ControlRate control;
+  return synth::RenderTake(frames, [=]() mutable {
+    if (control.Tick()) tone.Tune(cutoff.Next(), 0.8f);
+    return tone.LowPass(core.Next() + 0.5f * edge.Next()) * level.Next();
+  });
+}
+
+void AddPluck(Mixer& mix, double start, float midi, float decay, Placement where) {
+  mix.AddTake(At(start), PluckTake(midi, At(decay)), where);
+}
+
+// Brass: pairs of detuned saws through a low-pass that flares open on the attack (the "blat")
+// and settles, a small scoop up into pitch, and a vibrato that grows while the note is held. A
+// few notes share one filter and envelope, as a section's bells share a colour; that also
+// keeps a fanfare's many notes cheap.
+constexpr float kBrassRelease = 0.12f;
+
+template <size_t kNotes>
+void AddBrassSection(Mixer& mix, double start, float held, std::span<const float, kNotes> midis,
+                     Placement where) {
+  const float detune = synth::CentsToRatio(7.0f);
+  std::array<float, kNotes> pitches{};
+  std::array<Saw, 2 * kNotes> reeds = [&] {
+    std::array<Saw, 2 * kNotes> made{};
+    for (size_t i = 0; i < kNotes; ++i) {
+      pitches[i] = MidiToHz(midis[i]);
+      made[2 * i] = Saw(pitches[i], 0.13f * static_cast<float>(i));
+      made[2 * i + 1] = Saw(pitches[i] * detune, 0.5f + 0.17f * static_cast<float>(i));
+    }
+    return made;
+  }();
+  const float colour = *std::min_element(pitches.begin(), pitches.end());
+  const float per_note = 1.0f / std::sqrt(static_cast<float>(kNotes));
+  Sine vibrato(5.2f, 0.0f, synth::kControlRate);
+  Glide scoop(0.97f, 1.0f, 0.05f, synth::kControlRate);
+  Glide vibrato_depth(0.0005f, 0.006f, std::max(held, 0.1f), synth::kControlRate);
+  Strike blat(0.02f, 0.5f, synth::kControlRate);
+  Adsr level({.Attack = 0.02f, .Decay = 0.25f, .Sustain = 0.75f, .Release = kBrassRelease}, held);
+  Resonator tone(colour * 2.0f, 1.1f);
+  ControlRate control;
+  mix.Add(At(start), At(held + kBrassRelease), where, [=]() mutable {
+    if (control.Tick()) {
+      const float bend = scoop.Next() * (1.0f + vibrato_depth.Next() * vibrato.Next());
+      for (size_t i = 0; i < kNotes; ++i) {
+        reeds[2 * i].SetFrequency(pitches[i] * bend);
+        reeds[2 * i + 1].SetFrequency(pitches[i] * bend * detune);
+      }
+      tone.Tune(std::min(colour * (2.5f + 6.0f * blat.Next()), 7000.0f), 1.1f);
+    }
+    float section = 0.0f;
+    for (Saw& reed : reeds) section += reed.Next();
+    return tone.LowPass(section * per_note) * level.Next();
+  });
+}
+
+void AddBrass(Mixer& mix, double start, float held, float midi, Placement where) {
+  AddBrassSection(mix, start, held, std::span<const float, 1>(&midi, 1), where);
+}
+
+// Up to three notes in one section (a chord is split into groups that size).
+void AddBrassGroup(Mixer& mix, double start, float held, std::span<const float> midis,
+                   Placement where) {
+  if (midis.size() >= 3) AddBrassSection(mix, start, held, midis.first<3>(), where);
+  if (midis.size() == 2) AddBrassSection(mix, start, held, midis.first<2>(), where);
+  if (midis.size() == 1) AddBrassSection(mix, start, held, midis.first<1>(), where);
+}
+
+// The lower notes a little left, the upper a little right, as a band sits on a bandstand.
+void AddBrassChord(Mixer& mix, double start, float held, std::span<const float> midis, float gain) {
+  const size_t lower = std::min((midis.size() + 1) / 2, size_t{3});
+  AddBrassGroup(mix, start, held, midis.first(lower), {gain, -0.3f});
+  AddBrassGroup(mix, start, held, midis.subspan(lower), {gain, 0.3f});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The honky-tonk piano: two strings a few cents apart (the beating is the saloon sound)
+// through a low-pass that starts bright at the hammer and mellows; the damper stops the note
+// when the key is let go.
+
+constexpr float kPianoRing = 0.15f;  // how long a note sounds after its key is let go
+constexpr int kHammerFrames = 1500;  // the knock of the hammer is over in about 30 ms
+
+std::vector<float> PianoTake(float midi, int held_frames) {
+  const float hz = MidiToHz(midi);
+  const float held = static_cast<float>(held_frames) / synth::kRate;
+  Saw string_a(hz * synth::CentsToRatio(-8.0f), 0.0f);
+  Saw string_b(hz * synth::CentsToRatio(8.0f), 0.3f);
+  // Low notes ring longer and keep more of their brightness, as on the real thing.
+  const float brightness = std::clamp(2400.0f / hz, 2.0f, 9.0f);
+  Glide cutoff(hz * brightness, hz * brightness * 0.35f, 0.5f, synth::kControlRate);
+  Resonator tone(hz * brightness, 0.7f);
+  Noise hammer_noise(static_cast<uint32_t>(midi * 977.0f) + 13u);
+  OnePole hammer_tone(1800.0f);
+  Strike hammer(0.0005f, 0.02f);
+  const float ring = std::clamp(900.0f / hz, 1.2f, 5.0f);
+  Adsr level({.Attack = 0.003f, .Decay = ring, .Sustain = 0.0f, .Release = 0.12f}, held);
+  ControlRate control;
+  int frame = 0;
+  return synth::RenderTake(held_frames + At(kPianoRing), [=]() mutable {
+    if (control.Tick()) tone.Tune(cutoff.Next(), 0.7f);
+    float sample = tone.LowPass(0.5f * (string_a.Next() + string_b.Next()));
+    if (frame < kHammerFrames) {
+      ++frame;
+      sample += 0.6f * hammer_tone.LowPass(hammer_noise.Next()) * hammer.Next();
+    }
+    return sample * level.Next();
+  });
+}
+
+// The music repeats its notes a great deal; each note is synthesised once, at its first use.
+// `frames` is what the instrument takes it to be: a pluck's length, a piano key's hold.
+class NoteCache {
+ public:
+  using Make = std::vector<float> (*)(float midi, int frames);
+  NoteCache(Mixer& mix, Make make) : mix_(mix), make_(make) {}
+
+  void Play(double start, double seconds, int midi, Placement where) {
+    const int frames = At(seconds);
+    auto [slot, inserted] = takes_.try_emplace({midi, frames});
+    if (inserted) slot->second = make_(static_cast<float>(midi), frames);
+    mix_.AddTake(At(start), slot->second, where);
+  }
+
+ private:
+  Mixer& mix_;
+  Make make_;
+  std::map<std::pair<int, int>, std::vector<float>> takes_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Voices: a buzzy source through three vowel formants, the pitch and vowel moving between keys
+// in time with the syllables of the word.
+
+struct Vowel {
+  float F1;
+  float F2;
+  float F3;
+};
+
+constexpr Vowel kEe{270.0f, 2290.0f, 3010.0f};
+constexpr Vowel kIh{390.0f, 1990.0f, 2550.0f};
+constexpr Vowel kAh{730.0f, 1090.0f, 2440.0f};
+constexpr Vowel kAw{570.0f, 840.0f, 2410.0f};
+constexpr Vowel kUh{640.0f, 1190.0f, 2390.0f};
+constexpr Vowel kOo{440.0f, 1020.0f, 2240.0f};
+
+struct VoiceKey {
+  float Time;
+  float Pitch;  // Hz
+  Vowel Shape;
+  float Loudness;
+  float Breath;  // share of breath noise in the source: the "h", a released "p"
+};
+
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+
+VoiceKey KeyAt(std::span<const VoiceKey> keys, float time) {
+  if (time <= keys.front().Time) return keys.front();
+  for (size_t i = 1; i < keys.size(); ++i) {
+    const VoiceKey& from = keys[i - 1];
+    const VoiceKey& to = keys[i];
+    if (time > to.Time) continue;
+    const float t = (time - from.Time) / std::max(to.Time - from.Time, 1e-4f);
+    return {time,
+            from.Pitch * std::pow(to.Pitch / from.Pitch, t),
+            {Lerp(from.Shape.F1, to.Shape.F1, t), Lerp(from.Shape.F2, to.Shape.F2, t),
+             Lerp(from.Shape.F3, to.Shape.F3, t)},
+            Lerp(from.Loudness, to.Loudness, t),
+            Lerp(from.Breath, to.Breath, t)};
+  }
+  return keys.back();
+}
+
+std::vector<float> VoiceTake(std::span<const VoiceKey> keys) {
+  Saw buzz(keys.front().Pitch);
+  Sine vibrato(5.5f, 0.0f, synth::kControlRate);
+  Noise breath(4242);
+  std::array<Resonator, 3> formants{Resonator(500.0f, 6.0f), Resonator(1500.0f, 12.0f),
+                                    Resonator(2500.0f, 16.0f)};
+  OnePole chest(350.0f);
+  OnePole smooth_loudness(60.0f);
+  OnePole smooth_breath(60.0f);
+  ControlRate control;
+  VoiceKey now = keys.front();
+  int frame = 0;
+  return synth::RenderTake(At(keys.back().Time), [=]() mutable {
+    if (control.Tick()) {
+      now = KeyAt(keys, static_cast<float>(frame) / synth::kRate);
+      buzz.SetFrequency(now.Pitch * (1.0f + 0.012f * vibrato.Next()));
+      formants[0].Tune(now.Shape.F1, 6.0f);
+      formants[1].Tune(now.Shape.F2, 12.0f);
+      formants[2].Tune(now.Shape.F3, 16.0f);
+    }
+    ++frame;
+    const float air = smooth_breath.LowPass(now.Breath);
+    const float source = buzz.Next() * (1.0f - air) + breath.Next() * air * 1.5f;
+    const float voiced = formants[0].BandPass(source) + 0.7f * formants[1].BandPass(source) +
+                         0.45f * formants[2].BandPass(source) + 0.2f * chest.LowPass(source);
+    return voiced * smooth_loudness.LowPass(now.Loudness);
+  });
+}
+
+Pcm Voice(std::span<const VoiceKey> keys) {
+  const std::vector<float> take = VoiceTake(keys);
+  Mixer mix(static_cast<int>(take.size()) + At(0.05), false);
+  mix.AddTake(0, take, {1.0f, 0.0f});
+  // A saloon's slapback off the walls, a little later on each side, gives the voice width.
+  mix.AddTake(At(0.029), take, {0.22f, -0.7f});
+  mix.AddTake(At(0.047), take, {0.16f, 0.7f});
+  return mix.Finish(kPeakDbfs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clips.
+
+Pcm ButtonClick() {
+  Mixer mix(At(0.06), false);
+  AddNoiseBurst(mix, 0.0, 3400.0f, 1.5f, 0.0003f, 0.012f, 11, {0.8f, 0.0f});
+  AddKnock(mix, 0.0, 1300.0f, 950.0f, 0.035f, {0.7f, -0.05f});
+  AddBell(mix, 0.001, 2650.0f, {{1.0f, 0.25f, 0.045f}, {1.55f, 0.15f, 0.03f}}, {1.0f, 0.1f});
+  return mix.Finish(kPeakDbfs);
+}
+
+// Sixteen ticks a second, each with a grain of whirr, a thump on every beat and a shaker on the
+// off-beats; a motor hum whose period divides the loop.
+Pcm ReelsSpinLoop() {
+  constexpr double kLength = 4 * kBeat;
+  constexpr int kTicks = 32;
+  Mixer mix(At(kLength), true);
+  constexpr std::array<float, 3> kReelPitches{2900.0f, 3300.0f, 2600.0f};
+  for (int tick = 0; tick < kTicks; ++tick) {
+    const double at = kLength * tick / kTicks;
+    const float accent = tick % 4 == 0 ? 1.0f : 0.65f;
+    const float pan = tick % 2 == 0 ? -0.35f : 0.35f;
+    const auto seed = static_cast<uint32_t>(100 + tick);
+    AddNoiseBurst(mix, at, kReelPitches[static_cast<size_t>(tick % 3)], 4.0f, 0.0005f, 0.025f, seed,
+                  {0.9f * accent, pan});
+    AddNoiseBurst(mix, at, 900.0f, 1.2f, 0.012f, 0.12f, seed + 50, {0.35f, -pan * 0.5f});
+  }
+  for (int beat = 0; beat < 4; ++beat) {
+    AddKnock(mix, beat * kBeat, 110.0f, 48.0f, 0.25f, {0.9f, 0.0f});
+    AddNoiseBurst(mix, beat * kBeat + kBeat / 2, 8000.0f, 0.8f, 0.004f, 0.05f,
+                  static_cast<uint32_t>(200 + beat), {0.3f, 0.25f});
+  }
+  Saw hum(55.0f);  // 110 whole cycles in the loop
+  Resonator hum_tone(220.0f, 0.7f);
+  auto motor = [=]() mutable { return hum_tone.LowPass(hum.Next()); };
+  // Settle the filter first, so the hum enters the loop as it leaves it.
+  for (int i = 0; i < At(1.0); ++i) motor();
+  mix.Add(0, mix.Frames(), {0.18f, 0.0f}, motor);
+  return mix.Finish(kPeakDbfs);
+}
+
+Pcm ReelsSpinEnd() {
+  Mixer mix(At(0.5), false);
+  AddNoiseBurst(mix, 0.0, 1600.0f, 1.0f, 0.0005f, 0.04f, 301, {0.9f, -0.1f});
+  AddKnock(mix, 0.0, 320.0f, 200.0f, 0.07f, {0.8f, -0.1f});
+  AddNoiseBurst(mix, 0.018, 2400.0f, 1.5f, 0.0005f, 0.03f, 302, {0.5f, 0.1f});
+  AddBell(mix, 0.07, MidiToHz(84.0f),
+          {{1.0f, 0.6f, 0.42f}, {2.0f, 0.25f, 0.3f}, {2.76f, 0.18f, 0.2f}, {5.4f, 0.08f, 0.08f}},
+          {1.0f, 0.15f});
+  return mix.Finish(kPeakDbfs);
+}
+
+Pcm ReelStop() {
+  Mixer mix(At(0.25), false);
+  AddKnock(mix, 0.0, 150.0f, 58.0f, 0.2f, {1.0f, 0.0f});
+  AddKnock(mix, 0.0, 430.0f, 380.0f, 0.045f, {0.45f, 0.05f});
+  AddNoiseBurst(mix, 0.0, 1200.0f, 0.7f, 0.0005f, 0.035f, 401, {0.6f, -0.05f});
+  return mix.Finish(kPeakDbfs);
+}
+
+Pcm LineWin() {
+  Mixer mix(At(0.7), false);
+  constexpr std::array<float, 4> kNotes{72.0f, 76.0f, 79.0f, 84.0f};
+  for (size_t i = 0; i < kNotes.size(); ++i) {
+    const double at = 0.07 * static_cast<double>(i);
+    const float pan = -0.3f + 0.2f * static_cast<float>(i);
+    const float ring = i + 1 == kNotes.size() ? 0.55f : 0.35f;
+    AddChime(mix, at, kNotes[i], ring, {0.6f, pan});
+    AddPluck(mix, at, kNotes[i] - 12.0f, 0.3f, {0.35f, -pan});
+  }
+  AddChime(mix, 0.21, 96.0f, 0.3f, {0.12f, 0.2f});  // a sparkle an octave over the top
+  return mix.Finish(kPeakDbfs);
+}
+
+void AddCoins(Mixer& mix, int count, double from, double until) {
+  Noise choice(777);
+  for (int coin = 0; coin < count; ++coin) {
+    const double at = from + (until - from) * coin / count + Between(choice, 0.0f, 0.03f);
+    const float hz = Between(choice, 3000.0f, 5200.0f);
+    AddBell(mix, at, hz, {{1.0f, 0.6f, 0.12f}, {1.47f, 0.35f, 0.08f}, {2.09f, 0.2f, 0.05f}},
+            {0.3f, Between(choice, -0.7f, 0.7f)});
+  }
+}
+
+Pcm MultiLineWin() {
+  Mixer mix(At(1.2), false);
+  constexpr std::array<float, 6> kNotes{72.0f, 76.0f, 79.0f, 84.0f, 88.0f, 91.0f};
+  for (size_t i = 0; i < kNotes.size(); ++i) {
+    const double at = 0.065 * static_cast<double>(i);
+    const float pan = -0.4f + 0.16f * static_cast<float>(i);
+    AddChime(mix, at, kNotes[i], 0.4f, {0.5f, pan});
+    AddPluck(mix, at, kNotes[i] - 12.0f, 0.3f, {0.3f, -pan});
+  }
+  for (const float midi : {79.0f, 84.0f, 88.0f}) AddChime(mix, 0.42, midi, 0.7f, {0.4f, 0.0f});
+  AddPluck(mix, 0.42, 60.0f, 0.6f, {0.5f, 0.0f});
+  AddCoins(mix, 14, 0.05, 0.85);
+  return mix.Finish(kPeakDbfs);
+}
+
+// "yee-HAW": the "yee" climbs, a breathy break, the "HAW" leaps up and yodels down.
+Pcm VoiceYeehaw() {
+  constexpr std::array<VoiceKey, 12> kKeys{{{0.00f, 190.0f, kEe, 0.0f, 0.0f},
+                                            {0.04f, 200.0f, kEe, 0.7f, 0.0f},
+                                            {0.22f, 280.0f, kEe, 0.9f, 0.0f},
+                                            {0.27f, 300.0f, kAh, 0.25f, 0.7f},
+                                            {0.32f, 430.0f, kAw, 1.0f, 0.1f},
+                                            {0.48f, 440.0f, kAw, 1.0f, 0.0f},
+                                            {0.53f, 330.0f, kAw, 0.9f, 0.0f},
+                                            {0.60f, 392.0f, kAw, 0.95f, 0.0f},
+                                            {0.66f, 294.0f, kAh, 0.9f, 0.0f},
+                                            {0.76f, 247.0f, kOo, 0.8f, 0.0f},
+                                            {0.86f, 220.0f, kOo, 0.0f, 0.0f},
+                                            {0.90f, 220.0f, kOo, 0.0f, 0.0f}}};
+  return Voice(kKeys);
+}
+
+// "gid-dy-UP": three short syllables, each higher, the "p" a closed stop and a puff of air.
+Pcm VoiceGiddyup() {
+  constexpr std::array<VoiceKey, 14> kKeys{{{0.00f, 170.0f, kIh, 0.0f, 0.3f},
+                                            {0.03f, 180.0f, kIh, 0.9f, 0.0f},
+                                            {0.12f, 185.0f, kIh, 0.9f, 0.0f},
+                                            {0.15f, 190.0f, kIh, 0.1f, 0.0f},
+                                            {0.18f, 220.0f, kEe, 0.85f, 0.0f},
+                                            {0.27f, 225.0f, kEe, 0.85f, 0.0f},
+                                            {0.30f, 240.0f, kEe, 0.1f, 0.0f},
+                                            {0.34f, 290.0f, kUh, 1.0f, 0.0f},
+                                            {0.50f, 330.0f, kUh, 1.0f, 0.0f},
+                                            {0.53f, 340.0f, kUh, 0.0f, 0.0f},
+                                            {0.57f, 340.0f, kUh, 0.0f, 1.0f},
+                                            {0.58f, 340.0f, kUh, 0.25f, 1.0f},
+                                            {0.63f, 340.0f, kUh, 0.0f, 1.0f},
+                                            {0.66f, 340.0f, kUh, 0.0f, 1.0f}}};
+  return Voice(kKeys);
+}
+
+// "how-DY": a breathy "h" into a falling "how", then a lower, falling "dy".
+Pcm VoiceHowdy() {
+  constexpr std::array<VoiceKey, 10> kKeys{{{0.00f, 270.0f, kAh, 0.0f, 0.9f},
+                                            {0.04f, 270.0f, kAh, 0.35f, 0.9f},
+                                            {0.08f, 265.0f, kAh, 1.0f, 0.05f},
+                                            {0.22f, 250.0f, kAh, 1.0f, 0.0f},
+                                            {0.32f, 228.0f, kOo, 0.9f, 0.0f},
+                                            {0.35f, 220.0f, kOo, 0.1f, 0.0f},
+                                            {0.39f, 205.0f, kEe, 0.85f, 0.0f},
+                                            {0.55f, 175.0f, kEe, 0.8f, 0.0f},
+                                            {0.66f, 160.0f, kEe, 0.0f, 0.0f},
+                                            {0.70f, 160.0f, kEe, 0.0f, 0.0f}}};
+  return Voice(kKeys);
+}
+
+// The bugle call every fanfare opens with: a triplet climbing to the chord.
+void AddPickup(Mixer& mix) {
+  constexpr std::array<float, 3> kNotes{67.0f, 72.0f, 76.0f};
+  for (size_t i = 0; i < kNotes.size(); ++i) {
+    AddBrass(mix, 0.15 * static_cast<double>(i), 0.11f, kNotes[i], {0.55f, 0.1f});
+  }
+  AddSnareRoll(mix, 0.0, 0.45, 0.15f, 0.45f);
+}
+
+Pcm BigWinBig() {
+  Mixer mix(At(2.0), false);
+  AddPickup(mix);
+  AddBrassChord(mix, 0.45, 1.1f, std::array{60.0f, 64.0f, 67.0f, 72.0f, 76.0f}, 0.4f);
+  AddTimpani(mix, 0.45, 36.0f, 0.9f);
+  AddCymbal(mix, 0.45, 0.35f, 1.5f);
+  return mix.Finish(kPeakDbfs);
+}
+
+Pcm BigWinHuge() {
+  Mixer mix(At(3.0), false);
+  AddPickup(mix);
+  AddBrassChord(mix, 0.45, 0.28f, std::array{65.0f, 69.0f, 72.0f, 77.0f}, 0.4f);
+  AddTimpani(mix, 0.45, 41.0f, 0.7f);
+  AddBrassChord(mix, 0.8, 0.28f, std::array{67.0f, 71.0f, 74.0f, 79.0f}, 0.4f);
+  AddTimpani(mix, 0.8, 43.0f, 0.75f);
+  AddSnareRoll(mix, 0.8, 0.35, 0.2f, 0.5f);
+  AddBrassChord(mix, 1.15, 1.45f, std::array{60.0f, 67.0f, 72.0f, 76.0f, 84.0f}, 0.4f);
+  AddTimpani(mix, 1.15, 36.0f, 1.0f);
+  AddCymbal(mix, 0.45, 0.18f, 0.6f);
+  AddCymbal(mix, 1.15, 0.4f, 1.7f);
+  return mix.Finish(kPeakDbfs);
+}
+
+// C, F, G, then the flat sixth and seventh climbing home to a long C.
+Pcm BigWinEpic() {
+  struct Step {
+    double At;
+    std::array<float, 4> Chord;
+    float Timpani;
+  };
+  constexpr std::array<Step, 5> kClimb{{{0.45, {60.0f, 64.0f, 67.0f, 72.0f}, 36.0f},
+                                        {0.80, {65.0f, 69.0f, 72.0f, 77.0f}, 41.0f},
+                                        {1.15, {67.0f, 71.0f, 74.0f, 79.0f}, 43.0f},
+                                        {1.50, {68.0f, 72.0f, 75.0f, 80.0f}, 44.0f},
+                                        {1.85, {70.0f, 74.0f, 77.0f, 82.0f}, 46.0f}}};
+  Mixer mix(At(4.0), false);
+  AddPickup(mix);
+  for (const Step& step : kClimb) {
+    AddBrassChord(mix, step.At, 0.28f, step.Chord, 0.36f);
+    AddTimpani(mix, step.At, step.Timpani, 0.7f);
+  }
+  AddSnareRoll(mix, 1.15, 1.05, 0.15f, 0.6f);
+  AddCymbalSwell(mix, 1.2, 1.0, 0.3f);
+  AddBrassChord(mix, 2.2, 1.4f, std::array{48.0f, 60.0f, 67.0f, 72.0f, 76.0f, 84.0f}, 0.36f);
+  AddTimpani(mix, 2.2, 36.0f, 1.0f);
+  AddTimpani(mix, 2.45, 36.0f, 0.6f);
+  AddCymbal(mix, 2.2, 0.45f, 1.8f);
+  return mix.Finish(kPeakDbfs);
+}
+
+// A whoosh sweeping up under a quick climbing arpeggio.
+Pcm MoveUp() {
+  Mixer mix(At(0.6), false);
+  Noise noise(501);
+  Resonator band(400.0f, 2.0f);
+  Glide sweep(400.0f, 5000.0f, 0.5f);
+  Adsr level({.Attack = 0.25f, .Decay = 0.1f, .Sustain = 1.0f, .Release = 0.3f}, 0.28f);
+  ControlRate control;
+  mix.Add(0, At(0.6), {0.8f, 0.0f}, [=]() mutable {
+    const float hz = sweep.Next();
+    if (control.Tick()) band.Tune(hz, 2.0f);
+    return band.BandPass(noise.Next()) * level.Next();
+  });
+  constexpr std::array<float, 5> kNotes{67.0f, 72.0f, 76.0f, 79.0f, 84.0f};
+  for (size_t i = 0; i < kNotes.size(); ++i) {
+    const float pan = -0.4f + 0.2f * static_cast<float>(i);
+    AddPluck(mix, 0.07 * static_cast<double>(i), kNotes[i], 0.2f, {0.45f, pan});
+  }
+  return mix.Finish(kPeakDbfs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The saloon tune: eight bars of 4/4, oom-pah left hand, a swung right-hand melody with a
+// third or sixth under its longer notes, and a plucked bass doubling the "oom".
+
+struct Chord {
+  std::array<int, 4> Pah;  // the off-beat chord; 0 marks an unused slot
+  int Root;                // pitch class
+};
+
+constexpr Chord kC{{55, 60, 64, 0}, 0};
+constexpr Chord kF{{57, 60, 65, 0}, 5};
+constexpr Chord kG7{{55, 59, 62, 65}, 7};
+constexpr Chord kA7{{57, 61, 64, 67}, 9};
+constexpr Chord kD7{{57, 60, 62, 66}, 2};
+
+struct HalfBar {
+  const Chord* Harmony;
+  int Bass;  // the "oom", midi
+};
+
+constexpr std::array<HalfBar, 16> kLeftHand{{{&kC, 48},
+                                             {&kC, 43},
+                                             {&kA7, 45},
+                                             {&kA7, 40},
+                                             {&kD7, 50},
+                                             {&kD7, 45},
+                                             {&kG7, 43},
+                                             {&kG7, 50},
+                                             {&kC, 48},
+                                             {&kC, 43},
+                                             {&kF, 41},
+                                             {&kF, 48},
+                                             {&kC, 48},
+                                             {&kG7, 43},
+                                             {&kC, 48},
+                                             {&kG7, 50}}};
+
+struct MelodyNote {
+  int Bar;
+  int Eighth;  // where it starts in the bar
+  int Length;  // in eighths
+  int Midi;
+};
+
+constexpr MelodyNote kMelody[] = {
+    {0, 0, 2, 76}, {0, 2, 1, 74}, {0, 3, 1, 72}, {0, 4, 2, 76}, {0, 6, 2, 79}, {1, 0, 3, 81},
+    {1, 3, 1, 79}, {1, 4, 2, 76}, {1, 6, 2, 73}, {2, 0, 2, 74}, {2, 2, 2, 78}, {2, 4, 2, 81},
+    {2, 6, 2, 78}, {3, 0, 3, 79}, {3, 3, 1, 77}, {3, 4, 2, 74}, {3, 6, 2, 71}, {4, 0, 2, 72},
+    {4, 2, 1, 76}, {4, 3, 1, 79}, {4, 4, 2, 84}, {4, 6, 2, 79}, {5, 0, 3, 81}, {5, 3, 1, 79},
+    {5, 4, 2, 77}, {5, 6, 2, 81}, {6, 0, 2, 79}, {6, 2, 2, 76}, {6, 4, 2, 74}, {6, 6, 2, 77},
+    {7, 0, 2, 76}, {7, 2, 2, 72}, {7, 4, 1, 71}, {7, 5, 1, 72}, {7, 6, 2, 74},
+};
+
+constexpr int kBars = 8;
+constexpr double kSwing = 0.58;  // the off-beat eighth lands a little late: a lazy shuffle
+
+double EighthTime(int bar, int eighth) {
+  const int beat = eighth / 2;
+  const double swing = eighth % 2 == 1 ? kSwing : 0.0;
+  return (bar * 4 + beat + swing) * kBeat;
+}
+
+// The chord tone a third to a sixth under the melody, if the chord has one there.
+int HarmonyUnder(int melody, const Chord& chord) {
+  for (int below = 3; below <= 9; ++below) {
+    const int candidate = melody - below;
+    if (candidate % 12 == chord.Root) return candidate;
+    for (const int tone : chord.Pah) {
+      if (tone != 0 && tone % 12 == candidate % 12) return candidate;
+    }
+  }
+  return 0;
+}
+
+struct Band {
+  NoteCache piano;
+  NoteCache bass;
+};
+
+void AddLeftHand(Band& band) {
+  for (size_t half = 0; half < kLeftHand.size(); ++half) {
+    const HalfBar& half_bar = kLeftHand[half];
+    const double oom = static_cast<double>(half) * 2.0 * kBeat;
+    band.piano.Play(oom, 0.4, half_bar.Bass, {0.55f, -0.1f});
+    band.bass.Play(oom, 0.9, half_bar.Bass - 12, {0.45f, 0.0f});
+    for (const int tone : half_bar.Harmony->Pah) {
+      if (tone != 0) band.piano.Play(oom + kBeat, 0.22, tone, {0.2f, -0.25f});
+    }
+  }
+}
+
+void AddMelody(NoteCache& piano) {
+  for (const MelodyNote& note : kMelody) {
+    const double start = EighthTime(note.Bar, note.Eighth);
+    const double end = EighthTime(note.Bar, note.Eighth + note.Length);
+    const double held = (end - start) * 0.85;
+    const bool on_beat = note.Eighth % 2 == 0;
+    const float accent = note.Eighth % 4 == 0 ? 0.5f : on_beat ? 0.42f : 0.36f;
+    piano.Play(start, held, note.Midi, {accent, 0.2f});
+    if (note.Length < 2 || !on_beat) continue;
+    const HalfBar& half_bar = kLeftHand[static_cast<size_t>(note.Bar * 2 + note.Eighth / 4)];
+    const int harmony = HarmonyUnder(note.Midi, *half_bar.Harmony);
+    if (harmony != 0) piano.Play(start, held, harmony, {accent * 0.5f, 0.3f});
+  }
+}
+
+Pcm MusicSaloon() {
+  Mixer mix(At(kBars * 4 * kBeat), true);
+  Band band{NoteCache(mix, PianoTake), NoteCache(mix, PluckTake)};
+  AddLeftHand(band);
+  AddMelody(band.piano);
+  return mix.Finish(kPeakDbfs);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct ClipRecipe {
+  std::string_view Name;
+  Pcm (*Make)();
+};
+
+constexpr ClipRecipe kClips[] = {
+    {"button_click", ButtonClick},
+    {"reels_spin_loop", ReelsSpinLoop},
+    {"reels_spin_end", ReelsSpinEnd},
+    {"reel_stop", ReelStop},
+    {"line_win", LineWin},
+    {"multi_line_win", MultiLineWin},
+    {"voice_yeehaw", VoiceYeehaw},
+    {"voice_giddyup", VoiceGiddyup},
+    {"voice_howdy", VoiceHowdy},
+    {"bigwin_big", BigWinBig},
+    {"bigwin_huge", BigWinHuge},
+    {"bigwin_epic", BigWinEpic},
+    {"move_up", MoveUp},
+    {"music_saloon", MusicSaloon},
+};
+
+constexpr auto kClipNames = [] {
+  std::array<std::string_view, std::size(kClips)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kClips[i].Name;
+  return names;
+}();
+
+}  // namespace
+
+std::span<const std::string_view> ClipNames() {
+  return kClipNames;
+}
+
+std::optional<Pcm> SynthesizeClip(std::string_view name) {
+  for (const ClipRecipe& clip : kClips) {
+    if (clip.Name == name) return clip.Make();
+  }
+  return std::nullopt;
+}
+
+}  // namespace sdl

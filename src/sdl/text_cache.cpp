@@ -1,0 +1,156 @@
+#include "sdl/text_cache.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <tuple>
+
+namespace sdl {
+namespace {
+
+constexpr uint64_t kUnusedFramesBeforeFree = 180;
+
+uint64_t Mix(uint64_t hash, uint64_t value) {
+  hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+constexpr SDL_Color kBacking{38, 20, 10, 255};
+
+uint32_t Packed(SDL_Color colour) {
+  return static_cast<uint32_t>(colour.r) << 16 | static_cast<uint32_t>(colour.g) << 8 | colour.b;
+}
+
+uint64_t KeyOf(engine::FontFace face, int pixel_size, int wrap, engine::TextAlign align,
+               uint32_t colour, std::string_view text) {
+  uint64_t hash = 1469598103934665603ULL;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  hash = Mix(hash, static_cast<uint64_t>(face));
+  hash = Mix(hash, static_cast<uint64_t>(pixel_size));
+  hash = Mix(hash, static_cast<uint64_t>(wrap));
+  hash = Mix(hash, colour);
+  return Mix(hash, static_cast<uint64_t>(align));
+}
+
+int OutlineFor(engine::FontFace face, int pixel_size) {
+  if (face != engine::FontFace::Display) return 0;
+  return std::max(1, pixel_size / 14);
+}
+
+}  // namespace
+
+bool TextCache::FindFonts(const std::string& folder, std::string& error) {
+  for (const FontFile& file : kFontFiles) {
+    const std::filesystem::path path = std::filesystem::path(folder) / file.FileName;
+    if (!std::filesystem::is_regular_file(path)) {
+      error = "the font " + path.string() + " is missing: install the Debian package " +
+              std::string(file.Package) + " and build again";
+      return false;
+    }
+    paths_[file.Face] = path.string();
+  }
+  return true;
+}
+
+TTF_Font* TextCache::Font(engine::FontFace face, int pixel_size, int outline) {
+  const auto key = std::make_tuple(face, pixel_size, outline);
+  if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
+  FontPtr font(TTF_OpenFont(paths_[face].c_str(), pixel_size));
+  if (!font) {
+    std::fprintf(stderr, "boothill: the font %s could not be opened: %s\n", paths_[face].c_str(),
+                 TTF_GetError());
+  } else {
+    TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(font.get(), outline);
+  }
+  TTF_Font* made = font.get();
+  fonts_.emplace(key, std::move(font));
+  return made;
+}
+
+TexturePtr TextCache::Render(TTF_Font* font, int wrap_pixels, engine::TextAlign align,
+                             SDL_Color colour, const std::string& text) const {
+  if (font == nullptr || renderer_ == nullptr) return {};
+  colour.a = 255;
+  SurfacePtr surface;
+  if (wrap_pixels > 0) {
+    TTF_SetFontWrappedAlign(font, align == engine::TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                      : TTF_WRAPPED_ALIGN_CENTER);
+    surface.reset(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour,
+                                                 static_cast<Uint32>(wrap_pixels)));
+  } else {
+    surface.reset(TTF_RenderUTF8_Blended(font, text.c_str(), colour));
+  }
+  if (!surface) return {};
+  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+void TextCache::Fill(Entry& entry) {
+  const SDL_Color colour{static_cast<uint8_t>(entry.Colour >> 16),
+                         static_cast<uint8_t>(entry.Colour >> 8),
+                         static_cast<uint8_t>(entry.Colour), 255};
+  TTF_Font* plain = Font(entry.Face, entry.PixelSize, 0);
+  entry.Fill = Render(plain, entry.WrapPixels, entry.Align, colour, entry.Text);
+  entry.View = {};
+  const int outline = OutlineFor(entry.Face, entry.PixelSize);
+  if (outline > 0) {
+    entry.Backing = Render(Font(entry.Face, entry.PixelSize, outline), entry.WrapPixels,
+                           entry.Align, kBacking, entry.Text);
+    entry.View.OutlinePixels = outline;
+  } else {
+    entry.Backing = Render(plain, entry.WrapPixels, entry.Align, kBacking, entry.Text);
+    entry.View.ShadowDrop = std::max(1, entry.PixelSize / 14);
+  }
+  entry.View.Fill = entry.Fill.get();
+  entry.View.Backing = entry.Backing.get();
+  if (entry.Fill) {
+    SDL_QueryTexture(entry.Fill.get(), nullptr, nullptr, &entry.View.Width, &entry.View.Height);
+  }
+}
+
+const RenderedText* TextCache::Get(engine::FontFace face, int pixel_size, int wrap_pixels,
+                                   engine::TextAlign align, SDL_Color colour,
+                                   std::string_view text) {
+  if (text.empty() || pixel_size <= 0) return nullptr;
+  const uint32_t packed = Packed(colour);
+  const uint64_t key = KeyOf(face, pixel_size, wrap_pixels, align, packed, text);
+  Entry& entry = entries_[key];
+  const bool same = entry.Text == text && entry.Face == face && entry.PixelSize == pixel_size &&
+                    entry.WrapPixels == wrap_pixels && entry.Align == align &&
+                    entry.Colour == packed;
+  if (!same) {
+    entry.Text.assign(text);
+    entry.Face = face;
+    entry.PixelSize = pixel_size;
+    entry.WrapPixels = wrap_pixels;
+    entry.Align = align;
+    entry.Colour = packed;
+    if (entry.Fill || entry.Backing) ++generation_;
+    entry.Fill.reset();
+    entry.Backing.reset();
+    Fill(entry);
+  }
+  entry.LastUsed = frame_ + 1;
+  return entry.View.Fill != nullptr ? &entry.View : nullptr;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  generation_ += std::erase_if(entries_, [this](const auto& item) {
+    return item.second.LastUsed + kUnusedFramesBeforeFree < frame_;
+  });
+}
+
+void TextCache::DropTextures() {
+  entries_.clear();
+  ++generation_;
+  fonts_.clear();
+}
+
+}  // namespace sdl

@@ -1,0 +1,94 @@
+// Text on screen: the game's two faces, and a cache so a label is rendered only when it changes.
+//
+// - The display face (titles, big numbers, button captions) is Roboto Slab Bold, drawn with a
+//   dark outline; the label face (small print) is DejaVu Sans Bold, drawn with a soft shadow.
+//   Both come from Debian packages and are copied next to the game by the build.
+// - Text is rendered in its own colour, with its outline or shadow as a second texture in a
+//   dark brown, so drawing it is a plain copy (a tinted copy costs far more on the software
+//   renderer); a fade changes only the copies' opacity.
+// - An entry is keyed by face, pixel size, wrap width, alignment, colour and the text itself;
+//   entries unused for a few seconds are freed, so a counting balance does not pile up
+//   textures.
+// - DropTextures() forgets every texture and font size (the window's scale changed).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/widgets.h"
+#include "sdl/sdl_handles.h"
+
+namespace sdl {
+
+// The font files and the Debian package each comes from.
+struct FontFile {
+  engine::FontFace Face;
+  std::string_view FileName;
+  std::string_view Package;
+};
+inline constexpr FontFile kFontFiles[] = {
+    {engine::FontFace::Display, "RobotoSlab-Bold.otf", "fonts-roboto-slab"},
+    {engine::FontFace::Label, "DejaVuSans-Bold.ttf", "fonts-dejavu-core"},
+};
+
+struct RenderedText {
+  SDL_Texture* Fill = nullptr;
+  // Drawn under the fill: the display face's outline (larger by OutlinePixels on every side),
+  // or the label face's shadow (the fill's size, moved down by ShadowDrop).
+  SDL_Texture* Backing = nullptr;
+  int Width = 0;  // of the fill, in pixels
+  int Height = 0;
+  int OutlinePixels = 0;
+  int ShadowDrop = 0;
+};
+
+class TextCache {
+ public:
+  // Checks that every font file is in the folder; false with one line naming the package.
+  bool FindFonts(const std::string& folder, std::string& error);
+  void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+
+  // Null fill for empty text or a font that failed to render.
+  const RenderedText* Get(engine::FontFace face, int pixel_size, int wrap_pixels,
+                          engine::TextAlign align, SDL_Color colour, std::string_view text);
+  // Frees what has not been used for a while; call once per drawn frame.
+  void EndFrame();
+  void DropTextures();
+  // Moves on whenever a texture is freed, so a drawn frame can tell its textures still stand.
+  uint64_t Generation() const { return generation_; }
+
+  std::size_t EntryCount() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::string Text;
+    engine::FontFace Face{};
+    int PixelSize = 0;
+    int WrapPixels = 0;
+    engine::TextAlign Align{};
+    uint32_t Colour = 0;
+    TexturePtr Fill;
+    TexturePtr Backing;
+    RenderedText View;
+    uint64_t LastUsed = 0;
+  };
+
+  TTF_Font* Font(engine::FontFace face, int pixel_size, int outline);
+  TexturePtr Render(TTF_Font* font, int wrap_pixels, engine::TextAlign align, SDL_Color colour,
+                    const std::string& text) const;
+  void Fill(Entry& entry);
+
+  SDL_Renderer* renderer_ = nullptr;
+  std::map<engine::FontFace, std::string> paths_;
+  std::map<std::tuple<engine::FontFace, int, int>, FontPtr> fonts_;
+  std::unordered_map<uint64_t, Entry> entries_;
+  uint64_t frame_ = 0;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace sdl

@@ -1,0 +1,289 @@
+// Scripts: what a line means, how a bad one is reported, and how the steps play on a world.
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/headless.h"
+#include "engine/widgets.h"
+
+namespace app {
+namespace {
+
+using Kind = ScriptStep::Kind;
+using Status = ScriptRunner::Status;
+
+Script MustParse(std::string_view text) {
+  ScriptParse parse = ParseScript(text, "demo.txt");
+  EXPECT_EQ(parse.Error, "");
+  return parse.Parsed.value_or(Script{});
+}
+
+// --- Parsing -------------------------------------------------------------------------------
+
+TEST(ScriptParseTest, GoodLinesGiveTheirStep) {
+  struct Case {
+    std::string Line;
+    ScriptStep Expected;
+  };
+  const std::vector<Case> cases = {
+      {"wait 1", {.What = Kind::Wait, .Seconds = 1.0}},
+      {"wait 0", {.What = Kind::Wait, .Seconds = 0.0}},
+      {"wait .25", {.What = Kind::Wait, .Seconds = 0.25}},
+      {"wait 3600", {.What = Kind::Wait, .Seconds = 3600.0}},
+      {"  wait\t2.5   # the reels settle\r", {.What = Kind::Wait, .Seconds = 2.5}},
+      {"click ButtonSpin", {.What = Kind::Click, .Text = "ButtonSpin"}},
+      {"click  Bet   Max  # spaces inside a name stay", {.What = Kind::Click, .Text = "Bet   Max"}},
+      {"click Button#2", {.What = Kind::Click, .Text = "Button#2"}},
+      {"tap 10 -20.5", {.What = Kind::Tap, .Point = {10.0f, -20.5f}}},
+      {"tap\t0   0", {.What = Kind::Tap, .Point = {0.0f, 0.0f}}},
+      {"screenshot shots/first spin.png",
+       {.What = Kind::Screenshot, .Text = "shots/first spin.png"}},
+      {"screenshot WIN.PNG", {.What = Kind::Screenshot, .Text = "WIN.PNG"}},
+      {"quit", {.What = Kind::Quit}},
+      {"quit # done", {.What = Kind::Quit}},
+  };
+  for (const Case& good : cases) {
+    const Script script = MustParse(good.Line);
+    ASSERT_EQ(script.Steps.size(), 1u) << good.Line;
+    const ScriptStep& step = script.Steps.front();
+    EXPECT_EQ(step.What, good.Expected.What) << good.Line;
+    EXPECT_EQ(step.Line, 1) << good.Line;
+    EXPECT_EQ(step.Seconds, good.Expected.Seconds) << good.Line;
+    EXPECT_EQ(step.Text, good.Expected.Text) << good.Line;
+    EXPECT_EQ(step.Point, good.Expected.Point) << good.Line;
+  }
+}
+
+TEST(ScriptParseTest, BlankAndCommentLinesAreSkippedButStillCounted) {
+  const Script script = MustParse(
+      "\xEF\xBB\xBF# a demo of one spin\n"
+      "\n"
+      "click ButtonSpin\r\n"
+      "   # wait for the reels\n"
+      "\t\n"
+      "wait 3\n"
+      "screenshot spin.png");  // no newline at the end
+  EXPECT_EQ(script.Source, "demo.txt");
+  ASSERT_EQ(script.Steps.size(), 3u);
+  EXPECT_EQ(script.Steps[0].Line, 3);
+  EXPECT_EQ(script.Steps[1].Line, 6);
+  EXPECT_EQ(script.Steps[2].Line, 7);
+  EXPECT_TRUE(MustParse("").Steps.empty());
+}
+
+TEST(ScriptParseTest, BadLinesNameTheFileTheLineAndTheFault) {
+  struct Case {
+    std::string Line;
+    std::string Message;  // what follows "demo.txt:3: ", or its start
+  };
+  const std::vector<Case> cases = {
+      {"clik ButtonSpin",
+       "unknown command \"clik\" (expected wait, click, tap, screenshot or quit)"},
+      {"Wait 1", "unknown command \"Wait\""},
+      {"wait#1", "unknown command \"wait#1\""},
+      {"wait abc", "wait expects a number of seconds, got \"abc\""},
+      {"wait", "wait expects a number of seconds, got nothing"},
+      {"wait 1 2", "wait expects a number of seconds, got \"1 2\""},
+      {"wait 1e3", "wait expects a number of seconds, got \"1e3\""},
+      {"wait inf", "wait expects a number of seconds, got \"inf\""},
+      {"wait -1", "wait expects 0 to 3600 seconds, got \"-1\""},
+      {"wait 3600.5", "wait expects 0 to 3600 seconds, got \"3600.5\""},
+      {"click", "click expects an object name, got nothing"},
+      {"click # only a comment", "click expects an object name, got nothing"},
+      {"tap 1", "tap expects two numbers X Y, got \"1\""},
+      {"tap", "tap expects two numbers X Y, got nothing"},
+      {"tap 1 2 3", "tap expects two numbers X Y, got \"1 2 3\""},
+      {"tap x 2", "tap expects two numbers X Y, got \"x 2\""},
+      {"tap 1" + std::string(40, '0') + " 0", "tap expects two numbers X Y"},
+      {"screenshot shot.jpg", "screenshot expects a file name ending in .png, got \"shot.jpg\""},
+      {"screenshot .png", "screenshot expects a file name ending in .png, got \".png\""},
+      {"screenshot", "screenshot expects a file name ending in .png, got nothing"},
+      {"quit now", "quit takes nothing after it, got \"now\""},
+  };
+  for (const Case& bad : cases) {
+    // The bad line comes last: nothing of a script with a fault anywhere is kept.
+    const ScriptParse parse = ParseScript("# header\nclick ButtonSpin\n" + bad.Line, "demo.txt");
+    EXPECT_FALSE(parse.Parsed.has_value()) << bad.Line;
+    EXPECT_EQ(parse.Error.rfind("demo.txt:3: " + bad.Message, 0), 0u)
+        << bad.Line << "\ngave: " << parse.Error;
+  }
+}
+
+TEST(ScriptParseTest, LoadReadsAFileAndReportsOnesItCannot) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "script_test";
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "spin.txt").string();
+  std::ofstream(path) << "click ButtonSpin\nwait 2\n";
+
+  const ScriptParse loaded = LoadScript(path);
+  ASSERT_TRUE(loaded.Parsed.has_value()) << loaded.Error;
+  EXPECT_EQ(loaded.Parsed->Source, path);
+  EXPECT_EQ(loaded.Parsed->Steps.size(), 2u);
+
+  std::ofstream(path) << "wait 1\nwiat 2\n";
+  EXPECT_EQ(LoadScript(path).Error.rfind(path + ":2: unknown command \"wiat\"", 0), 0u);
+
+  const std::string missing = (folder / "missing.txt").string();
+  EXPECT_EQ(LoadScript(missing).Error, missing + ": no such script file");
+  EXPECT_FALSE(LoadScript(missing).Parsed.has_value());
+  EXPECT_EQ(LoadScript(folder.string()).Error,
+            folder.string() + ": is a folder, not a script file");
+}
+
+// --- Running -------------------------------------------------------------------------------
+
+// Two buttons side by side, one hidden under a hidden panel; every click is logged with the
+// frame it happened in.
+class ScriptRunnerTest : public ::testing::Test {
+ protected:
+  ScriptRunnerTest() {
+    MakeButton("ButtonSpin", {0, 0}, nullptr);
+    MakeButton("Bet Max", {200, 0}, nullptr);
+    GameObject& panel = world().CreateObject("Panel");
+    MakeButton("Collect", {0, -100}, &panel);
+    panel.SetActive(false);
+  }
+  using GameObject = engine::GameObject;
+
+  void MakeButton(const char* name, engine::Vec2 at, GameObject* parent) {
+    GameObject& object = world().CreateObject(name, parent);
+    object.SetLocalPosition(at);
+    auto& button = object.AddComponent<engine::Button>();
+    button.Size = {100, 50};
+    button.OnClick = [this, name] { clicks.push_back({name, world().FrameCount()}); };
+  }
+
+  ScriptRunner MakeRunner(std::string_view text) {
+    return ScriptRunner(MustParse(text), [this](const std::string& path, std::string& error) {
+      shots.push_back({path, world().FrameCount()});
+      if (path != failing_shot) return true;
+      error = "disk full";
+      return false;
+    });
+  }
+
+  // Plays frames as the run loop does, until the runner stops or `most_frames` have run.
+  Status Play(ScriptRunner& runner, int most_frames = 10'000,
+              double frame = engine::HeadlessWorld::kFrame) {
+    for (int i = 0; i < most_frames; ++i) {
+      const Status status = runner.BeforeFrame(world(), frame);
+      if (status != Status::Running) return status;
+      headless.RunFrames(1, frame);
+    }
+    return Status::Running;
+  }
+
+  engine::World& world() { return headless.GetWorld(); }
+
+  struct Logged {
+    std::string Name;
+    uint64_t Frame = 0;
+    friend bool operator==(const Logged&, const Logged&) = default;
+  };
+  engine::HeadlessWorld headless;
+  std::vector<Logged> clicks;
+  std::vector<Logged> shots;
+  std::string failing_shot;
+};
+
+TEST_F(ScriptRunnerTest, ClicksAndTapsGoThroughInputAndLandInTheNextFrame) {
+  ScriptRunner runner = MakeRunner(
+      "click Bet Max\n"
+      "tap 0 10\n"       // inside ButtonSpin
+      "tap 500 500\n");  // nothing there
+  EXPECT_EQ(runner.BeforeFrame(world(), engine::HeadlessWorld::kFrame), Status::Running);
+  EXPECT_TRUE(clicks.empty());  // queued, not clicked, until the frame dispatches
+  headless.RunFrames(1);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0].Name, "Bet Max");
+  EXPECT_EQ(clicks[1].Name, "ButtonSpin");
+  EXPECT_EQ(runner.BeforeFrame(world(), engine::HeadlessWorld::kFrame), Status::Finished);
+  EXPECT_EQ(runner.ExitCode(), 0);
+  EXPECT_EQ(runner.Error(), "");
+}
+
+TEST_F(ScriptRunnerTest, WaitsLetExactlyTheRoundedNumberOfFramesPass) {
+  struct Case {
+    double Seconds;
+    double Frame;
+    uint64_t Frames;
+  };
+  const std::vector<Case> cases = {
+      {1.0, 1.0 / 60.0, 60},  {0.0, 1.0 / 60.0, 0},  {0.01, 1.0 / 60.0, 1},
+      {0.008, 1.0 / 60.0, 0}, {0.5, 1.0 / 30.0, 15}, {2.5, 0.02, 125},
+  };
+  for (const Case& wait : cases) {
+    clicks.clear();
+    ScriptRunner runner =
+        MakeRunner("click ButtonSpin\nwait " + std::to_string(wait.Seconds) + "\nclick Bet Max");
+    EXPECT_EQ(Play(runner, 10'000, wait.Frame), Status::Finished);
+    ASSERT_EQ(clicks.size(), 2u) << wait.Seconds;
+    EXPECT_EQ(clicks[1].Frame - clicks[0].Frame, wait.Frames) << wait.Seconds << " s";
+  }
+}
+
+TEST_F(ScriptRunnerTest, MissingAndHiddenObjectsFailWithCodeThree) {
+  struct Case {
+    std::string Name;
+    std::string Error;
+  };
+  const std::vector<Case> cases = {
+      {"Nobody", "demo.txt:3: click: no object named \"Nobody\" in the scene"},
+      {"Collect", "demo.txt:3: click: object \"Collect\" is hidden"},
+  };
+  for (const Case& bad : cases) {
+    clicks.clear();
+    ScriptRunner runner = MakeRunner("click ButtonSpin\nwait 1\nclick " + bad.Name +
+                                     "\nclick Bet Max\nscreenshot never.png");
+    EXPECT_EQ(Play(runner), Status::Failed) << bad.Name;
+    EXPECT_EQ(runner.ExitCode(), 3);
+    EXPECT_EQ(runner.Error(), bad.Error);
+    // It stays failed, and nothing after the bad step ever runs.
+    EXPECT_EQ(runner.BeforeFrame(world(), engine::HeadlessWorld::kFrame), Status::Failed);
+    headless.RunFrames(1);
+    ASSERT_EQ(clicks.size(), 1u) << bad.Name;
+    EXPECT_EQ(clicks[0].Name, "ButtonSpin");
+    EXPECT_TRUE(shots.empty());
+  }
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotsCallTheHandlerInOrderAndItsFailureEndsTheRun) {
+  failing_shot = "full.png";
+  ScriptRunner runner = MakeRunner(
+      "screenshot start.png\n"
+      "wait 1\n"
+      "screenshot shots/after a second.png\n"
+      "screenshot full.png\n"
+      "screenshot never.png");
+  EXPECT_EQ(Play(runner), Status::Failed);
+  const uint64_t start = shots.at(0).Frame;
+  EXPECT_EQ(shots, (std::vector<Logged>{{"start.png", start},
+                                        {"shots/after a second.png", start + 60},
+                                        {"full.png", start + 60}}));
+  EXPECT_EQ(runner.ExitCode(), 1);
+  EXPECT_EQ(runner.Error(), "demo.txt:4: screenshot \"full.png\": disk full");
+
+  ScriptRunner without_screen(MustParse("screenshot a.png"), nullptr);
+  EXPECT_EQ(without_screen.BeforeFrame(world(), engine::HeadlessWorld::kFrame), Status::Failed);
+  EXPECT_EQ(without_screen.ExitCode(), 1);
+  EXPECT_TRUE(without_screen.Error().starts_with("demo.txt:1: screenshot \"a.png\": "));
+}
+
+TEST_F(ScriptRunnerTest, QuitEndsTheRunAfterTheFrameItsTapsLandIn) {
+  ScriptRunner runner = MakeRunner("click ButtonSpin\nquit\nclick Bet Max\nwait 5");
+  EXPECT_EQ(Play(runner), Status::Finished);
+  EXPECT_EQ(clicks, (std::vector<Logged>{{"ButtonSpin", clicks.at(0).Frame}}));
+  EXPECT_EQ(runner.ExitCode(), 0);
+  EXPECT_EQ(runner.BeforeFrame(world(), engine::HeadlessWorld::kFrame), Status::Finished);
+
+  ScriptRunner empty = MakeRunner("# nothing to do\n");
+  EXPECT_EQ(empty.BeforeFrame(world(), engine::HeadlessWorld::kFrame), Status::Finished);
+}
+
+}  // namespace
+}  // namespace app

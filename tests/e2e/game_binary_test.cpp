@@ -1,0 +1,221 @@
+// The real game binary, run as a player's machine would run it but on SDL's offscreen video
+// driver, driven by scripts: what it draws, what it saves, and how it refuses bad input.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/sqlite_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the game with these arguments (no shell in between), collecting its output.
+RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder, bool mute = true) {
+  const fs::path out = folder / "stdout.txt";
+  const fs::path err = folder / "stderr.txt";
+  std::vector<std::string> all = {BOOTHILL_BINARY, "--video-driver", "offscreen"};
+  if (mute) all.push_back("--mute");
+  all.insert(all.end(), args.begin(), args.end());
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+}
+
+struct Surface {
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pixels{nullptr, &SDL_FreeSurface};
+  int Width() const { return pixels->w; }
+  int Height() const { return pixels->h; }
+  uint32_t At(int x, int y) const {
+    const auto* row = static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch;
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xffffffu;
+  }
+};
+
+Surface LoadPng(const fs::path& path) {
+  Surface surface;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) return surface;
+  surface.pixels.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0));
+  SDL_FreeSurface(loaded);
+  return surface;
+}
+
+// How many pixels differ inside a pixel rectangle.
+int DifferingPixels(const Surface& a, const Surface& b, SDL_Rect area) {
+  int differing = 0;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    for (int x = area.x; x < area.x + area.w; ++x) differing += a.At(x, y) != b.At(x, y) ? 1 : 0;
+  }
+  return differing;
+}
+
+std::size_t DistinctColours(const Surface& image) {
+  std::set<uint32_t> colours;
+  for (int y = 0; y < image.Height(); y += 4) {
+    for (int x = 0; x < image.Width(); x += 4) colours.insert(image.At(x, y));
+  }
+  return colours.size();
+}
+
+// The reel window on a 1280x720 screen, and the pay table beside it.
+constexpr SDL_Rect kReels{60, 130, 640, 280};
+constexpr SDL_Rect kPayTable{780, 110, 440, 380};
+
+class GameBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("boothill-e2e-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(folder_);
+  }
+
+  fs::path WriteScript(const std::string& name, const std::string& text) const {
+    const fs::path path = folder_ / name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  // A spin from a fixed seed and clock, with a screenshot before and after.
+  RunResult PlayOneSpin(const std::string& run_name, bool mute = true) {
+    const fs::path run = folder_ / run_name;
+    fs::create_directories(run);
+    const fs::path script = WriteScript(run_name + ".txt",
+                                        "# one spin, photographed before and after\n"
+                                        "wait 1\n"
+                                        "screenshot " +
+                                            (run / "before.png").string() +
+                                            "\n"
+                                            "click ButtonSpin\n"
+                                            "wait 8   # the reels land and the win is shown\n"
+                                            "screenshot " +
+                                            (run / "after.png").string() +
+                                            "\n"
+                                            "quit\n");
+    return RunGame({"--seed", "20261223", "--clock", "2026-12-23 10:00:00", "--data-dir",
+                    (run / "data").string(), "--script", script.string()},
+                   folder_, mute);
+  }
+
+  static bool StoreHas(const fs::path& data, const char* key) {
+    engine::RecordingLog log;
+    engine::SqliteStore store((data / "state.db").string(), log);
+    return store.HasKey(key);
+  }
+  static int32_t StoredInt(const fs::path& data, const char* key) {
+    engine::RecordingLog log;
+    engine::SqliteStore store((data / "state.db").string(), log);
+    return store.GetInt(key, -1);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(GameBinary, ScriptedSpinIsDrawnSavedAndReplaysExactly) {
+  const RunResult first = PlayOneSpin("first", /*mute=*/false);
+  ASSERT_EQ(first.ExitCode, 0) << first.Err;
+
+  const Surface before = LoadPng(folder_ / "first" / "before.png");
+  const Surface after = LoadPng(folder_ / "first" / "after.png");
+  ASSERT_TRUE(before.pixels && after.pixels);
+  EXPECT_EQ(before.Width(), 1280);
+  EXPECT_EQ(before.Height(), 720);
+  EXPECT_GT(DistinctColours(before), 200u) << "the screen looks blank";
+  EXPECT_GT(DifferingPixels(before, after, kReels), 5000) << "the reels did not move";
+
+  // The balance the game ended on is what the store holds.
+  const fs::path data = folder_ / "first" / "data";
+  ASSERT_TRUE(StoreHas(data, "Tickets"));
+  const int32_t saved = StoredInt(data, "Tickets");
+  EXPECT_NE(first.Out.find("balance " + std::to_string(saved) + " tickets"), std::string::npos)
+      << first.Out;
+  EXPECT_NE(saved, 50000) << "the spin was neither charged nor saved";
+
+  const RunResult second = PlayOneSpin("second");
+  ASSERT_EQ(second.ExitCode, 0) << second.Err;
+  EXPECT_EQ(StoredInt(folder_ / "second" / "data", "Tickets"), saved);
+  const Surface replay = LoadPng(folder_ / "second" / "after.png");
+  ASSERT_TRUE(replay.pixels);
+  EXPECT_EQ(DifferingPixels(after, replay, {0, 0, 1280, 720}), 0);
+}
+
+TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
+  struct Case {
+    const char* name;
+    std::string script;  // empty: no script
+    std::vector<std::string> extra;
+    int exit_code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"unknown option", "", {"--bogus"}, 2, "--bogus"},
+      {"bad script line", "wait 1\nclik ButtonSpin\n", {}, 2, "bad_script_line.txt:2"},
+      {"missing object", "wait 0.5\nclick NoSuchButton\nquit\n", {}, 3, "NoSuchButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = c.name;
+    for (char& ch : file) ch = ch == ' ' ? '_' : ch;
+    const fs::path data = folder_ / (file + "-data");
+    std::vector<std::string> args = {"--data-dir", data.string()};
+    if (!c.script.empty()) {
+      args.push_back("--script");
+      args.push_back(WriteScript(file + ".txt", c.script).string());
+    }
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const RunResult run = RunGame(args, folder_);
+    EXPECT_EQ(run.ExitCode, c.exit_code) << run.Err;
+    EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+    const bool nothing_saved = !fs::exists(data / "state.db") || !StoreHas(data, "Tickets");
+    EXPECT_TRUE(nothing_saved);
+  }
+}
+
+TEST_F(GameBinary, FramesRunEndsOnItsOwnAndSaysMuted) {
+  const RunResult run =
+      RunGame({"--frames", "30", "--data-dir", (folder_ / "data").string()}, folder_);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Err.find("muted"), std::string::npos) << run.Err;
+}
+
+}  // namespace

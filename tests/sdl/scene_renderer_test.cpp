@@ -1,0 +1,236 @@
+// What the player sees: a small world drawn by the real renderer into a software surface, and
+// the colours read back where each rule shows.
+#include "sdl/scene_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/headless.h"
+#include "engine/widgets.h"
+
+namespace sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Solid squares in plain colours, so a pixel says which picture is there.
+void WriteSquare(const fs::path& folder, const char* name, const char* colour) {
+  std::ofstream(folder / (std::string(name) + ".svg"))
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
+         "viewBox=\"0 0 10 10\"><rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\""
+      << colour << "\"/></svg>";
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+class SceneRendererTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 128;
+  static constexpr int kHeight = 72;
+
+  void SetUp() override {
+    ASSERT_EQ(TTF_Init(), 0);
+    art_ = fs::temp_directory_path() / ("boothill-art-" + std::to_string(getpid()));
+    fs::create_directories(art_);
+    WriteSquare(art_, "red", "#ff0000");
+    WriteSquare(art_, "blue", "#0000ff");
+    WriteSquare(art_, "white", "#ffffff");
+    WriteSquare(art_, "knob", "#00ff00");
+    WriteSquare(art_, "knob_pressed", "#ffff00");
+    WriteSquare(art_, "knob_on", "#00ffff");
+    std::string error;
+    ASSERT_TRUE(pictures_.LoadFolder(art_.string(), error)) << error;
+    std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
+    ASSERT_TRUE(texts_.FindFonts(std::string(base.get()) + "assets/fonts", error)) << error;
+
+    surface_.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    ASSERT_TRUE(renderer_);
+    pictures_.SetRenderer(renderer_.get());
+    texts_.SetRenderer(renderer_.get());
+    scene_ = std::make_unique<SceneRenderer>(*renderer_, pictures_, texts_);
+    World().SetView({{0.0f, 0.0f}, {64.0f, 36.0f}});  // 2 pixels a unit
+  }
+  void TearDown() override {
+    scene_.reset();
+    texts_.DropTextures();
+    pictures_.DropTextures();
+    renderer_.reset();
+    TTF_Quit();
+    fs::remove_all(art_);
+  }
+
+  engine::World& World() { return headless_.GetWorld(); }
+  ScreenMapping Mapping() { return ScreenMapping(World().View(), {kWidth, kHeight}); }
+
+  engine::GameObject& Square(const char* picture, engine::Vec2 at, engine::Vec2 size,
+                             engine::GameObject* parent = nullptr) {
+    engine::GameObject& object = World().CreateObject(picture, parent);
+    object.SetLocalPosition(at);
+    auto& sprite = object.AddComponent<engine::Sprite>();
+    sprite.Picture = picture;
+    sprite.Size = size;
+    return object;
+  }
+
+  bool Draw() {
+    const bool changed = scene_->Collect(World(), Mapping());
+    scene_->Draw();
+    return changed;
+  }
+
+  // The pixel under a world point.
+  Rgb At(engine::Vec2 world) {
+    const engine::Vec2 pixel = Mapping().ToPixels(world);
+    const int x = static_cast<int>(pixel.x);
+    const int y = static_cast<int>(pixel.y);
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    const uint32_t value = reinterpret_cast<const uint32_t*>(row)[x];
+    return {static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff),
+            static_cast<int>(value & 0xff)};
+  }
+
+  engine::HeadlessWorld headless_;
+  fs::path art_;
+  PictureCache pictures_;
+  TextCache texts_;
+  SurfacePtr surface_;
+  RendererPtr renderer_;
+  std::unique_ptr<SceneRenderer> scene_;
+};
+
+void ExpectColour(Rgb actual, Rgb expected, int tolerance = 3) {
+  EXPECT_NEAR(actual.r, expected.r, tolerance);
+  EXPECT_NEAR(actual.g, expected.g, tolerance);
+  EXPECT_NEAR(actual.b, expected.b, tolerance);
+}
+
+TEST_F(SceneRendererTest, ChildrenAndLaterSiblingsDrawOverHiddenOnesNot) {
+  engine::GameObject& back = Square("red", {32, 18}, {40, 20});
+  Square("blue", {0, 0}, {10, 10}, &back);  // a child, over its parent
+  Square("white", {38, 18}, {6, 6});        // a later root, over both
+  engine::GameObject& hidden = Square("blue", {20, 18}, {6, 6});
+  hidden.SetActive(false);
+  Draw();
+  ExpectColour(At({32, 18}), {0, 0, 255});
+  ExpectColour(At({38, 18}), {255, 255, 255});
+  ExpectColour(At({20, 18}), {255, 0, 0});
+  ExpectColour(At({2, 2}), {0, 0, 0});  // nothing there: the clear colour
+}
+
+TEST_F(SceneRendererTest, FadersMultiplyIntoChildrenAndClipsConfineThem) {
+  engine::GameObject& panel = Square("white", {16, 18}, {20, 20});
+  panel.AddComponent<engine::PanelFader>().Alpha = 0.5f;
+  Square("blue", {0, 0}, {10, 10}, &panel).GetComponent<engine::Sprite>()->Tint.a = 0.5f;
+
+  engine::GameObject& holder = World().CreateObject("Holder");
+  holder.SetLocalPosition({48, 18});
+  holder.AddComponent<engine::ClipRect>().Size = {10, 10};
+  Square("red", {0, 0}, {30, 30}, &holder);
+  Draw();
+
+  ExpectColour(At({22, 18}), {128, 128, 128});  // white at half opacity over black
+  // Blue at 0.5 x 0.5 over the half-grey panel.
+  ExpectColour(At({16, 18}), {96, 96, 160}, 6);
+  ExpectColour(At({48, 18}), {255, 0, 0});
+  ExpectColour(At({48, 26}), {0, 0, 0});  // outside the clip: the child is cut off
+}
+
+TEST_F(SceneRendererTest, ButtonsShowTheirLooks) {
+  auto make = [this](const char* name, engine::Vec2 at) -> engine::GameObject& {
+    engine::GameObject& object = Square("knob", at, {8, 8});
+    object.SetName(name);
+    return object;
+  };
+  auto& disabled = make("Disabled", {10, 18}).AddComponent<engine::Button>();
+  disabled.Size = {8, 8};
+  disabled.Interactable = false;
+  auto& held = make("Held", {30, 18}).AddComponent<engine::Button>();
+  held.Size = {8, 8};
+  auto& toggle = make("Toggle", {50, 18}).AddComponent<engine::Toggle>();
+  toggle.Size = {8, 8};
+  toggle.SetIsOn(true);
+
+  World().Input().Queue({engine::PointerEvent::Kind::Down, {30, 18}});
+  headless_.RunFrames(1);
+  Draw();
+  ExpectColour(At({10, 18}), {0, 128, 0}, 6);  // no disabled art: the knob darkened
+  ExpectColour(At({30, 18}), {255, 255, 0});   // held down: the pressed art
+  ExpectColour(At({50, 18}), {0, 255, 255});   // a toggle that is on
+}
+
+TEST_F(SceneRendererTest, TextIsDrawnInItsBoxAligned) {
+  engine::GameObject& object = World().CreateObject("Label");
+  object.SetLocalPosition({32, 18});
+  auto& label = object.AddComponent<engine::TextLabel>();
+  label.Text = "IIII";
+  label.FontSize = 12.0f;
+  label.TextColor = {1, 1, 1, 1};
+  label.Size = {60, 14};
+  label.Align = engine::TextAlign::Left;
+  Draw();
+  auto lit_columns = [this](float from, float to) {
+    int lit = 0;
+    for (float x = from; x < to; x += 0.5f) {
+      for (float y = 12; y < 24; y += 0.5f) lit += At({x, y}).r > 200 ? 1 : 0;
+    }
+    return lit;
+  };
+  EXPECT_GT(lit_columns(2, 14), 0);  // left aligned in a box from x 2 to 62
+  EXPECT_EQ(lit_columns(40, 62), 0);
+}
+
+TEST_F(SceneRendererTest, AnUnchangedFrameIsReportedSo) {
+  engine::GameObject& square = Square("red", {32, 18}, {10, 10});
+  EXPECT_TRUE(Draw());
+  EXPECT_FALSE(Draw());
+  square.GetComponent<engine::Sprite>()->Tint = {1, 1, 1, 0.5f};
+  EXPECT_TRUE(Draw());
+  square.SetLocalPosition({30, 18});
+  EXPECT_TRUE(Draw());
+  EXPECT_FALSE(Draw());
+}
+
+TEST_F(SceneRendererTest, OnARetainedTargetOnlyWhatChangedIsRepainted) {
+  scene_->SetRetainedTarget(true);
+  Square("red", {32, 18}, {64, 36});
+  engine::GameObject& mover = Square("blue", {10, 18}, {6, 6});
+  Square("white", {54, 18}, {6, 6});
+  Draw();
+  EXPECT_EQ(scene_->RepaintedPixels(), int64_t{kWidth} * kHeight);  // the first frame is whole
+
+  mover.SetLocalPosition({20, 18});
+  Draw();
+  EXPECT_LT(scene_->RepaintedPixels(), int64_t{kWidth} * kHeight / 4);
+  ExpectColour(At({10, 18}), {255, 0, 0});  // where it was, the background shows again
+  ExpectColour(At({20, 18}), {0, 0, 255});
+  ExpectColour(At({54, 18}), {255, 255, 255});  // untouched, still there
+
+  mover.SetActive(false);
+  Draw();
+  ExpectColour(At({20, 18}), {255, 0, 0});
+  Draw();
+  EXPECT_EQ(scene_->RepaintedPixels(), 0);
+}
+
+TEST(PictureCacheSteps, DrawnSizesShareAFewRasters) {
+  struct Case {
+    float pixels;
+    int raster;
+  };
+  const Case cases[] = {{0.2f, 1},     {12.0f, 12},   {16.0f, 16},     {17.0f, 18},
+                        {170.0f, 176}, {176.0f, 176}, {1280.0f, 1280}, {1281.0f, 1408}};
+  for (const Case& c : cases) EXPECT_EQ(PictureCache::RasterStep(c.pixels), c.raster) << c.pixels;
+}
+
+}  // namespace
+}  // namespace sdl
