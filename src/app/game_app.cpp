@@ -360,10 +360,11 @@ bool GameApp::Step() {
   UpdateMapping();
   const bool bench = options_.BenchFrames.has_value();
   const bool presented = DrawAndPresent(bench);
-  if (bench) frame_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
+  // Only the frames of play count; the first half second loads the scene.
+  if (bench && auto_play_->Started()) frame_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
 
   if (options_.Frames && frames_run_ >= *options_.Frames) Finish(0);
-  if (bench && frames_run_ >= *options_.BenchFrames) Finish(0);
+  if (bench && std::ssize(frame_cpu_ms_) >= *options_.BenchFrames) Finish(0);
   if (!running_) return false;
   if (!options_.FixedSteps()) PaceLiveFrame(frame_start, presented);
   return true;

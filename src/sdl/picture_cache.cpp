@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace sdl {
 namespace {
@@ -29,20 +30,6 @@ float AttributeValue(std::string_view tag, std::string_view attribute) {
     return std::strtof(std::string(tag.substr(quote + 1, 16)).c_str(), nullptr);
   }
   return 0.0f;
-}
-
-// Opaque art (backgrounds) is copied, not blended: on the software renderer that is several
-// times faster, and the picture looks the same.
-bool IsOpaque(const SDL_Surface& surface) {
-  if (surface.format->BytesPerPixel != 4 || surface.format->Amask == 0) return true;
-  const auto* pixels = static_cast<const uint8_t*>(surface.pixels);
-  for (int y = 0; y < surface.h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * surface.pitch);
-    for (int x = 0; x < surface.w; ++x) {
-      if ((row[x] & surface.format->Amask) != surface.format->Amask) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -116,7 +103,15 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
     height = RasterStep(height_px);
     raster = Find(picture, width, height);
   }
-  if (raster == nullptr) raster = &Rasterise(picture, width, height, name);
+  if (raster == nullptr) {
+    if (const uint64_t id = PendingId(picture, width, height); id != 0) {
+      const Pending pending = pending_[id];
+      pending_.erase(id);
+      raster = &Adopt(pending, pool_->Wait(id));
+    } else {
+      raster = &Rasterise(picture, width, height, name);
+    }
+  }
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
   return {raster->Texture.get(), raster->Width, raster->Height, raster->Opaque};
@@ -124,28 +119,72 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
                                               std::string_view name) {
-  Raster& raster = picture.Rasters.emplace_back();
-  raster.Width = width;
-  raster.Height = height;
-  if (renderer_ == nullptr) return raster;
-  SDL_RWops* source = SDL_RWFromConstMem(picture.Svg.data(), static_cast<int>(picture.Svg.size()));
-  SurfacePtr surface(IMG_LoadSizedSVG_RW(source, width, height));
-  SDL_RWclose(source);
-  if (surface) raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  RasterPool::Result result{RasteriseSvg(picture.Svg, width, height)};
+  result.Opaque = result.Surface && IsOpaque(*result.Surface);
+  return Adopt({&picture, name, width, height, false}, std::move(result));
+}
+
+PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Result result) {
+  Raster& raster = pending.Owner->Rasters.emplace_back();
+  raster.Width = pending.Width;
+  raster.Height = pending.Height;
+  raster.Kept = pending.Keep;
+  raster.LastUsed = frame_;
+  if (renderer_ != nullptr && result.Surface) {
+    raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, result.Surface.get()));
+  }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {
     std::fprintf(stderr, "boothill: the picture %.*s could not be drawn: %s\n",
-                 static_cast<int>(name.size()), name.data(), SDL_GetError());
+                 static_cast<int>(pending.Name.size()), pending.Name.data(), SDL_GetError());
     return raster;
   }
-  raster.Opaque = IsOpaque(*surface);
+  raster.Opaque = result.Opaque;
   SDL_SetTextureBlendMode(raster.Texture.get(),
                           raster.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return raster;
 }
 
+uint64_t PictureCache::PendingId(const Picture& picture, int width, int height) const {
+  for (const auto& [id, pending] : pending_) {
+    if (pending.Owner == &picture && pending.Width == width && pending.Height == height) return id;
+  }
+  return 0;
+}
+
+void PictureCache::Prefetch(std::string_view name, float width_px, float height_px, bool keep) {
+  const auto found = pictures_.find(name);
+  if (found == pictures_.end() || renderer_ == nullptr) return;
+  Picture& picture = found->second;
+  const int width = std::max(1, static_cast<int>(std::lround(width_px)));
+  const int height = std::max(1, static_cast<int>(std::lround(height_px)));
+  if (Raster* raster = Find(picture, width, height)) {
+    raster->Kept = raster->Kept || keep;
+    return;
+  }
+  if (PendingId(picture, width, height) != 0) return;
+  if (!pool_) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    pool_ = std::make_unique<RasterPool>(std::clamp(cores, 1u, 2u));
+  }
+  const uint64_t id = next_request_++;
+  pending_.emplace(id, Pending{&picture, found->first, width, height, keep});
+  pool_->Submit(id, picture.Svg, width, height);
+}
+
+void PictureCache::AdoptFinished() {
+  if (!pool_ || pending_.empty()) return;
+  for (auto& [id, result] : pool_->TakeFinished()) {
+    const auto pending = pending_.find(id);
+    if (pending == pending_.end()) continue;
+    Adopt(pending->second, std::move(result));
+    pending_.erase(pending);
+  }
+}
+
 void PictureCache::EndFrame() {
   constexpr uint64_t kUnusedFramesBeforeFree = 600;
+  AdoptFinished();
   ++frame_;
   if (frame_ % 60 != 0) return;
   for (auto& [name, picture] : pictures_) {
@@ -164,6 +203,9 @@ void PictureCache::ReportMissing(std::string_view name) {
 }
 
 void PictureCache::DropTextures() {
+  // Rasters under way are of the old scale: wait them out and forget them.
+  for (auto& [id, pending] : pending_) pool_->Wait(id);
+  pending_.clear();
   for (auto& [name, picture] : pictures_) picture.Rasters.clear();
   ++generation_;
 }

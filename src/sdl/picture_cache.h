@@ -6,20 +6,24 @@
 // changing size (a tween grows it) would rasterise every frame that way, so once a picture has
 // needed several new sizes within a second its further sizes are rounded up to a step of about
 // an eighth and drawn scaled. Rasters unused for a while are freed, except those Warm() made
-// for the sizes a scene declares. DropTextures() forgets every raster (the window's scale
-// changed). A name with no file draws nothing and is reported once.
+// for the sizes a scene declares. Prefetch() hands a size to worker threads ahead of drawing
+// (the start of a scene asks for all of its art at once); a Get() for it then waits for that
+// raster, and finished ones become textures at the end of each frame. DropTextures() forgets every
+// raster (the window's scale changed). A name with no file draws nothing and is reported once.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/math.h"
+#include "sdl/raster_pool.h"
 #include "sdl/sdl_handles.h"
 
 namespace sdl {
@@ -44,6 +48,8 @@ class PictureCache {
   // A texture showing the picture at about this many pixels; null for an unknown picture.
   // `keep` rasters are never freed for disuse (the sizes a scene declares).
   PictureTexture Get(std::string_view name, float width_px, float height_px, bool keep = false);
+  // Starts rasterising this size on a worker, unless it is there or under way already.
+  void Prefetch(std::string_view name, float width_px, float height_px, bool keep);
   // Frees rasters nobody drew for a while; call once per drawn frame.
   void EndFrame();
   void DropTextures();
@@ -73,7 +79,19 @@ class PictureCache {
     int RecentSizes = 0;
   };
 
+  struct Pending {
+    Picture* Owner = nullptr;
+    std::string_view Name;  // the map's own key, which stays put
+    int Width = 0;
+    int Height = 0;
+    bool Keep = false;
+  };
+
   Raster* Find(Picture& picture, int width, int height);
+  // The request id of a raster under way, or 0.
+  uint64_t PendingId(const Picture& picture, int width, int height) const;
+  Raster& Adopt(const Pending& pending, RasterPool::Result result);
+  void AdoptFinished();
   bool Animating(Picture& picture);
   Raster& Rasterise(Picture& picture, int width, int height, std::string_view name);
   void ReportMissing(std::string_view name);
@@ -83,6 +101,10 @@ class PictureCache {
   uint64_t generation_ = 0;
   std::map<std::string, Picture, std::less<>> pictures_;
   std::set<std::string, std::less<>> reported_;
+  std::map<uint64_t, Pending> pending_;
+  uint64_t next_request_ = 1;
+  // Last, so the workers stop before the pictures whose text they read go away.
+  std::unique_ptr<RasterPool> pool_;
 };
 
 // The width and height attributes of an SVG's root element; zero where they are missing.

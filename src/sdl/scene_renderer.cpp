@@ -343,20 +343,32 @@ void SceneRenderer::Draw() {
 void SceneRenderer::Warm(const engine::World& world, const ScreenMapping& mapping) {
   mapping_ = mapping;
   world_ = &world;
-  for (const engine::GameObject* root : world.Roots()) WarmObject(*root);
+  // What the first frame shows goes to the workers first.
+  for (const bool shown : {true, false}) {
+    for (const engine::GameObject* root : world.Roots()) WarmObject(*root, shown);
+  }
 }
 
-void SceneRenderer::WarmObject(const engine::GameObject& object) {
-  if (const auto* sprite = object.GetComponent<engine::Sprite>();
-      sprite && !sprite->Picture.empty()) {
+void SceneRenderer::WarmObject(const engine::GameObject& object, bool shown) {
+  const auto* sprite = object.GetComponent<engine::Sprite>();
+  if (sprite != nullptr && !sprite->Picture.empty() && object.ActiveInHierarchy() == shown) {
     const engine::Vec2 scale = object.WorldScale();
     const engine::Vec2 size =
         sprite->Size.x != 0.0f ? sprite->Size : pictures_.NaturalSize(sprite->Picture);
     const float width = std::abs(size.x * scale.x) * mapping_.Scale();
     const float height = std::abs(size.y * scale.y) * mapping_.Scale();
-    if (width >= 0.5f && height >= 0.5f) pictures_.Get(sprite->Picture, width, height, true);
+    if (width >= 0.5f && height >= 0.5f) {
+      pictures_.Prefetch(sprite->Picture, width, height, true);
+      // A button's other looks, so the first press or greying-out does not stall.
+      if (object.GetComponent<engine::Selectable>() != nullptr) {
+        for (const char* suffix : {"_pressed", "_disabled", "_on"}) {
+          look_.assign(sprite->Picture).append(suffix);
+          if (pictures_.Has(look_)) pictures_.Prefetch(look_, width, height, true);
+        }
+      }
+    }
   }
-  for (const engine::GameObject* child : object.Children()) WarmObject(*child);
+  for (const engine::GameObject* child : object.Children()) WarmObject(*child, shown);
 }
 
 }  // namespace sdl

@@ -43,7 +43,8 @@ class SceneRenderer {
   void Draw();
   // Whether the target keeps what was drawn on it until it is drawn over (software renderer).
   void SetRetainedTarget(bool retained) { retained_ = retained; }
-  // Rasterises every sprite of the world at its current size, hidden ones too.
+  // Starts rasterising every sprite of the world at its current size, hidden ones too, the
+  // shown ones first; the art is then ready, or nearly, when it is first drawn.
   void Warm(const engine::World& world, const ScreenMapping& mapping);
   // The next Collect() reports a change (after an expose, a resize, a screenshot).
   void Invalidate() {
@@ -93,7 +94,7 @@ class SceneRenderer {
   // simpler to draw the whole frame.
   bool FindDirty(std::vector<SDL_Rect>& dirty) const;
   void Remember();
-  void WarmObject(const engine::GameObject& object);
+  void WarmObject(const engine::GameObject& object, bool shown);
 
   SDL_Renderer& renderer_;
   PictureCache& pictures_;
