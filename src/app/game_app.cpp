@@ -130,7 +130,7 @@ class GameApp {
   void UpdateMapping();
   // Whether a frame was presented.
   bool DrawAndPresent(bool force);
-  void PaceLiveFrame(SteadyClock::time_point frame_start, bool presented);
+  void PaceLiveFrame(SteadyClock::time_point frame_start);
   bool TakeScreenshot(const std::string& path, std::string& error);
   void Finish(int exit_code);
   // Ends a run that went wrong: the saved state stays as it was last committed.
@@ -359,14 +359,14 @@ bool GameApp::Step() {
 
   UpdateMapping();
   const bool bench = options_.BenchFrames.has_value();
-  const bool presented = DrawAndPresent(bench);
+  DrawAndPresent(bench);
   // Only the frames of play count; the first half second loads the scene.
   if (bench && auto_play_->Started()) frame_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
 
   if (options_.Frames && frames_run_ >= *options_.Frames) Finish(0);
   if (bench && std::ssize(frame_cpu_ms_) >= *options_.BenchFrames) Finish(0);
   if (!running_) return false;
-  if (!options_.FixedSteps()) PaceLiveFrame(frame_start, presented);
+  if (!options_.FixedSteps()) PaceLiveFrame(frame_start);
   return true;
 }
 
@@ -454,10 +454,10 @@ bool GameApp::DrawAndPresent(bool force) {
   return true;
 }
 
-// Live play draws at most 60 frames a second and sleeps in between; with vsync the present has
-// already waited for the display, so there is nothing left to wait for.
-void GameApp::PaceLiveFrame(SteadyClock::time_point frame_start, bool presented) {
-  if (presented && window_->Vsync()) return;
+// Live play runs at most 60 frames a second and sleeps in between. With vsync the present has
+// usually waited already and nothing is left; but some drivers claim vsync and return at once,
+// so the clock, not the flag, decides.
+void GameApp::PaceLiveFrame(SteadyClock::time_point frame_start) {
   const auto next = frame_start + std::chrono::duration_cast<SteadyClock::duration>(
                                       std::chrono::duration<double>(kFrameSeconds));
   const auto left =

@@ -160,7 +160,7 @@ void BuildControls(World& world, GameController& controller) {
   controller.Button_LowerBet = lower;
   GameObject& bet_panel = Place(world, "BetPanel", nullptr, {62.0f, 146.0f});
   AddSprite(bet_panel, "panel_bet", {60.0f, 40.0f});
-  MakeLabel(world, "BetCaption", &bet_panel, {0.0f, 28.0f}, "BET PER LINE",
+  MakeLabel(world, "BetCaption", &bet_panel, {0.0f, -29.0f}, "BET PER LINE",
             {.FontSize = 10.0f, .Color = kGold});
   controller.BetText = MakeLabel(world, "BetText", &bet_panel, {}, "",
                                  {.FontSize = 20.0f, .Face = engine::FontFace::Display});

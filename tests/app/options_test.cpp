@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -138,8 +137,7 @@ TEST(OptionsTest, VersionPrintsTheGameAndItsVersion) {
   const ParsedOptions parsed = Parse({"--version"});
   EXPECT_EQ(parsed.Result, ParsedOptions::Outcome::Exit);
   EXPECT_EQ(parsed.ExitCode, 0);
-  EXPECT_TRUE(std::regex_match(parsed.Output, std::regex("Boothill Bonanza \\d+\\.\\d+\\.\\d+\n")))
-      << parsed.Output;
+  EXPECT_EQ(parsed.Output, "Boothill Bonanza " BOOTHILL_VERSION "\n");
 }
 
 }  // namespace

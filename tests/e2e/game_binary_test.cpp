@@ -211,6 +211,17 @@ TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
   }
 }
 
+TEST_F(GameBinary, QuittingMidCountSavesTheCountsEnd) {
+  // Half a second into the spin's one-second charge count, the script quits: the count must
+  // finish and be saved on the way out, not lost with the process.
+  const fs::path data = folder_ / "data";
+  const fs::path script = WriteScript("quit.txt", "wait 1.5\nclick ButtonSpin\nwait 0.5\nquit\n");
+  const RunResult run =
+      RunGame({"--seed", "1", "--data-dir", data.string(), "--script", script.string()}, folder_);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3);
+}
+
 TEST_F(GameBinary, FramesRunEndsOnItsOwnAndSaysMuted) {
   const RunResult run =
       RunGame({"--frames", "30", "--data-dir", (folder_ / "data").string()}, folder_);

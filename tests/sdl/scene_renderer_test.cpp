@@ -222,6 +222,13 @@ TEST_F(SceneRendererTest, OnARetainedTargetOnlyWhatChangedIsRepainted) {
   EXPECT_EQ(scene_->RepaintedPixels(), 0);
 }
 
+TEST(TextCacheFonts, AMissingFontNamesItsPackage) {
+  TextCache texts;
+  std::string error;
+  EXPECT_FALSE(texts.FindFonts(fs::temp_directory_path() / "no-fonts-here", error));
+  EXPECT_NE(error.find("fonts-roboto-slab"), std::string::npos) << error;
+}
+
 TEST(PictureCacheSteps, DrawnSizesShareAFewRasters) {
   struct Case {
     float pixels;
