@@ -260,6 +260,8 @@ int GameApp::StartAssets() {
 void GameApp::StartAudio() {
   if (options_.Mute) {
     Say("muted: the game plays silent");
+  } else if (sdl::NoSoundDeviceHere()) {
+    Say("no audio device: the game plays silent");
   } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Say(std::string("no audio device (") + SDL_GetError() + "): the game plays silent");
   } else {

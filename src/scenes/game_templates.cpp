@@ -87,6 +87,7 @@ void BuildConfetti(engine::GameObject& root) {
 void BuildOptions(engine::GameObject& root) {
   engine::World& world = root.GetWorld();
   root.AddComponent<engine::InputBlocker>();
+  AddShade(world, root);
   AddSprite(Place(world, "Panel", &root, {}), "options_panel", {300.0f, 200.0f});
   MakeLabel(world, "Title", &root, {0.0f, 70.0f}, "Options",
             {.FontSize = 26.0f, .Color = kGold, .Face = engine::FontFace::Display});

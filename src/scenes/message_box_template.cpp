@@ -41,6 +41,7 @@ void BuildMessageBox(engine::GameObject& root) {
   root.AddComponent<engine::AudioPlayer>();
   root.AddComponent<engine::InputBlocker>();  // zero size: the whole screen
 
+  AddShade(world, root);
   AddSprite(Place(world, "Panel", &root, {}), "messagebox_panel", kPanelSize);
   box.Title = MakeLabel(world, "Title", &root, {0.0f, 62.0f}, {},
                         {.FontSize = 26.0f, .Color = kGold, .Face = engine::FontFace::Display});

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "scenes/scenes.h"
+
 namespace game::scene_kit {
 
 engine::GameObject& Place(engine::World& world, std::string_view name, engine::GameObject* parent,
@@ -50,6 +52,10 @@ engine::Button& MakeButton(engine::World& world, std::string_view name, engine::
               {.FontSize = caption_size, .Face = engine::FontFace::Display});
   }
   return button;
+}
+
+engine::Sprite& AddShade(engine::World& world, engine::GameObject& dialog) {
+  return AddSprite(Place(world, "Shade", &dialog, {}), "shade", kDesignSpace.Size);
 }
 
 }  // namespace game::scene_kit

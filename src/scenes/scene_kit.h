@@ -45,6 +45,10 @@ engine::Button& MakeButton(engine::World& world, std::string_view name, engine::
                            engine::Vec2 at, engine::Vec2 size, std::string_view picture,
                            std::string_view caption = {}, float caption_size = 18.0f);
 
+// A full-screen dimming layer for a dialog centred on the screen: the game shows through,
+// darker, so the dialog reads as the one thing to answer.
+engine::Sprite& AddShade(engine::World& world, engine::GameObject& dialog);
+
 template <class T>
 std::function<void()> Bind(T& target, void (T::*method)()) {
   return [ref = engine::Ref<T>(target), method] {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace sdl {
 namespace {
@@ -12,6 +14,23 @@ int MixerVolume(float volume) {
 }
 
 }  // namespace
+
+bool NoSoundDeviceHere() {
+#ifdef __linux__
+  if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr) {
+    return false;
+  }
+  std::error_code ignored;
+  if (std::filesystem::exists("/dev/snd", ignored)) return false;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr) return true;
+  const std::filesystem::path folder(runtime);
+  return !std::filesystem::exists(folder / "pulse" / "native", ignored) &&
+         !std::filesystem::exists(folder / "pipewire-0", ignored);
+#else
+  return false;
+#endif
+}
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string& error) {
   if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {

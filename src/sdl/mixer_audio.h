@@ -20,6 +20,11 @@
 
 namespace sdl {
 
+// True where it is plain that no sound can be heard: on Linux, no sound card and no sound
+// server, and no audio driver asked for. Probing anyway would only fill the terminal with the
+// sound library's complaints before failing.
+bool NoSoundDeviceHere();
+
 class MixerAudioDevice final : public engine::AudioDevice {
  public:
   static constexpr int kChannels = 32;
