@@ -35,11 +35,19 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-// Runs the game with these arguments (no shell in between), collecting its output.
-RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder, bool mute = true) {
+enum class Display { Offscreen, None };
+
+// Runs the game with these arguments (no shell in between), collecting its output. With
+// Display::None the game is given no driver and no display, as on a server.
+RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder, bool mute = true,
+                  Display display = Display::Offscreen) {
   const fs::path out = folder / "stdout.txt";
   const fs::path err = folder / "stderr.txt";
-  std::vector<std::string> all = {BOOTHILL_BINARY, "--video-driver", "offscreen"};
+  std::vector<std::string> all = {BOOTHILL_BINARY};
+  if (display == Display::Offscreen) {
+    all.push_back("--video-driver");
+    all.push_back("offscreen");
+  }
   if (mute) all.push_back("--mute");
   all.insert(all.end(), args.begin(), args.end());
   const pid_t child = fork();
@@ -49,6 +57,11 @@ RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder, 
     argv.push_back(nullptr);
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (display == Display::None) {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("SDL_VIDEODRIVER");
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -220,6 +233,24 @@ TEST_F(GameBinary, QuittingMidCountSavesTheCountsEnd) {
       RunGame({"--seed", "1", "--data-dir", data.string(), "--script", script.string()}, folder_);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3);
+}
+
+TEST_F(GameBinary, WithNoDisplayItSaysSoAndPlaysTheDemo) {
+  const fs::path data = folder_ / "data";
+  const fs::path shots = folder_ / "shots";
+  const RunResult run =
+      RunGame({"--seed", "4", "--data-dir", data.string(), "--shots", shots.string()}, folder_,
+              /*mute=*/true, Display::None);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Err.find("no display"), std::string::npos) << run.Err;
+  std::size_t pictures = 0;
+  for (const auto& entry : fs::directory_iterator(shots)) {
+    if (entry.path().extension() == ".png") ++pictures;
+  }
+  EXPECT_EQ(pictures, 12u);
+  const int32_t saved = StoredInt(data, "Tickets");
+  EXPECT_NE(run.Out.find("balance " + std::to_string(saved) + " tickets"), std::string::npos)
+      << run.Out;
 }
 
 TEST_F(GameBinary, FramesRunEndsOnItsOwnAndSaysMuted) {
