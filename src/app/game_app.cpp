@@ -128,8 +128,8 @@ class GameApp {
   void HandleEvent(const SDL_Event& event);
   bool BeforeFrame();
   void UpdateMapping();
-  // Whether a frame was presented.
-  bool DrawAndPresent(bool force);
+  // Draws and presents the frame when it changed (or always, when forced).
+  void DrawAndPresent(bool force);
   void PaceLiveFrame(SteadyClock::time_point frame_start);
   bool TakeScreenshot(const std::string& path, std::string& error);
   void Finish(int exit_code);
@@ -150,7 +150,7 @@ class GameApp {
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<CommitGate> gate_;  // what the game writes through
   std::unique_ptr<engine::AudioDevice> audio_;
-  engine::FakeAdService ads_;
+  engine::FakeAdService ads_;  // never ready: the rewarded-video service comes with the ad offer
   std::unique_ptr<sdl::HostPlatform> host_;
 
   // The window is declared before the caches, so their textures are freed before its renderer.
@@ -293,6 +293,7 @@ int GameApp::StartWorld() {
       (std::filesystem::path(data_folder_) / kStoreFileName).string(), log_);
   gate_ = std::make_unique<CommitGate>(*store_);
   host_ = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION);
+  ads_.Ready = false;
   StartAudio();
 
   sdl::WindowSettings settings{.Title = "Boothill Bonanza",
@@ -447,13 +448,12 @@ void GameApp::UpdateMapping() {
   }
 }
 
-bool GameApp::DrawAndPresent(bool force) {
+void GameApp::DrawAndPresent(bool force) {
   const bool changed = renderer_->Collect(*world_, mapping_);
-  if (!changed && !force) return false;
+  if (!changed && !force) return;
   renderer_->Draw();
   window_->Present();
   if (!first_present_ms_) first_present_ms_ = MillisecondsSince(kProcessStart);
-  return true;
 }
 
 // Live play runs at most 60 frames a second and sleeps in between. With vsync the present has

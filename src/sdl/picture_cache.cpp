@@ -120,7 +120,6 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
                                               std::string_view name) {
   RasterPool::Result result{RasteriseSvg(picture.Svg, width, height)};
-  result.Opaque = result.Surface && IsOpaque(*result.Surface);
   return Adopt({&picture, name, width, height, false}, std::move(result));
 }
 
@@ -139,7 +138,7 @@ PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Re
                  static_cast<int>(pending.Name.size()), pending.Name.data(), SDL_GetError());
     return raster;
   }
-  raster.Opaque = result.Opaque;
+  raster.Opaque = IsOpaque(*result.Surface);
   SDL_SetTextureBlendMode(raster.Texture.get(),
                           raster.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return raster;
@@ -173,7 +172,7 @@ void PictureCache::Prefetch(std::string_view name, float width_px, float height_
 }
 
 void PictureCache::AdoptFinished() {
-  if (!pool_ || pending_.empty()) return;
+  if (!pool_) return;
   for (auto& [id, result] : pool_->TakeFinished()) {
     const auto pending = pending_.find(id);
     if (pending == pending_.end()) continue;
@@ -203,8 +202,7 @@ void PictureCache::ReportMissing(std::string_view name) {
 }
 
 void PictureCache::DropTextures() {
-  // Rasters under way are of the old scale: wait them out and forget them.
-  for (auto& [id, pending] : pending_) pool_->Wait(id);
+  // Rasters under way are of the old scale: when they come back nobody wants them.
   pending_.clear();
   for (auto& [name, picture] : pictures_) picture.Rasters.clear();
   ++generation_;

@@ -41,9 +41,7 @@ RasterPool::~RasterPool() {
 }
 
 RasterPool::Result RasterPool::Run(const Request& request) {
-  Result result{RasteriseSvg(*request.Svg, request.Width, request.Height)};
-  result.Opaque = result.Surface && IsOpaque(*result.Surface);
-  return result;
+  return {RasteriseSvg(*request.Svg, request.Width, request.Height)};
 }
 
 void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int height) {

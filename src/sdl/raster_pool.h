@@ -3,7 +3,8 @@
 //
 // Rules it keeps:
 // - Workers only turn SVG text into surfaces (nanosvg and plain surfaces are safe off the main
-//   thread); textures are made by the caller, on the main thread, as SDL requires.
+//   thread); textures are made by the caller, on the main thread, as SDL requires. Workers do
+//   not read a surface's pixel format either: SDL shares those between surfaces.
 // - The SVG text of a request must stay alive and unchanged until its result is taken.
 // - Wait() gives one request's result now: it runs the request on the calling thread if no
 //   worker has taken it yet, or waits for the worker that has.
@@ -32,7 +33,6 @@ class RasterPool {
  public:
   struct Result {
     SurfacePtr Surface;
-    bool Opaque = false;
   };
 
   explicit RasterPool(unsigned threads);

@@ -189,6 +189,18 @@ TEST_F(SceneRendererTest, TextIsDrawnInItsBoxAligned) {
   EXPECT_EQ(lit_columns(40, 62), 0);
 }
 
+TEST_F(SceneRendererTest, ArtRasterisedAheadOnWorkersDrawsTheSame) {
+  Square("red", {32, 18}, {40, 20});
+  engine::GameObject& later = Square("blue", {32, 18}, {10, 10});
+  later.SetActive(false);
+  scene_->Warm(World(), Mapping());  // both go to the workers, hidden one too
+  Draw();
+  ExpectColour(At({32, 18}), {255, 0, 0});
+  later.SetActive(true);
+  Draw();
+  ExpectColour(At({32, 18}), {0, 0, 255});
+}
+
 TEST_F(SceneRendererTest, AnUnchangedFrameIsReportedSo) {
   engine::GameObject& square = Square("red", {32, 18}, {10, 10});
   EXPECT_TRUE(Draw());
