@@ -18,7 +18,8 @@ bool IsOpaque(const SDL_Surface& surface) {
   if (surface.format->BytesPerPixel != 4 || surface.format->Amask == 0) return true;
   const auto* pixels = static_cast<const uint8_t*>(surface.pixels);
   for (int y = 0; y < surface.h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(pixels + y * surface.pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch);
     for (int x = 0; x < surface.w; ++x) {
       if ((row[x] & surface.format->Amask) != surface.format->Amask) return false;
     }

@@ -227,7 +227,8 @@ uint64_t SceneRenderer::Signature() {
       const auto* bytes = static_cast<const unsigned char*>(data);
       for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
     };
-    mix(&item.Texture, sizeof(item.Texture));
+    const auto texture = reinterpret_cast<uintptr_t>(item.Texture);  // which texture, by address
+    mix(&texture, sizeof(texture));
     mix(&item.Target, sizeof(item.Target));
     mix(&item.Angle, sizeof(item.Angle));
     mix(&item.Flip, sizeof(item.Flip));
