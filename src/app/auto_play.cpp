@@ -1,6 +1,6 @@
 #include "app/auto_play.h"
 
-#include "engine/widgets.h"
+#include "scenes/headless_game.h"
 #include "slot/game_controller.h"
 
 namespace app {
@@ -15,11 +15,7 @@ bool AutoPlay::Tap(engine::World& world, const char* name) {
 bool AutoPlay::Settled(engine::World& world) const {
   engine::GameObject* root = world.Find("GameController");
   const auto* controller = root != nullptr ? root->GetComponent<game::GameController>() : nullptr;
-  if (controller == nullptr) return false;
-  const engine::GameObject* spin_object = controller->ButtonSpin.get();
-  const auto* spin = spin_object != nullptr ? spin_object->GetComponent<engine::Button>() : nullptr;
-  const bool ready = !controller->ReelsSpinning && spin != nullptr && spin->Interactable;
-  return ready || world.GetTweens().IsRunning("NextSpinWait");
+  return controller != nullptr && game::SpinHasSettled(world, *controller);
 }
 
 void AutoPlay::BeforeFrame(engine::World& world) {

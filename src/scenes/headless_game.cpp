@@ -50,17 +50,19 @@ void HeadlessGame::SetPositions(int reel1, int reel2, int reel3) {
   controller.UpdateReel(7, reel3);
 }
 
+bool SpinHasSettled(engine::World& world, const GameController& controller) {
+  const engine::GameObject* spin_object = controller.ButtonSpin.get();
+  const auto* spin = spin_object != nullptr ? spin_object->GetComponent<engine::Button>() : nullptr;
+  const bool ready = !controller.ReelsSpinning && spin != nullptr && spin->Interactable;
+  return ready || world.GetTweens().IsRunning("NextSpinWait");
+}
+
 bool HeadlessGame::RunUntilSpinSettles(double max_seconds) {
   const int max_frames = static_cast<int>(max_seconds / engine::HeadlessWorld::kFrame);
   GameController& controller = Controller();
   for (int frame = 0; frame < max_frames; ++frame) {
     RunFrames(1);
-    const engine::GameObject* spin_object = controller.ButtonSpin.get();
-    const auto* spin =
-        spin_object != nullptr ? spin_object->GetComponent<engine::Button>() : nullptr;
-    const bool ready = !controller.ReelsSpinning && spin != nullptr && spin->Interactable;
-    const bool waiting = GetWorld().GetTweens().IsRunning("NextSpinWait");
-    if (ready || waiting) return true;
+    if (SpinHasSettled(GetWorld(), controller)) return true;
   }
   return false;
 }

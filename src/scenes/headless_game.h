@@ -17,6 +17,11 @@
 
 namespace game {
 
+// The spin has landed and its presentation is over: the controls are back with the player, or
+// the game waits for the next automatic spin. Tools that play the game by themselves (the
+// harness, the demo) wait for this.
+bool SpinHasSettled(engine::World& world, const GameController& controller);
+
 class HeadlessGame {
  public:
   HeadlessGame();
