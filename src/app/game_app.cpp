@@ -141,7 +141,6 @@ class GameApp {
   SdlSession sdl_;
   std::optional<Script> script_source_;
   std::string data_folder_;
-  std::string asset_folder_;
 
   // Services: declared before the world, which borrows them.
   std::unique_ptr<GameWallClock> clock_;
@@ -238,10 +237,9 @@ int GameApp::StartVideo() {
 }
 
 int GameApp::StartAssets() {
-  asset_folder_ = AssetFolder();
+  const std::string assets = AssetFolder();
   std::string error;
-  if (!texts_.FindFonts(asset_folder_ + "fonts", error) ||
-      !pictures_.LoadFolder(asset_folder_ + "art", error)) {
+  if (!texts_.FindFonts(assets + "fonts", error) || !pictures_.LoadFolder(assets + "art", error)) {
     Say(error);
     return 1;
   }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/input.h"
 #include "engine/widgets.h"
+#include "sdl/byte_hash.h"
 
 namespace sdl {
 namespace {
@@ -220,23 +220,17 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
 }
 
 uint64_t SceneRenderer::Signature() {
-  uint64_t signature = 1469598103934665603ULL;
+  uint64_t signature = kHashStart;
   for (DrawItem& item : draws_) {
-    uint64_t hash = 1469598103934665603ULL;
-    const auto mix = [&hash](const void* data, std::size_t size) {
-      const auto* bytes = static_cast<const unsigned char*>(data);
-      for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
-    };
-    const auto texture = reinterpret_cast<uintptr_t>(item.Texture);  // which texture, by address
-    mix(&texture, sizeof(texture));
-    mix(&item.Target, sizeof(item.Target));
-    mix(&item.Angle, sizeof(item.Angle));
-    mix(&item.Flip, sizeof(item.Flip));
-    mix(&item.Tint, sizeof(item.Tint));
-    mix(&item.Clip, sizeof(item.Clip));
+    uint64_t hash = HashValue(kHashStart, reinterpret_cast<uintptr_t>(item.Texture));
+    hash = HashValue(hash, item.Target);
+    hash = HashValue(hash, item.Angle);
+    hash = HashValue(hash, item.Flip);
+    hash = HashValue(hash, item.Tint);
+    hash = HashValue(hash, item.Clip);
     item.Hash = hash;
     item.Bounds = Intersect(BoundsOf(item.Target, item.Angle), item.Clip);
-    signature = (signature ^ hash) * 1099511628211ULL;
+    signature = HashValue(signature, hash);
   }
   return signature | 1;  // never 0, which means "nothing drawn yet"
 }

@@ -7,15 +7,12 @@
 #include <filesystem>
 #include <tuple>
 
+#include "sdl/byte_hash.h"
+
 namespace sdl {
 namespace {
 
 constexpr uint64_t kUnusedFramesBeforeFree = 180;
-
-uint64_t Mix(uint64_t hash, uint64_t value) {
-  hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-  return hash;
-}
 
 constexpr SDL_Color kBacking{38, 20, 10, 255};
 
@@ -25,13 +22,12 @@ uint32_t Packed(SDL_Color colour) {
 
 uint64_t KeyOf(engine::FontFace face, int pixel_size, int wrap, engine::TextAlign align,
                uint32_t colour, std::string_view text) {
-  uint64_t hash = 1469598103934665603ULL;
-  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  hash = Mix(hash, static_cast<uint64_t>(face));
-  hash = Mix(hash, static_cast<uint64_t>(pixel_size));
-  hash = Mix(hash, static_cast<uint64_t>(wrap));
-  hash = Mix(hash, colour);
-  return Mix(hash, static_cast<uint64_t>(align));
+  uint64_t hash = HashBytes(kHashStart, text.data(), text.size());
+  hash = HashValue(hash, face);
+  hash = HashValue(hash, pixel_size);
+  hash = HashValue(hash, wrap);
+  hash = HashValue(hash, colour);
+  return HashValue(hash, align);
 }
 
 int OutlineFor(engine::FontFace face, int pixel_size) {
