@@ -8,7 +8,7 @@
 #include "allocation_counter.h"
 #include "scenes/headless_game.h"
 #include "scenes/tuning.h"
-#include "slot/line_evaluation.h"
+#include "slot/rules/line_evaluation.h"
 #include "state/global_vars.h"
 
 namespace {

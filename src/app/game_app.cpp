@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "sdl/scene_renderer.h"
 #include "sdl/text_cache.h"
 #include "sdl/window.h"
+#include "slot/game_controller.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
 
@@ -132,6 +134,7 @@ class GameApp {
   void DrawAndPresent(bool force);
   void PaceLiveFrame(SteadyClock::time_point frame_start);
   bool TakeScreenshot(const std::string& path, std::string& error);
+  bool SetNextStops(const std::array<int, 3>& stops, std::string& error);
   void Finish(int exit_code);
   // Ends a run that went wrong: the saved state stays as it was last committed.
   void Abort(int exit_code);
@@ -319,9 +322,12 @@ int GameApp::StartWorld() {
   world_->LoadScene(game::kGameSceneName);
 
   if (script_source_) {
-    script_.emplace(std::move(*script_source_), [this](const std::string& path, std::string& why) {
-      return TakeScreenshot(path, why);
-    });
+    script_.emplace(
+        std::move(*script_source_),
+        [this](const std::string& path, std::string& why) { return TakeScreenshot(path, why); },
+        [this](const std::array<int, 3>& stops, std::string& why) {
+          return SetNextStops(stops, why);
+        });
   }
   if (options_.Demo || options_.BenchFrames) auto_play_.emplace();
   return 0;
@@ -466,6 +472,17 @@ void GameApp::PaceLiveFrame(SteadyClock::time_point frame_start) {
   if (left.count() > 0) SDL_Delay(static_cast<Uint32>(left.count()));
 }
 
+bool GameApp::SetNextStops(const std::array<int, 3>& stops, std::string& error) {
+  engine::GameObject* root = world_->Find("GameController");
+  auto* controller = root != nullptr ? root->GetComponent<game::GameController>() : nullptr;
+  if (controller == nullptr) {
+    error = "there is no slot machine in the scene";
+    return false;
+  }
+  controller->SetNextStops(stops[0], stops[1], stops[2]);
+  return true;
+}
+
 bool GameApp::TakeScreenshot(const std::string& path, std::string& error) {
   UpdateMapping();
   renderer_->Collect(*world_, mapping_);
@@ -480,8 +497,9 @@ void GameApp::Finish(int exit_code) {
   if (!running_) return;
   running_ = false;
   exit_code_ = exit_code;
-  // Balance counts still running finish now and the state is saved, whatever ends the run.
-  if (world_) world_->ApplicationPause();
+  // The application closes: whatever a spin still owes is settled by the game's rules, running
+  // balance counts finish, and the state is saved, whatever ends the run.
+  if (world_) world_->ApplicationQuit();
 }
 
 void GameApp::Abort(int exit_code) {

@@ -133,6 +133,24 @@ std::string ParseScreenshot(std::string_view arguments, ScriptStep& step) {
   return {};
 }
 
+// Three reel positions, each a whole number from 0 to 25.
+std::string ParseStops(std::string_view arguments, ScriptStep& step) {
+  std::string_view rest = arguments;
+  for (int& stop : step.Stops) {
+    const WordAndRest word = SplitFirstWord(rest);
+    const char* end = word.Word.data() + word.Word.size();
+    const auto [stopped, error] = std::from_chars(word.Word.data(), end, stop);
+    if (word.Word.empty() || error != std::errc{} || stopped != end || stop < 0 || stop > 25) {
+      return "stops expects three reel positions from 0 to 25, got " + QuotedOrNothing(arguments);
+    }
+    rest = word.Rest;
+  }
+  if (!rest.empty()) {
+    return "stops expects three reel positions from 0 to 25, got " + QuotedOrNothing(arguments);
+  }
+  return {};
+}
+
 std::string ParseQuit(std::string_view arguments, ScriptStep&) {
   if (!arguments.empty()) return "quit takes nothing after it, got " + Quoted(arguments);
   return {};
@@ -149,6 +167,7 @@ constexpr std::array kCommands = {
     Command{"click", ScriptStep::Kind::Click, ParseClick},
     Command{"tap", ScriptStep::Kind::Tap, ParseTap},
     Command{"screenshot", ScriptStep::Kind::Screenshot, ParseScreenshot},
+    Command{"stops", ScriptStep::Kind::Stops, ParseStops},
     Command{"quit", ScriptStep::Kind::Quit, ParseQuit},
 };
 
@@ -161,7 +180,7 @@ std::string ParseLine(std::string_view line, ScriptStep& step) {
     return known.Parse(command.Rest, step);
   }
   return "unknown command " + Quoted(command.Word) +
-         " (expected wait, click, tap, screenshot or quit)";
+         " (expected wait, click, tap, screenshot, stops or quit)";
 }
 
 ScriptParse Failed(std::string error) {
@@ -204,8 +223,8 @@ ScriptParse LoadScript(const std::string& path) {
   return ParseScript(text, path);
 }
 
-ScriptRunner::ScriptRunner(Script script, ScreenshotHandler screenshot)
-    : script_(std::move(script)), screenshot_(std::move(screenshot)) {}
+ScriptRunner::ScriptRunner(Script script, ScreenshotHandler screenshot, StopsHandler stops)
+    : script_(std::move(script)), screenshot_(std::move(screenshot)), stops_(std::move(stops)) {}
 
 ScriptRunner::Status ScriptRunner::BeforeFrame(engine::World& world, double frame_seconds) {
   engine::Check(frame_seconds > 0.0, "ScriptRunner: a frame must take some time");
@@ -237,6 +256,8 @@ bool ScriptRunner::Perform(const ScriptStep& step, engine::World& world, double 
       return true;
     case ScriptStep::Kind::Screenshot:
       return Screenshot(step);
+    case ScriptStep::Kind::Stops:
+      return Stops(step);
     case ScriptStep::Kind::Quit:
       next_step_ = script_.Steps.size();
       return true;
@@ -266,6 +287,17 @@ bool ScriptRunner::Screenshot(const ScriptStep& step) {
   }
   if (why.empty()) why = "it could not be written";
   return Fail(step, kScreenshotFailedExitCode, "screenshot " + Quoted(step.Text) + ": " + why);
+}
+
+bool ScriptRunner::Stops(const ScriptStep& step) {
+  std::string why;
+  if (!stops_) {
+    why = "this run has no slot machine";
+  } else if (stops_(step.Stops, why)) {
+    return true;
+  }
+  if (why.empty()) why = "there is no slot machine in the scene";
+  return Fail(step, kClickFailedExitCode, "stops: " + why);
 }
 
 bool ScriptRunner::Fail(const ScriptStep& step, int exit_code, const std::string& message) {

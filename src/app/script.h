@@ -7,6 +7,8 @@
 //   click OBJECT-NAME   tap the centre of the named object (the rest of the line, spaces too)
 //   tap X Y             tap a point of the design space, in world units
 //   screenshot FILE.png write what is on screen to FILE.png
+//   stops A B C         the next spin stops its reels at positions A, B and C (0 to 25), after
+//                       its normal moves and without drawing its stops
 //   quit                end the run
 //
 // Rules it keeps:
@@ -18,6 +20,7 @@
 // - Waits count frames, not clock time, so a run plays the same on any machine.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,12 +34,13 @@
 namespace app {
 
 struct ScriptStep {
-  enum class Kind { Wait, Click, Tap, Screenshot, Quit };
+  enum class Kind { Wait, Click, Tap, Screenshot, Stops, Quit };
   Kind What = Kind::Wait;
   int Line = 0;
   double Seconds = 0.0;
   std::string Text;  // the object name or the file path
   engine::Vec2 Point{};
+  std::array<int, 3> Stops{};
 };
 
 struct Script {
@@ -58,12 +62,14 @@ class ScriptRunner {
  public:
   // Writes the current screen to a PNG file; returns false with a message when it could not.
   using ScreenshotHandler = std::function<bool(const std::string& path, std::string& error)>;
+  // Sets the stops of the next spin; returns false with a message when there is no machine.
+  using StopsHandler = std::function<bool(const std::array<int, 3>& stops, std::string& error)>;
   enum class Status { Running, Finished, Failed };
 
   static constexpr int kScreenshotFailedExitCode = 1;
   static constexpr int kClickFailedExitCode = 3;
 
-  ScriptRunner(Script script, ScreenshotHandler screenshot);
+  ScriptRunner(Script script, ScreenshotHandler screenshot, StopsHandler stops = {});
 
   // Call once before each frame of `frame_seconds` (which must be more than zero): performs
   // every step that is due, in order, until a wait starts or the script ends. A wait of S
@@ -82,10 +88,12 @@ class ScriptRunner {
   bool Perform(const ScriptStep& step, engine::World& world, double frame_seconds);
   bool Click(const ScriptStep& step, engine::World& world);
   bool Screenshot(const ScriptStep& step);
+  bool Stops(const ScriptStep& step);
   bool Fail(const ScriptStep& step, int exit_code, const std::string& message);
 
   Script script_;
   ScreenshotHandler screenshot_;
+  StopsHandler stops_;
   size_t next_step_ = 0;
   int64_t frames_left_to_wait_ = 0;
   Status status_ = Status::Running;

@@ -21,14 +21,15 @@ void GameController::BeginMiniGame(bool with_voice) {
   if (auto* table = PayTableAmounts.get()) table->SetActive(false);
 }
 
-// The big-win grading of the total joins this when the celebration is built.
+// The total is graded against the player's own bet, restored first: a mini game the ad bonus
+// started at bet 25 is graded at the bet the player chose.
 void GameController::DONE_Minigame(int32_t Win) {
   if (auto* table = PayTableAmounts.get()) table->SetActive(true);
   GlobalVars::Get().Bet = StoredBet;
   NeedsMiniGame = false;
   IncTickets(Win);
   TotalWin = Win;
-  NextSpin();
+  if (!DisplayWinEffect()) NextSpin();
 }
 
 // Until the rewarded-ad gateway exists every answer declines the offer: the music resumes and

@@ -1,17 +1,330 @@
+// MiniGame: the chest-pick bonus game. Timing, from Begin at 0 with picks at p1, p2, p3:
+//   0         the panel fades in (0.25 s), the prompt starts flashing, the music starts
+//   p         the opening picture, a smoke puff, the opening sound; the prompt empties
+//   p + 0.25  the open picture; the chest's label shows, already counting
+//   p + 1     the count ends: the total line grows; the next prompt flashes
+//   p3 + 1    the third count ends and the reveal starts: every other chest opens
+//   p3 + 4    the panel closes and Finished hears the total
 #include "bonus/mini_game.h"
 
+#include <cmath>
+#include <utility>
+
+#include "engine/check.h"
+#include "engine/format.h"
+#include "engine/random.h"
 #include "engine/world.h"
+#include "state/global_vars.h"
 
 namespace game {
+namespace {
+
+constexpr engine::Color kAmountWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kAmountGrey{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr std::size_t kClosed = 0;
+constexpr std::size_t kOpening = 1;
+constexpr std::size_t kOpen = 2;
+// Where the smoke rises from, relative to the chest it comes out of.
+constexpr engine::Vec2 kSmokeOffset{10.0f, -15.0f};
+
+void SetShown(const engine::Ref<engine::TextLabel>& label, bool shown) {
+  if (auto* text = label.get()) text->Owner().SetActive(shown);
+}
+
+void SetText(const engine::Ref<engine::TextLabel>& label, std::string_view text) {
+  if (auto* target = label.get()) target->Text.assign(text);
+}
+
+}  // namespace
+
+// --- Start ------------------------------------------------------------------------------------
 
 void MiniGame::Begin(DONE_Minigame FinishedFunction) {
+  const std::size_t chests = ChestCount();
+  engine::Check(chests >= kFewestChests && chests <= kMostChests,
+                "the mini game needs 3 to 5 chests");
+  engine::Check(WinAmountsText.size() == chests && ChestsFramesSprite.size() >= 3,
+                "the mini game needs a label per chest and three chest pictures");
+  ChestsLeft = 3;
+  Owner().SetActive(true);
+  SoundPlayer = GetComponent<engine::AudioPlayer>();
+  Fader = GetComponent<engine::PanelFader>();
+  for (const auto& chest : ButtonSelect) {
+    if (auto* object = chest.get()) object->SetActive(true);
+  }
   Finished = std::move(FinishedFunction);
-  const engine::Ref<MiniGame> self(this);
-  GetWorld().GetTweens().Start({.Key = "MiniGameStandIn", .Seconds = 1.0f, .OnComplete = [self] {
-                                  if (!self) return;
-                                  DONE_Minigame finished = self->Finished;
-                                  if (finished) finished(0);
-                                }});
+  running_ = true;
+  counting_chest_ = -1;
+  SetText(Line1, {});
+  SetText(Line2, {});
+  GetWorld().GetTweens().Start(
+      {.Key = "MGFadeIn", .Owner = this, .Seconds = 0.25f, .OnProgress = [this](float alpha) {
+         if (auto* fader = Fader.get()) fader->Alpha = alpha;
+       }});
+  MGAmountWon = 0;
+  MGAmountTotal = 0;
+  WinAmount.assign(chests, 0);
+  for (std::size_t i = 0; i < chests; ++i) {
+    SetChestPicture(i, kClosed);
+    SetShown(WinAmountsText[i], false);
+    ChestsOpened[i] = false;
+  }
+  SetupAmounts();
+  UpdateMiniGameAmounts();
+  SetShown(Line1, true);
+  SetShown(Line2, true);  // empty until the first count has ended
+  CanOpenChests = true;
+  if (ChestsLeft > 0) {
+    if (auto* prompt = Line1.get()) engine::FormatTo(prompt->Text, SelectText, {ChestsLeft});
+    FlashTextLine1();
+  }
+  if (GlobalVars::Get().Music == 1) {
+    if (auto* player = SoundPlayer.get()) {
+      player->Loop = true;
+      player->Clip = MusicStart;
+      player->Play();
+    }
+  }
+}
+
+// Every amount is a base value times the bet: 25 to 95 or 100 to 170 in steps of 5 for most
+// chests, 125 to 370 for the one big chest.
+void MiniGame::SetupAmounts() {
+  engine::RandomSource& random = GetWorld().Random();
+  const int32_t bet = GlobalVars::Get().Bet;
+  for (std::size_t i = 0; i < ChestCount(); ++i) {
+    const int32_t roll = random.Range(0, 100);
+    const int32_t step = roll <= 49 ? random.Range(0, 15) : random.Range(0, 30);
+    WinAmount[i] = (25 + 5 * step) * bet;
+    if (auto* label = WinAmountsText[i].get()) {
+      label->TextColor = kAmountWhite;
+      engine::FormatTo(label->Text, DisplayWinAmountText, {WinAmount[i]});
+    }
+  }
+  big_chest_ = static_cast<std::size_t>(random.Range(0, static_cast<int32_t>(ChestCount())));
+  const int32_t step = random.Range(0, 50);
+  WinAmount[big_chest_] = (125 + 5 * step) * bet;
+  if (auto* label = WinAmountsText[big_chest_].get()) {
+    engine::FormatTo(label->Text, DisplayWinAmountText, {WinAmount[big_chest_]});
+  }
+}
+
+void MiniGame::UpdateMiniGameAmounts() {
+  if (MGAmountTotal <= 0) {
+    SetShown(Line2, false);
+    return;
+  }
+  if (auto* total = Line2.get())
+    engine::FormatTo(total->Text, DisplayTotalWinText, {MGAmountTotal});
+  SetShown(Line2, true);
+}
+
+// --- The prompt --------------------------------------------------------------------------------
+
+// One 1.5 s cycle: in, hold, out, again; it ends at the first check after picks are refused.
+void MiniGame::FlashTextLine1() {
+  if (!CanOpenChests) return;
+  engine::Tweens& tweens = GetWorld().GetTweens();
+  const auto fade_out = [this] {
+    if (!CanOpenChests) return;
+    GetWorld().GetTweens().Start({.Key = "FlashLassoWinOut",
+                                  .Owner = this,
+                                  .From = 1.0f,
+                                  .To = 0.0f,
+                                  .Seconds = 0.25f,
+                                  .OnProgress = [this](float alpha) { SetLine1Alpha(alpha); },
+                                  .OnComplete =
+                                      [this] {
+                                        if (CanOpenChests) FlashTextLine1();
+                                      }});
+  };
+  tweens.Start({.Key = "FlashLassoWinIn",
+                .Owner = this,
+                .Seconds = 0.25f,
+                .OnProgress = [this](float alpha) { SetLine1Alpha(alpha); },
+                .OnComplete =
+                    [this, fade_out] {
+                      GetWorld().GetTweens().Start({.Key = "FlashLassoWinWait",
+                                                    .Owner = this,
+                                                    .Seconds = 1.0f,
+                                                    .OnComplete = fade_out});
+                    }});
+}
+
+void MiniGame::SetLine1Alpha(float alpha) {
+  auto* prompt = Line1.get();
+  if (auto* fader = prompt ? prompt->Owner().GetComponent<engine::PanelFader>() : nullptr) {
+    fader->Alpha = alpha;
+  }
+}
+
+// --- A pick ------------------------------------------------------------------------------------
+
+void MiniGame::CLICK_Selection(int32_t Which) {
+  if (Which < 0 || static_cast<std::size_t>(Which) >= ChestCount()) return;
+  if (ChestsOpened[static_cast<std::size_t>(Which)] || !CanOpenChests) return;
+  SetText(Line1, {});
+  CanOpenChests = false;
+  OpenSelection(Which);
+}
+
+void MiniGame::OpenSelection(int32_t Which) {
+  const auto chest = static_cast<std::size_t>(Which);
+  engine::World& world = GetWorld();
+  ChestsOpened[chest] = true;
+  PlayOnce(SOUND_EggOpen);
+  SetChestPicture(chest, kOpening);
+  engine::GameObject* chest_object = ButtonSelect[chest].get();
+  if (SmokeTemplate != nullptr && chest_object != nullptr) {
+    engine::GameObject& smoke = world.Instantiate(*SmokeTemplate, chest_object);
+    smoke.SetLocalPosition(kSmokeOffset);
+    smoke.SetLocalScale({1.0f, 1.0f});
+  }
+  engine::Tweens& tweens = world.GetTweens();
+  tweens.Start({.Key = "ChestWait1",
+                .Owner = this,
+                .To = static_cast<float>(Which),
+                .Seconds = 0.25f,
+                .OnComplete = [this, chest] {
+                  SetChestPicture(chest, kOpen);
+                  SetShown(WinAmountsText[chest], true);
+                }});
+  --ChestsLeft;
+  if (ChestsLeft == 0) {
+    tweens.Start(
+        {.Key = "EndWait1", .Owner = this, .To = 100.0f, .Seconds = 1.0f, .OnComplete = [this] {
+           Reveal();
+         }});
+  }
+  counting_chest_ = Which;
+  tweens.Start({.Key = "IncWinAmount",
+                .Owner = this,
+                .To = static_cast<float>(WinAmount[chest]),
+                .Seconds = 1.0f,
+                .OnProgress =
+                    [this, chest](float value) {
+                      if (auto* label = WinAmountsText[chest].get()) {
+                        engine::FormatTo(label->Text, DisplayWinAmountText, {value});
+                      }
+                      MGAmountWon = static_cast<int32_t>(std::trunc(value));
+                    },
+                .OnComplete = [this] { CountUpEnded(); }});
+}
+
+void MiniGame::CountUpEnded() {
+  const bool big_chest = static_cast<std::size_t>(counting_chest_) == big_chest_;
+  counting_chest_ = -1;
+  MGAmountTotal += MGAmountWon;
+  UpdateMiniGameAmounts();
+  if (big_chest) PlayVoice();
+  if (ChestsLeft > 0) {
+    if (auto* prompt = Line1.get()) engine::FormatTo(prompt->Text, SelectText, {ChestsLeft});
+    CanOpenChests = true;
+    FlashTextLine1();
+  }
+}
+
+// --- Reveal and close --------------------------------------------------------------------------
+
+void MiniGame::Reveal() {
+  PlayOnce(SOUND_EggOpen);
+  if (auto* player = SoundPlayer.get(); player != nullptr && GlobalVars::Get().Music == 1) {
+    player->Stop();
+    player->PlayOneShot(MusicEnd, GlobalVars::Get().MusicVolume);
+  }
+  engine::Tweens& tweens = GetWorld().GetTweens();
+  for (std::size_t i = 0; i < ChestCount(); ++i) {
+    if (ChestsOpened[i]) continue;
+    SetShown(WinAmountsText[i], true);
+    if (auto* label = WinAmountsText[i].get(); label != nullptr && WinAmount[i] != 0) {
+      label->TextColor = kAmountGrey;
+    }
+    SetChestPicture(i, kOpening);
+    tweens.Start({.Key = engine::TweenKey::Numbered("ChestWait", static_cast<int>(i)),
+                  .Owner = this,
+                  .To = static_cast<float>(i),
+                  .Seconds = 0.25f,
+                  .OnComplete = [this, i] { SetChestPicture(i, kOpen); }});
+  }
+  tweens.Start(
+      {.Key = "EndWait2", .Owner = this, .To = 100.0f, .Seconds = 3.0f, .OnComplete = [this] {
+         ResetForClose();
+         Report();
+       }});
+}
+
+void MiniGame::ResetForClose() {
+  Owner().SetActive(false);  // silences the panel's player: the music ends here
+  for (const auto& label : WinAmountsText) SetShown(label, false);
+  SetShown(Line1, false);
+  SetShown(Line2, false);
+  for (const auto& chest : ButtonSelect) {
+    if (auto* object = chest.get()) object->SetActive(false);
+  }
+}
+
+void MiniGame::Report() {
+  running_ = false;
+  // The handler may begin the next game, which sets Finished anew.
+  const DONE_Minigame finished = Finished;
+  if (finished) finished(MGAmountTotal);
+}
+
+// --- Settling ----------------------------------------------------------------------------------
+
+void MiniGame::SettleNow() {
+  if (!running_) return;
+  StopSteps();
+  CanOpenChests = false;
+  if (counting_chest_ >= 0) {
+    MGAmountTotal += WinAmount[static_cast<std::size_t>(counting_chest_)];
+    counting_chest_ = -1;
+  }
+  engine::RandomSource& random = GetWorld().Random();
+  while (ChestsLeft > 0) {
+    std::vector<std::size_t> closed;
+    for (std::size_t i = 0; i < ChestCount(); ++i) {
+      if (!ChestsOpened[i]) closed.push_back(i);
+    }
+    const std::size_t pick =
+        closed[static_cast<std::size_t>(random.Range(0, static_cast<int32_t>(closed.size())))];
+    ChestsOpened[pick] = true;
+    MGAmountTotal += WinAmount[pick];
+    --ChestsLeft;
+  }
+  UpdateMiniGameAmounts();
+  ResetForClose();
+  Report();
+}
+
+void MiniGame::StopSteps() {
+  engine::Tweens& tweens = GetWorld().GetTweens();
+  for (const char* key : {"MGFadeIn", "FlashLassoWinIn", "FlashLassoWinWait", "FlashLassoWinOut",
+                          "ChestWait1", "EndWait1", "IncWinAmount", "EndWait2"}) {
+    tweens.Stop(key);
+  }
+  for (int i = 0; i < static_cast<int>(kMostChests); ++i) {
+    tweens.Stop(engine::TweenKey::Numbered("ChestWait", i).View());
+  }
+}
+
+// --- Pictures and sounds -----------------------------------------------------------------------
+
+void MiniGame::SetChestPicture(std::size_t chest, std::size_t frame) {
+  engine::GameObject* object = ButtonSelect[chest].get();
+  if (auto* image = object ? object->GetComponent<engine::Image>() : nullptr) {
+    image->Picture = ChestsFramesSprite[frame];
+  }
+}
+
+void MiniGame::PlayOnce(const engine::AudioClip& clip) {
+  if (auto* player = SoundPlayer.get()) player->PlayOneShot(clip, GlobalVars::Get().SoundVolume);
+}
+
+void MiniGame::PlayVoice() {
+  if (VoiceSounds.empty()) return;
+  const int32_t pick = GetWorld().Random().Range(0, static_cast<int32_t>(VoiceSounds.size()));
+  PlayOnce(VoiceSounds[static_cast<std::size_t>(pick)]);
 }
 
 }  // namespace game

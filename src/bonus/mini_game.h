@@ -1,25 +1,107 @@
-// MiniGame: the chest-pick bonus game that a mini-game symbol on the centre line opens.
+// MiniGame: the chest-pick bonus game, played on a panel over the game scene.
 //
-// The game scene hands over with Begin() and hears the total through Finished, exactly once
-// per Begin. Until the chests themselves are built, Begin waits one second and reports a total
-// of 0, so the spin cycle around it runs as it will with the real game.
+// The panel shows a row of chests (3 to 5), each hiding a multiple of the bet per line in
+// force at Begin. The player opens three, one at a time: each counts its amount up into its own
+// label and then into the running total. After the third the others are opened too, their
+// amounts in grey, and three seconds later the panel closes and reports the total through
+// Finished. The rules it keeps:
+// - Finished is called exactly once per Begin, four seconds after the third pick (or at once
+//   by SettleNow), never from inside Begin; Begin may be called again any time later and
+//   starts clean.
+// - A pick is taken only while CanOpenChests is set (waiting for a pick, never while a count
+//   runs) and only on a closed chest; any other press is ignored without a sound.
+// - Every tween names this component as its owner, so leaving the scene mid-game drops them
+//   and nothing reports.
+// - SettleNow() (the application closing) finishes a game under way by its own rules: the
+//   chest being counted is added whole, and the picks left are made at random among the
+//   closed chests; the report follows at once.
+// What plays besides the scene's own clips: the opening sound at each pick and at the reveal;
+// the closing tune (MusicEnd) in place of the looped music once the reveal starts; a voice
+// (PlayVoice) when the big chest has counted up. SoundBlip and SOUND_Selection are supplied by
+// the scene and kept for it; nothing here plays them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/audio.h"
 #include "engine/object.h"
+#include "engine/template.h"
+#include "engine/widgets.h"
 
 namespace game {
 
 class MiniGame : public engine::Component {
  public:
   using DONE_Minigame = std::function<void(int32_t WinAmount)>;
+  template <class T>
+  using Ref = engine::Ref<T>;
 
+  static constexpr std::size_t kMostChests = 5;
+  static constexpr std::size_t kFewestChests = 3;
+  static constexpr std::string_view DisplayTotalWinText = "Won: {0:N0}";
+  static constexpr std::string_view DisplayWinAmountText = "{0:N0}";
+
+  // --- Set in the scene -------------------------------------------------------------------
+  Ref<engine::TextLabel> Line1;  // the prompt; its object carries its own PanelFader
+  Ref<engine::TextLabel> Line2;  // the running total
+  engine::AudioClip MusicStart;  // looped while the game runs
+  engine::AudioClip MusicEnd;    // the closing tune, at the reveal
+  engine::AudioClip SoundBlip;
+  std::vector<engine::AudioClip> VoiceSounds;  // PlayVoice's clips
+  engine::AudioClip SOUND_Selection;
+  std::vector<Ref<engine::TextLabel>> WinAmountsText;  // one per chest, as ButtonSelect
+  std::vector<std::string> ChestsFramesSprite;         // pictures: closed, opening, open
+  std::vector<Ref<engine::GameObject>> ButtonSelect;   // the chests: an Image and a Button each
+  const engine::Template* SmokeTemplate = nullptr;     // removes itself
+  engine::AudioClip SOUND_EggOpen;
+
+  // --- Working state ----------------------------------------------------------------------
+  Ref<engine::AudioPlayer> SoundPlayer;  // the panel's own, taken at each Begin
+  Ref<engine::PanelFader> Fader;         // the panel's own, taken at each Begin
+  int32_t MGAmountWon = 0;               // the running count's value
+  int32_t MGAmountTotal = 0;
+  std::vector<int32_t> WinAmount;  // per chest, made anew at each Begin
+  std::array<bool, kMostChests> ChestsOpened{};
+  std::string SelectText = "Choose a Chest. {0} Left";
+  bool CanOpenChests = false;
+  int32_t ChestsLeft = 3;
   DONE_Minigame Finished;
 
-  // Returns at once; Finished is called later, from a frame, never from inside Begin.
+  // Returns at once; the game runs on from tweens and the chests' buttons.
   void Begin(DONE_Minigame FinishedFunction);
+  void CLICK_Selection(int32_t Which);
+  void FlashTextLine1();
+  void PlayVoice();
+
+  // A game is under way: begun and not yet reported.
+  bool IsRunning() const { return running_; }
+  void SettleNow();
+
+ protected:
+  void OnApplicationQuit() override { SettleNow(); }
+
+ private:
+  std::size_t ChestCount() const { return ButtonSelect.size(); }
+  void SetupAmounts();
+  void UpdateMiniGameAmounts();
+  void OpenSelection(int32_t Which);
+  void CountUpEnded();
+  void Reveal();
+  void ResetForClose();
+  void Report();
+  void SetChestPicture(std::size_t chest, std::size_t frame);
+  void SetLine1Alpha(float alpha);
+  void PlayOnce(const engine::AudioClip& clip);
+  void StopSteps();
+
+  bool running_ = false;
+  int32_t counting_chest_ = -1;  // the chest whose amount is counting up
+  std::size_t big_chest_ = 0;
 };
 
 }  // namespace game

@@ -47,6 +47,7 @@ class Component {
   virtual void FixedUpdate() {}         // once per fixed step while active
   virtual void OnDestroy() {}           // the object is being destroyed
   virtual void OnApplicationPause() {}  // the app goes to the background or closes
+  virtual void OnApplicationQuit() {}   // the app closes: settle what is owed (then a pause)
 
  private:
   friend class World;

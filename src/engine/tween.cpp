@@ -1,6 +1,8 @@
 #include "engine/tween.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 #include "engine/check.h"
 
@@ -8,8 +10,15 @@ namespace engine {
 namespace {
 
 // A tween within a microsecond of its duration counts as reached: frame times arrive as sums of
-// binary fractions, and a second made of sixty 1/60 s frames must end on the sixtieth.
+// binary fractions, and a second made of sixty 1/60 s frames must end on the sixtieth. A
+// duration comes as a float, whose own rounding grows with it (a 40 s step is off by up to
+// 2 µs), so the slack grows with the duration too; it stays far below a frame.
 constexpr double kReachSlack = 1e-6;
+constexpr double kDurationError = std::numeric_limits<float>::epsilon();
+
+bool Reached(double elapsed, double seconds) {
+  return elapsed + kReachSlack + seconds * kDurationError >= seconds;
+}
 
 }  // namespace
 
@@ -25,18 +34,58 @@ float EaseValue(Ease ease, float fraction) {
   return fraction;
 }
 
+void TweenKey::Assign(std::string_view text) {
+  size_ = text.size();
+  if (size_ <= kInlineLength) {
+    std::copy(text.begin(), text.end(), inline_.begin());
+    heap_.clear();
+  } else {
+    heap_.assign(text);
+  }
+}
+
+TweenKey TweenKey::Numbered(std::string_view text, int number, std::string_view tail) {
+  constexpr std::size_t kMostDigits = 11;  // "-2147483648"
+  if (text.size() + kMostDigits + tail.size() > kInlineLength) {
+    return TweenKey(std::string(text) + std::to_string(number) + std::string(tail));
+  }
+  std::array<char, kInlineLength> buffer{};
+  char* at = std::copy(text.begin(), text.end(), buffer.data());
+  at = std::to_chars(at, buffer.data() + buffer.size(), number).ptr;
+  at = std::copy(tail.begin(), tail.end(), at);
+  return TweenKey(std::string_view(buffer.data(), static_cast<std::size_t>(at - buffer.data())));
+}
+
+class Tweens::CallbackScope {
+ public:
+  explicit CallbackScope(Tweens& tweens) : tweens_(tweens) { ++tweens_.callbacks_; }
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+  ~CallbackScope() {
+    if (--tweens_.callbacks_ == 0) tweens_.Compact();
+  }
+
+ private:
+  Tweens& tweens_;
+};
+
 void Tweens::Start(Spec spec) {
   Check(spec.Seconds > 0.0f, "tween duration must be greater than zero");
-  Stop(spec.Key);
-  Running tween;
-  tween.key.assign(spec.Key);
+  Check(!spec.Key.Empty(), "a tween needs a key: unnamed steps would stop each other");
+  if (!spec.Owner.Alive()) return;
+  Stop(spec.Key.View());
+  Running& tween = running_.emplace_back();
+  tween.key = std::move(spec.Key);
+  tween.owner = spec.Owner;
   tween.from = spec.From;
   tween.to = spec.To;
   tween.seconds = spec.Seconds;
   tween.easing = spec.Easing;
   tween.on_progress = std::move(spec.OnProgress);
   tween.on_complete = std::move(spec.OnComplete);
-  running_.push_back(std::move(tween));
+  // The first progress call may load a scene, which clears every tween: this one must still
+  // be there when the call returns.
+  const CallbackScope scope(*this);
   CallProgress(running_.size() - 1, spec.From);
 }
 
@@ -54,37 +103,44 @@ void Tweens::Stop(std::string_view key) {
 }
 
 void Tweens::Advance(double seconds) {
-  ++advancing_;
+  const CallbackScope scope(*this);
   // Tweens started by callbacks land past `count` and first move next frame.
   const std::size_t count = running_.size();
   for (std::size_t i = count; i-- > 0;) {
     if (running_[i].running) StepOne(i, seconds);
   }
-  --advancing_;
-  if (advancing_ == 0) Compact();
+}
+
+bool Tweens::DropIfOrphaned(Running& tween) {
+  if (tween.owner.Alive()) return false;
+  tween.running = false;
+  needs_compact_ = true;
+  return true;
 }
 
 void Tweens::StepOne(std::size_t index, double seconds) {
   Running& tween = running_[index];
+  if (DropIfOrphaned(tween)) return;
   tween.elapsed += seconds;
-  if (tween.elapsed + kReachSlack < tween.seconds) {
+  if (!Reached(tween.elapsed, tween.seconds)) {
     const float fraction = static_cast<float>(tween.elapsed / tween.seconds);
     CallProgress(index, tween.from + (tween.to - tween.from) * EaseValue(tween.easing, fraction));
     return;
   }
+  // Ended before its last calls, so that they may start or stop its key freely.
   tween.running = false;
   needs_compact_ = true;
-  Progress progress = std::move(tween.on_progress);
-  Completion completion = std::move(tween.on_complete);
-  const float end = tween.to;
-  if (progress) progress(end);
-  if (completion) completion();
+  const uint64_t clears = clears_;
+  if (tween.on_progress) tween.on_progress(tween.to);
+  // A scene load asked for in that call drops the completion with everything else.
+  if (tween.on_complete && clears == clears_ && tween.owner.Alive()) tween.on_complete();
 }
 
 void Tweens::Clear() {
+  ++clears_;
   for (auto& tween : running_) tween.running = false;
   needs_compact_ = true;
-  if (advancing_ == 0) Compact();
+  if (callbacks_ == 0) Compact();
 }
 
 bool Tweens::IsRunning(std::string_view key) const {

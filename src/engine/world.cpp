@@ -289,6 +289,7 @@ void World::LoadScene(std::string_view name) {
   if (scenes_.find(name) == scenes_.end()) Fatal("unknown scene: " + std::string(name));
   if (in_frame_) {
     pending_scene_ = std::string(name);
+    tweens_.Clear();
   } else {
     ApplySceneLoad(std::string(name));
   }
@@ -314,12 +315,13 @@ void World::Frame(double seconds) {
   delta_time_ = seconds;
   time_ += seconds;
   ++frame_count_;
+  RunPendingStarts();
   input_.Dispatch(*this);
   RunPendingStarts();
   RunFixedSteps(seconds);
   RunPendingStarts();
   RunUpdates();
-  tweens_.Advance(seconds);
+  if (!pending_scene_) tweens_.Advance(seconds);
   RunDelayedDestroys();
   FreeDead();
   in_frame_ = false;
@@ -417,6 +419,16 @@ void World::ApplicationPause() {
       component->OnApplicationPause();
     }
   }
+}
+
+void World::ApplicationQuit() {
+  // Hidden components are asked too: a panel hidden mid-way may still owe something.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = components_[i];
+    if (!component->dead_ && component->awoken_) component->OnApplicationQuit();
+  }
+  ApplicationPause();
 }
 
 }  // namespace engine

@@ -18,18 +18,29 @@
 //
 // One frame, World::Frame(seconds), in this order:
 //   1. the frame clock moves on (DeltaTime, Time);
-//   2. queued pointer events are dispatched: button and toggle handlers run;
-//   3. Start for components that became active;
-//   4. fixed steps, as many as the accumulated time allows (none in a short frame, several in a
+//   2. Start for components that became active since the last frame, so a button made in one
+//      frame and tapped in the next is started before its click;
+//   3. queued pointer events are dispatched: button and toggle handlers run;
+//   4. Start for components that became active in the handlers;
+//   5. fixed steps, as many as the accumulated time allows (none in a short frame, several in a
 //      long one, at most kMaxFixedStepsPerFrame: a stall drops its backlog instead of replaying
 //      it);
-//   5. Start again, for components activated by steps 2 to 4;
-//   6. Update;
-//   7. tweens advance by the frame time;
-//   8. delayed destroys whose time has come are carried out;
-//   9. destroyed objects are freed;
-//  10. a scene load asked for during the frame happens.
+//   6. Start again, for components activated by steps 3 to 5;
+//   7. Update;
+//   8. tweens advance by the frame time;
+//   9. delayed destroys whose time has come are carried out;
+//  10. destroyed objects are freed;
+//  11. a scene load asked for during the frame happens.
 // The backend draws after Frame() returns.
+//
+// A scene load asked for during a frame drops every tween at once: from then on no step of the
+// scene being left advances or completes, though the rest of the frame runs as usual.
+//
+// Closing and pausing: ApplicationPause() (the app goes to the background, or is about to
+// close) lets every active component finish what it shows and save. ApplicationQuit() first
+// asks every live component to settle what it still owes the player, by the game's own rules
+// (OnApplicationQuit), and then pauses, so whatever the settling started is finished and saved
+// too. Tests call the same two entry points.
 //
 // Destroy marks the object and its subtree dead at once (Refs read null, no more hooks, it
 // leaves its parent) and frees the memory at the end of the frame, so a component may destroy
@@ -117,6 +128,8 @@ class World {
   void Frame(double seconds);
   // The app goes to the background or closes: every active component hears it.
   void ApplicationPause();
+  // The app is about to close for good: everything owed is settled, then the pause follows.
+  void ApplicationQuit();
 
   Tweens& GetTweens() { return tweens_; }
   PointerInput& Input() { return input_; }

@@ -2,11 +2,13 @@
 //
 // Laid out in the design space (scenes.h), y up:
 //   top bar      balance and daily-bonus countdown left, title centre, options and quit right
-//   middle       the reel window (clipped to its three rows) with the paylines over it on the
-//                left; the pay table, one row per win kind in win-kind order, on the right;
-//                the line-win banner under the reels
+//   middle       the reel window (clipped to its three rows) with the paylines over it and
+//                a numbered marker beside it where each line starts, on the left; the pay
+//                table on the right: two columns of rows in win-kind order, then a note on
+//                the wild and one on the chest; the line-win banner under the reels
 //   bottom bar   bet down / bet / bet up, total bet, auto-spin toggle, the spin button
-//   overlays     big-win window, mini-game and ad-bonus panels (hidden), the dialog holder
+//   overlays     big-win window, the mini game's chest cave and the ad-bonus panel (hidden),
+//                the dialog holder
 // Every object a controller field points at is named like the field, so tests and scripts
 // find them by name.
 #include <array>
@@ -23,6 +25,7 @@
 #include "scenes/tuning.h"
 #include "screens/background_sound.h"
 #include "slot/game_controller.h"
+#include "slot/rules/symbols.h"
 
 namespace game {
 namespace {
@@ -43,24 +46,48 @@ constexpr std::array<engine::Color, 5> kPaylineColors = {{{0.95f, 0.26f, 0.21f, 
                                                           {1.0f, 0.6f, 0.0f, 1.0f},
                                                           {0.61f, 0.15f, 0.69f, 1.0f}}};
 
-// One pay-table row: up to three symbol pictures and a caption.
+// One pay-table row: up to three symbol pictures and a caption. The rows of mixed symbols say
+// "ANY" before them; the wild and blank rows say what they count.
 struct PayRow {
   std::array<int, 3> symbols;  // codes; 0 leaves the place empty
   std::string_view caption;
+  bool caption_first;
 };
 constexpr std::array<PayRow, kWinKindCount> kPayRows = {{
-    {{7, 7, 7}, ""},          // Jackpot
-    {{12, 12, 12}, ""},       // RedSevens
-    {{13, 13, 13}, ""},       // WhiteSevens
-    {{14, 14, 14}, ""},       // BlueSevens
-    {{12, 13, 14}, "ANY"},    // AnySevens
-    {{10, 10, 10}, ""},       // Bars3
-    {{9, 9, 9}, ""},          // Bars2
-    {{8, 8, 8}, ""},          // Bars1
-    {{8, 9, 10}, "ANY"},      // AnyBars
-    {{7, 0, 0}, "ANY ONE"},   // Wilds1
-    {{0, 0, 0}, "3 BLANKS"},  // Blanks
+    {{7, 7, 7}, "", false},          // Jackpot
+    {{12, 12, 12}, "", false},       // RedSevens
+    {{13, 13, 13}, "", false},       // WhiteSevens
+    {{14, 14, 14}, "", false},       // BlueSevens
+    {{12, 13, 14}, "ANY", true},     // AnySevens
+    {{10, 10, 10}, "", false},       // Bars3
+    {{9, 9, 9}, "", false},          // Bars2
+    {{8, 8, 8}, "", false},          // Bars1
+    {{8, 9, 10}, "ANY", true},       // AnyBars
+    {{7, 0, 0}, "ANY ONE", false},   // Wilds1
+    {{0, 0, 0}, "3 BLANKS", false},  // Blanks
 }};
+
+constexpr bool IsBar(int code) {
+  return code >= SymbolCodes::REEL_BAR1 && code <= SymbolCodes::REEL_BAR3;
+}
+
+// The width a symbol is drawn at in the pay table (its height keeps the art's 170:160). The
+// bars' art carries much air around its ink, so bars are drawn wider than sevens; a row with a
+// caption in front draws its symbols a little smaller.
+constexpr float PaySymbolWidth(int code, bool beside_caption) {
+  if (IsBar(code)) return beside_caption ? 21.0f : 25.0f;
+  return beside_caption ? 17.0f : 19.0f;
+}
+
+// The pay table's grid, in the panel's own units (its centre is 0, 0).
+constexpr Vec2 kPayPanelSize = {246.0f, 219.0f};
+constexpr int kPayRowsPerColumn = 6;
+constexpr float kPayTopRow = 84.5f;
+constexpr float kPayRowStep = 26.0f;
+constexpr float kPayColumnWidth = 123.0f;
+constexpr std::array<float, 2> kPayColumnLeft = {-123.0f, 0.0f};
+constexpr float kPayEdge = 9.0f;  // from the column's outer edges: clear of the corner ornaments
+constexpr float kPayAmountBox = 34.0f;
 
 void BuildBackdrop(World& world) {
   AddSprite(Place(world, "Background", nullptr, kScreenCenter), "background_saloon",
@@ -81,52 +108,114 @@ void BuildBalance(World& world, GameController& controller) {
       MakeLabel(world, "NextBonusText", nullptr, {48.0f, 416.0f}, "", {.FontSize = 11.0f});
 }
 
+// Where each line starts on the left of the reels: the top row for lines 2 and 4, the centre
+// for line 1, the bottom for lines 3 and 5. The two diagonals sit just outside their rows.
+constexpr std::array<float, kLineCount> kMarkerY = {325.0f, 370.0f, 280.0f, 394.0f, 256.0f};
+constexpr float kMarkerX = -25.5f;
+constexpr float kMarkerSize = 17.0f;
+
 void BuildReels(World& world, GameController& controller) {
   AddSprite(Place(world, "ReelWindow", nullptr, kReelWindowCenter), "reel_window", kReelWindowSize);
   GameObject& holder = Place(world, "ReelsHolder", nullptr, kReelWindowCenter);
   holder.AddComponent<engine::ClipRect>().Size = kReelWindowSize;
   controller.ReelsHolder = holder;
+  // The drum's curve darkens what peeks in at the window's edges.
+  AddSprite(Place(world, "ReelShade", nullptr, kReelWindowCenter), "reel_shade", kReelWindowSize);
   AddSprite(Place(world, "ReelFrame", nullptr, kReelWindowCenter), "reel_frame", {360.0f, 176.0f});
 
   GameObject& lines = Place(world, "Paylines", nullptr, kReelWindowCenter);
+  GameObject& markers = Place(world, "PaylineMarkers", nullptr, {});
   for (int line = 1; line <= kLineCount; ++line) {
+    const auto index = static_cast<std::size_t>(line - 1);
     GameObject& payline = Place(world, engine::Format("Payline{0}", {line}), &lines, {});
     AddSprite(payline, engine::Format("payline_{0}", {line}), kReelWindowSize,
-              kPaylineColors[static_cast<std::size_t>(line - 1)]);
+              kPaylineColors[index]);
     controller.Paylines.emplace_back(payline);
+    GameObject& marker = Place(world, engine::Format("PaylineMarker{0}", {line}), &markers,
+                               {kMarkerX, kMarkerY[index]});
+    AddSprite(marker, "line_marker", {kMarkerSize, kMarkerSize}, kPaylineColors[index]);
+    MakeLabel(world, "Number", &marker, {0.0f, 0.5f}, engine::Format("{0}", {line}),
+              {.FontSize = 11.0f, .Color = kWhite, .Face = engine::FontFace::Display});
   }
   for (const engine::Template& symbol : SymbolTemplates()) {
     controller.ReelSymbols.push_back(&symbol);
   }
 }
 
-void BuildPayTable(World& world, GameController& controller) {
-  GameObject& table = Place(world, "PayTableAmounts", nullptr, {478.0f, 310.0f});
-  AddSprite(table, "paytable_panel", {232.0f, 206.0f});
-  controller.PayTableAmounts = table;
-  constexpr float kTopRow = 86.0f;
-  constexpr float kRowStep = 17.0f;
-  for (int kind = 0; kind < kWinKindCount; ++kind) {
-    const PayRow& row = kPayRows[static_cast<std::size_t>(kind)];
-    GameObject& line = Place(world, engine::Format("PayRow{0}", {kind}), &table,
-                             {0.0f, kTopRow - kRowStep * static_cast<float>(kind)});
-    for (std::size_t i = 0; i < 3; ++i) {
-      const std::string_view picture = SymbolPicture(row.symbols[i]);
-      if (picture.empty()) continue;
-      AddSprite(Place(world, "Symbol", &line, {-92.0f + 19.0f * static_cast<float>(i), 0.0f}),
-                picture, {17.0f, 16.0f});
-    }
-    if (!row.caption.empty()) {
-      MakeLabel(world, "Caption", &line, {-10.0f, 0.0f}, row.caption,
-                {.FontSize = 10.0f,
-                 .Color = kGold,
-                 .Align = engine::TextAlign::Left,
-                 .Box = {60.0f, 16.0f}});
-    }
-    controller.PayTableAmountsText.emplace_back(
-        MakeLabel(world, engine::Format("PayTableAmount{0}", {kind}), &line, {48.0f, 0.0f}, "",
-                  {.FontSize = 13.0f, .Align = engine::TextAlign::Right, .Box = {100.0f, 16.0f}}));
+// A caption of the pay table, left-aligned from `x`; returns where it ends.
+float AddPayCaption(World& world, GameObject& row, float x, std::string_view caption) {
+  constexpr float kSize = 8.5f;
+  constexpr float kWidthPerChar = 0.85f * kSize;  // DejaVu Sans Bold capitals, generously
+  const float width = kWidthPerChar * static_cast<float>(caption.size());
+  MakeLabel(
+      world, "Caption", &row, {x + width * 0.5f, 0.0f}, caption,
+      {.FontSize = kSize, .Color = kGold, .Align = engine::TextAlign::Left, .Box = {width, 16.0f}});
+  return x + width;
+}
+
+// One row: its symbols from the left of its column, its caption before or after them, and the
+// amount at the column's right.
+void BuildPayRow(World& world, GameController& controller, GameObject& table, int kind) {
+  const PayRow& row = kPayRows[static_cast<std::size_t>(kind)];
+  const auto column = static_cast<std::size_t>(kind / kPayRowsPerColumn);
+  const float y = kPayTopRow - kPayRowStep * static_cast<float>(kind % kPayRowsPerColumn);
+  GameObject& line =
+      Place(world, engine::Format("PayRow{0}", {kind}), &table, {kPayColumnLeft[column], y});
+  // The left column starts at the panel's edge, the right one at the divider.
+  float x = column == 0 ? kPayEdge + 2.0f : 5.0f;
+  const bool caption_first = row.caption_first && !row.caption.empty();
+  if (caption_first) x = AddPayCaption(world, line, x, row.caption) + 2.0f;
+  for (const int code : row.symbols) {
+    const std::string_view picture = SymbolPicture(code);
+    if (picture.empty()) continue;
+    const float width = PaySymbolWidth(code, caption_first);
+    const float ink = IsBar(code) ? width * 0.92f : width;  // the bar art's margins may touch
+    AddSprite(Place(world, "Symbol", &line, {x + ink * 0.5f, 0.0f}), picture,
+              {width, width * 160.0f / 170.0f});
+    x += ink + 1.0f;
   }
+  if (!caption_first && !row.caption.empty()) AddPayCaption(world, line, x + 3.0f, row.caption);
+  const float right = kPayColumnWidth - (column == 1 ? kPayEdge : 5.0f);
+  controller.PayTableAmountsText.emplace_back(
+      MakeLabel(world, engine::Format("PayTableAmount{0}", {kind}), &line,
+                {right - kPayAmountBox * 0.5f, 0.0f}, "",
+                {.FontSize = 11.5f,
+                 .Face = engine::FontFace::Display,
+                 .Align = engine::TextAlign::Right,
+                 .Box = {kPayAmountBox, 18.0f}}));
+}
+
+// Two lines under the rows that say what the pay table cannot show: what a wild does, and
+// what the chest on the centre line opens.
+void BuildPayNotes(World& world, GameObject& table) {
+  struct Note {
+    int symbol;
+    std::string text;
+    float y;
+  };
+  const std::array<Note, 2> notes = {{
+      {SymbolCodes::REEL_WILD,
+       engine::Format("WILD: any 7 or BAR, x{0} per WILD", {tuning::WildAmount}), -72.5f},
+      {SymbolCodes::REEL_MiniGame, "CHEST on line 1: pick 3 chests!", -90.5f},
+  }};
+  for (const Note& note : notes) {
+    GameObject& line = Place(world, "PayNote", &table, {-110.0f, note.y});
+    AddSprite(Place(world, "Symbol", &line, {6.0f, 0.0f}), SymbolPicture(note.symbol),
+              {17.0f, 16.0f});
+    MakeLabel(world, "Text", &line, {17.0f + 100.0f, 0.0f}, note.text,
+              {.FontSize = 9.0f,
+               .Color = kCream,
+               .Align = engine::TextAlign::Left,
+               .Box = {200.0f, 16.0f}});
+  }
+}
+
+void BuildPayTable(World& world, GameController& controller) {
+  GameObject& table = Place(world, "PayTableAmounts", nullptr, {476.0f, 305.5f});
+  AddSprite(table, "paytable_panel", kPayPanelSize);
+  controller.PayTableAmounts = table;
+  for (int kind = 0; kind < kWinKindCount; ++kind) BuildPayRow(world, controller, table, kind);
+  BuildPayNotes(world, table);
 }
 
 void BuildWinWindows(World& world, GameController& controller) {
@@ -172,11 +261,12 @@ void BuildControls(World& world, GameController& controller) {
   controller.TotalBetText = MakeLabel(world, "TotalBetText", nullptr, {236.0f, 146.0f}, "",
                                       {.FontSize = 18.0f, .Face = engine::FontFace::Display});
 
+  // The caption sits between the toggle's two lamps.
   GameObject& auto_spin = Place(world, "AutoSpin", nullptr, {392.0f, 146.0f});
-  AddSprite(auto_spin, "toggle_autospin", {96.0f, 40.0f});
+  AddSprite(auto_spin, "toggle_autospin", {124.0f, 40.0f});
   auto& toggle = auto_spin.AddComponent<engine::Toggle>();
-  toggle.Size = {96.0f, 40.0f};
-  MakeLabel(world, "Text", &auto_spin, {}, "AUTO SPIN",
+  toggle.Size = {124.0f, 40.0f};
+  MakeLabel(world, "Text", &auto_spin, {0.0f, 1.5f}, "AUTO SPIN",
             {.FontSize = 13.0f, .Face = engine::FontFace::Display});
   controller.AutoSpin = toggle;
 
@@ -191,13 +281,65 @@ void BuildControls(World& world, GameController& controller) {
   engine::Button& quit =
       MakeButton(world, "ButtonQuit", nullptr, {566.0f, 439.0f}, {36.0f, 32.0f}, "button_quit");
   quit.OnClick = Bind(controller, &GameController::CLICK_Quit);
+  controller.ButtonQuit = quit;
+}
+
+// The chest cave: the prompt and the running total at the top, a row of chests, each with its
+// amount under it. Everything a MiniGame field points at is named like the field.
+constexpr float kChestPitch = 108.0f;
+constexpr float kChestY = 20.0f;  // from the panel's centre
+constexpr Vec2 kChestSize = {100.0f, 84.0f};
+constexpr float kChestAmountY = -46.0f;  // just under the chest
+
+void BuildChests(World& world, MiniGame& mini, GameObject& panel) {
+  const float first = -kChestPitch * static_cast<float>(tuning::ChestCount - 1) * 0.5f;
+  for (int i = 0; i < tuning::ChestCount; ++i) {
+    const float x = first + kChestPitch * static_cast<float>(i);
+    GameObject& chest = Place(world, engine::Format("Chest{0}", {i}), &panel, {x, kChestY});
+    AddSprite(chest, mini.ChestsFramesSprite.front(), kChestSize);
+    auto& button = chest.AddComponent<engine::Button>();
+    button.Size = kChestSize;
+    button.OnClick = [ref = engine::Ref<MiniGame>(mini), i] {
+      if (MiniGame* game = ref.get()) game->CLICK_Selection(i);
+    };
+    mini.ButtonSelect.emplace_back(chest);
+    mini.WinAmountsText.emplace_back(MakeLabel(
+        world, engine::Format("ChestAmount{0}", {i}), &panel, {x, kChestY + kChestAmountY}, "",
+        {.FontSize = 17.0f, .Color = kWhite, .Face = engine::FontFace::Display}));
+  }
+}
+
+void BuildMiniGame(World& world, GameController& controller) {
+  GameObject& panel = Place(world, "Minigame", nullptr, kScreenCenter);
+  AddSprite(panel, "minigame_panel", {600.0f, 330.0f});
+  panel.AddComponent<engine::InputBlocker>();
+  panel.AddComponent<engine::PanelFader>().Alpha = 0.0f;
+  auto& player = panel.AddComponent<engine::AudioPlayer>();
+  player.Loop = true;
+  MiniGame& mini = panel.AddComponent<MiniGame>();
+  controller.Minigame = mini;
+
+  mini.MusicStart = {"minigame_music"};
+  mini.MusicEnd = {"minigame_end"};
+  mini.SoundBlip = {"blip"};
+  mini.VoiceSounds = {{"voice_eureka"}, {"voice_yippee"}};
+  mini.SOUND_Selection = {"chest_select"};
+  mini.SOUND_EggOpen = {"chest_open"};
+  mini.ChestsFramesSprite = {"chest_closed", "chest_opening", "chest_open"};
+  mini.SmokeTemplate = &SmokeTemplate();
+
+  MakeLabel(world, "MinigameTitle", &panel, {0.0f, 138.0f}, "TREASURE CHESTS",
+            {.FontSize = 20.0f, .Color = kGold, .Face = engine::FontFace::Display});
+  mini.Line1 = MakeLabel(world, "Line1", &panel, {0.0f, 108.0f}, "",
+                         {.FontSize = 22.0f, .Color = kCream, .Face = engine::FontFace::Display});
+  mini.Line1->Owner().AddComponent<engine::PanelFader>().Alpha = 0.0f;
+  mini.Line2 = MakeLabel(world, "Line2", &panel, {0.0f, -118.0f}, "",
+                         {.FontSize = 24.0f, .Color = kGold, .Face = engine::FontFace::Display});
+  BuildChests(world, mini, panel);
 }
 
 void BuildBonusPanels(World& world, GameController& controller) {
-  GameObject& mini = Place(world, "Minigame", nullptr, kScreenCenter);
-  AddSprite(mini, "minigame_panel", {600.0f, 330.0f});
-  mini.AddComponent<engine::InputBlocker>();
-  controller.Minigame = mini.AddComponent<MiniGame>();
+  BuildMiniGame(world, controller);
 
   GameObject& ad_bonus = Place(world, "AdBonus", nullptr, kScreenCenter);
   AddSprite(ad_bonus, "adbonus_panel", {600.0f, 330.0f});

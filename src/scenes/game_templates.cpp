@@ -11,16 +11,19 @@
 #include "scenes/tuning.h"
 #include "screens/confetti_motion.h"
 #include "screens/kill_object.h"
-#include "slot/symbols.h"
+#include "screens/smoke_puff.h"
+#include "slot/rules/symbols.h"
 
 namespace game {
 namespace {
 
 using namespace scene_kit;
 
-// Symbol art is drawn at twice the cell size: cells are shown at half scale. Picture names
-// stay within 15 characters, so the nine cells made every spin step allocate no text.
-constexpr engine::Vec2 kSymbolArtSize = {170.0f, 160.0f};
+// Symbol art is drawn at twice the cell size: cells are shown at half scale. At this size a
+// symbol on the top or bottom row (45 units from the centre row) stands whole inside the reel
+// window's 150 units. Picture names stay within 15 characters, so the nine cells made every
+// spin step allocate no text.
+constexpr engine::Vec2 kSymbolArtSize = {132.0f, 124.0f};
 
 constexpr std::array<std::string_view, kSymbolCodeCount> kSymbolPictures = {
     "",                 // 0 blank
@@ -84,6 +87,13 @@ void BuildConfetti(engine::GameObject& root) {
   }
 }
 
+// A puff of dust where a chest bursts open; it swells, rises and fades, then goes.
+void BuildSmoke(engine::GameObject& root) {
+  root.AddComponent<KillObject>().KillTime = tuning::SmokeLifetime;
+  root.AddComponent<SmokePuff>().Lifetime = tuning::SmokeLifetime;
+  AddSprite(root, "smoke_puff", {64.0f, 64.0f});
+}
+
 void BuildOptions(engine::GameObject& root) {
   engine::World& world = root.GetWorld();
   root.AddComponent<engine::InputBlocker>();
@@ -114,6 +124,11 @@ const engine::Template& ConfettiTemplate() {
   static const engine::Template burst{
       .Name = "Confetti", .Build = BuildConfetti, .LocalPosition = {169.0f, 330.0f}};
   return burst;
+}
+
+const engine::Template& SmokeTemplate() {
+  static const engine::Template puff{.Name = "Smoke", .Build = BuildSmoke};
+  return puff;
 }
 
 // The window itself, with its switches, comes with the options screen; until then it opens and

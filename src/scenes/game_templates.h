@@ -1,5 +1,6 @@
-// The templates of the game scene: one reel cell per symbol code, the confetti burst and the
-// options window. Each returns a template that lives for the whole program.
+// The templates of the game scene: one reel cell per symbol code, the confetti burst, the smoke
+// puff of an opening chest and the options window. Each returns a template that lives for the whole
+// program.
 #pragma once
 
 #include <span>
@@ -12,6 +13,7 @@ namespace game {
 // an empty cell.
 std::span<const engine::Template> SymbolTemplates();
 const engine::Template& ConfettiTemplate();
+const engine::Template& SmokeTemplate();
 const engine::Template& OptionsTemplate();
 
 // The picture of a symbol code, empty for codes that show nothing.

@@ -13,7 +13,7 @@
 
 #include "engine/headless.h"
 #include "slot/game_controller.h"
-#include "slot/symbols.h"
+#include "slot/rules/symbols.h"
 
 namespace game {
 

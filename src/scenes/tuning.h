@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "slot/symbols.h"
+#include "slot/rules/symbols.h"
 
 namespace game::tuning {
 
@@ -29,5 +29,11 @@ inline constexpr int32_t WildAmount = 2;
 
 // How long a confetti burst stays on screen.
 inline constexpr float ConfettiLifetime = 2.5f;
+
+// How long the smoke of an opening chest lingers.
+inline constexpr float SmokeLifetime = 0.8f;
+
+// The chests of the mini game (3 to 5; three are picked).
+inline constexpr int ChestCount = 5;
 
 }  // namespace game::tuning

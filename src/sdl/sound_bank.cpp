@@ -35,6 +35,7 @@ using synth::Placement;
 using synth::Resonator;
 using synth::Saw;
 using synth::Sine;
+using synth::Square;
 using synth::Strike;
 using synth::Triangle;
 
@@ -130,6 +131,31 @@ void AddTimpani(Mixer& mix, double start, float midi, float gain) {
   AddNoiseBurst(mix, start, hz * 4.0f, 1.0f, 0.001f, 0.06f, 91, {gain * 0.3f, -0.1f});
 }
 
+// A hinge's creak: the stick-slip clicks of dry wood (a narrow pulse whose rate stutters and
+// climbs as the lid swings) ringing the lid's resonances.
+void AddCreak(Mixer& mix, double start, float seconds, float from_hz, float to_hz, uint32_t seed,
+              Placement where) {
+  constexpr float kWidth = 0.06f;
+  Square slips(from_hz);
+  slips.SetWidth(kWidth);
+  Glide rate(from_hz, to_hz, seconds, synth::kControlRate);
+  Noise stutter(seed);
+  OnePole smooth_stutter(480.0f);  // read at the control rate, so it wanders at about 15 Hz
+  std::array<Resonator, 3> wood{Resonator(520.0f, 7.0f), Resonator(1240.0f, 9.0f),
+                                Resonator(2650.0f, 8.0f)};
+  Adsr level({.Attack = 0.03f, .Decay = 0.1f, .Sustain = 0.8f, .Release = 0.05f}, seconds - 0.05f);
+  ControlRate control;
+  mix.Add(At(start), At(seconds), where, [=]() mutable {
+    if (control.Tick()) {
+      slips.SetFrequency(rate.Next() * (1.0f + 2.5f * smooth_stutter.LowPass(stutter.Next())));
+    }
+    const float click = slips.Next() - (2.0f * kWidth - 1.0f);  // without the pulse's offset
+    return (wood[0].BandPass(click) + 0.8f * wood[1].BandPass(click) +
+            0.5f * wood[2].BandPass(click)) *
+           level.Next();
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pitched instruments.
 
@@ -177,6 +203,27 @@ std::vector<float> PluckTake(float midi, int frames) {
 
 void AddPluck(Mixer& mix, double start, float midi, float decay, Placement where) {
   mix.AddTake(At(start), PluckTake(midi, At(decay)), where);
+}
+
+// The banjo: a string picked near the bridge, whose wave is a narrow pulse (the difference of
+// two saws a fifth of a cycle out of step) over a plain saw, through a resonant low-pass that
+// snaps shut just after the pick, which is the twang, then the drum head's nasal ring. The note
+// dies within its take, as a banjo's does.
+std::vector<float> BanjoTake(float midi, int frames) {
+  const float hz = MidiToHz(midi);
+  const float bright = std::min(hz * 14.0f, 11000.0f);
+  Saw string(hz, 0.0f);
+  Saw shadow(hz, 0.2f);
+  Resonator tone(bright, 1.6f);
+  Glide cutoff(bright, hz * 3.0f, 0.1f, synth::kControlRate);
+  Resonator head(1800.0f, 2.0f);
+  Strike level(0.0015f, static_cast<float>(frames) / synth::kRate);
+  ControlRate control;
+  return synth::RenderTake(frames, [=]() mutable {
+    if (control.Tick()) tone.Tune(cutoff.Next(), 1.6f);
+    const float twang = tone.LowPass(1.6f * string.Next() - shadow.Next());
+    return (twang + 0.6f * head.BandPass(twang)) * level.Next();
+  });
 }
 
 // Brass: pairs of detuned saws through a low-pass that flares open on the attack (the "blat")
@@ -313,6 +360,9 @@ constexpr Vowel kAh{730.0f, 1090.0f, 2440.0f};
 constexpr Vowel kAw{570.0f, 840.0f, 2410.0f};
 constexpr Vowel kUh{640.0f, 1190.0f, 2390.0f};
 constexpr Vowel kOo{440.0f, 1020.0f, 2240.0f};
+constexpr Vowel kOoh{300.0f, 870.0f, 2240.0f};  // the rounder "oo" of "you"
+// An "r": the third formant drops to meet the second.
+constexpr Vowel kEr{420.0f, 1300.0f, 1650.0f};
 
 struct VoiceKey {
   float Time;
@@ -532,6 +582,47 @@ Pcm VoiceHowdy() {
   return Voice(kKeys);
 }
 
+// "eu-RE-ka!": a "y" gliding into "oo", an "r" into the high, stressed "RE", a closed "k" that
+// bursts with a puff of air, and a falling "ka!".
+Pcm VoiceEureka() {
+  constexpr std::array<VoiceKey, 16> kKeys{{{0.00f, 200.0f, kEe, 0.0f, 0.0f},
+                                            {0.03f, 210.0f, kEe, 0.6f, 0.0f},
+                                            {0.09f, 220.0f, kOoh, 0.85f, 0.0f},
+                                            {0.16f, 225.0f, kOoh, 0.8f, 0.0f},
+                                            {0.21f, 240.0f, kEr, 0.75f, 0.0f},
+                                            {0.26f, 330.0f, kEe, 1.0f, 0.0f},
+                                            {0.38f, 345.0f, kEe, 1.0f, 0.0f},
+                                            {0.42f, 320.0f, kEe, 0.9f, 0.0f},
+                                            {0.45f, 310.0f, kEe, 0.0f, 0.0f},
+                                            {0.50f, 300.0f, kEe, 0.0f, 1.0f},
+                                            {0.51f, 300.0f, kEe, 0.4f, 1.0f},
+                                            {0.54f, 300.0f, kAh, 0.2f, 0.8f},
+                                            {0.57f, 290.0f, kAh, 1.4f, 0.05f},
+                                            {0.72f, 235.0f, kUh, 1.2f, 0.0f},
+                                            {0.84f, 200.0f, kUh, 0.0f, 0.1f},
+                                            {0.88f, 200.0f, kUh, 0.0f, 0.0f}}};
+  return Voice(kKeys);
+}
+
+// "yip-PEE!": a short "yip" shut by the "p", a puff as it opens, and a long "PEE" that whoops up
+// and falls away.
+Pcm VoiceYippee() {
+  constexpr std::array<VoiceKey, 13> kKeys{{{0.00f, 230.0f, kEe, 0.0f, 0.0f},
+                                            {0.03f, 240.0f, kEe, 0.7f, 0.0f},
+                                            {0.07f, 262.0f, kIh, 0.9f, 0.0f},
+                                            {0.14f, 270.0f, kIh, 0.85f, 0.0f},
+                                            {0.17f, 280.0f, kIh, 0.0f, 0.0f},
+                                            {0.22f, 370.0f, kEe, 0.0f, 1.0f},
+                                            {0.23f, 370.0f, kEe, 0.3f, 1.0f},
+                                            {0.27f, 390.0f, kEe, 1.0f, 0.05f},
+                                            {0.40f, 470.0f, kEe, 1.0f, 0.0f},
+                                            {0.52f, 440.0f, kEe, 0.95f, 0.0f},
+                                            {0.63f, 360.0f, kEe, 0.6f, 0.0f},
+                                            {0.70f, 330.0f, kEe, 0.0f, 0.0f},
+                                            {0.74f, 330.0f, kEe, 0.0f, 0.0f}}};
+  return Voice(kKeys);
+}
+
 // The bugle call every fanfare opens with: a triplet climbing to the chord.
 void AddPickup(Mixer& mix) {
   constexpr std::array<float, 3> kNotes{67.0f, 72.0f, 76.0f};
@@ -610,6 +701,45 @@ Pcm MoveUp() {
     const float pan = -0.4f + 0.2f * static_cast<float>(i);
     AddPluck(mix, 0.07 * static_cast<double>(i), kNotes[i], 0.2f, {0.45f, pan});
   }
+  return mix.Finish(kPeakDbfs);
+}
+
+// A chest's lid: the hinge creaks as it lifts, the lid thunks back against the chest, and the
+// coins inside catch the light.
+Pcm ChestOpen() {
+  Mixer mix(At(0.9), false);
+  AddCreak(mix, 0.0, 0.3f, 45.0f, 110.0f, 701, {0.9f, -0.15f});
+  AddKnock(mix, 0.3, 150.0f, 62.0f, 0.2f, {1.0f, 0.0f});
+  AddKnock(mix, 0.3, 420.0f, 300.0f, 0.05f, {0.35f, 0.05f});
+  AddNoiseBurst(mix, 0.3, 750.0f, 0.8f, 0.0008f, 0.06f, 702, {0.6f, 0.0f});
+  AddCoins(mix, 7, 0.36, 0.68);
+  AddChime(mix, 0.38, 96.0f, 0.35f, {0.1f, 0.3f});  // a glint over the coins
+  return mix.Finish(kPeakDbfs);
+}
+
+// Picking a chest: the tap of a finger and two bright chime notes a fourth apart.
+Pcm ChestSelect() {
+  Mixer mix(At(0.28), false);
+  AddNoiseBurst(mix, 0.0, 4800.0f, 1.2f, 0.0003f, 0.012f, 711, {0.45f, 0.0f});
+  AddChime(mix, 0.0, 88.0f, 0.16f, {0.5f, -0.1f});
+  AddChime(mix, 0.045, 93.0f, 0.22f, {0.55f, 0.1f});
+  return mix.Finish(kPeakDbfs);
+}
+
+// A count tick: a soft sine with a little octave, dipping a little in pitch as it fades.
+Pcm Blip() {
+  constexpr float kHz = 1046.5f;  // C6
+  Mixer mix(At(0.08), false);
+  Sine tone(kHz);
+  Sine octave(kHz * 2.0f);
+  Glide pitch(1.0f, synth::CentsToRatio(-40.0f), 0.06f);
+  Strike level(0.004f, 0.065f);
+  mix.Add(0, mix.Frames(), {1.0f, 0.0f}, [=]() mutable {
+    const float bend = pitch.Next();
+    tone.SetFrequency(kHz * bend);
+    octave.SetFrequency(2.0f * kHz * bend);
+    return (tone.Next() + 0.15f * octave.Next()) * level.Next();
+  });
   return mix.Finish(kPeakDbfs);
 }
 
@@ -728,6 +858,139 @@ Pcm MusicSaloon() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The treasure-hunt tune of the chest-pick bonus: four bars in A minor (the relative minor of
+// the saloon's C) in straight eighths, not the saloon's shuffle. A banjo picks a sneaky staccato
+// line over a walking bass, muted banjo chords answer on the back beats, and a shaker and a
+// brush keep time. The last bar sits on E7, so the loop turns home into its first bar.
+
+constexpr int kHuntBars = 4;
+constexpr double kSixteenth = kBeat / 4.0;
+
+struct HuntBar {
+  std::array<int, 4> Walk;   // the bass, a note a beat
+  std::array<int, 3> Chuck;  // the chord on beats two and four
+};
+
+constexpr std::array<HuntBar, kHuntBars> kHuntHarmony{{
+    {{45, 48, 52, 49}, {57, 60, 64}},  // Am, C sharp leading up to D
+    {{50, 53, 45, 44}, {57, 62, 65}},  // Dm, G sharp leading up to A
+    {{45, 43, 42, 41}, {57, 60, 64}},  // Am, walking down to E
+    {{40, 44, 47, 44}, {56, 59, 62}},  // E7, whose G sharp leads home to the first A
+}};
+
+struct PickedNote {
+  int Bar;
+  int Sixteenth;  // where it starts in the bar
+  int Midi;
+};
+
+// The first two bars ask the same question a fourth apart, the third climbs to the top C, and
+// the fourth picks its way round the E7 back to the first A.
+constexpr PickedNote kHuntTune[] = {
+    {0, 0, 69},  {0, 2, 72},  {0, 4, 76},  {0, 6, 74},  {0, 7, 72},  {0, 8, 71},
+    {0, 10, 72}, {0, 12, 69}, {1, 0, 74},  {1, 2, 77},  {1, 4, 81},  {1, 6, 79},
+    {1, 7, 77},  {1, 8, 76},  {1, 10, 77}, {1, 12, 74}, {2, 0, 72},  {2, 2, 76},
+    {2, 4, 81},  {2, 6, 84},  {2, 8, 83},  {2, 9, 81},  {2, 10, 80}, {2, 11, 81},
+    {2, 12, 76}, {2, 14, 77}, {3, 0, 76},  {3, 2, 68},  {3, 4, 71},  {3, 6, 74},
+    {3, 8, 77},  {3, 9, 76},  {3, 10, 74}, {3, 11, 71}, {3, 12, 68}, {3, 14, 71},
+};
+
+constexpr double kBanjoRing = 0.3;   // every picked note, long or short: a banjo does not sustain
+constexpr double kChuckRing = 0.12;  // the chords are muted by the picking hand
+constexpr double kStrum = 0.008;     // between the strings of a strummed chord
+
+double SixteenthTime(int bar, int sixteenth) {
+  return bar * 4 * kBeat + sixteenth * kSixteenth;
+}
+
+// A shaker's grain of beads, and a brush's swish across the snare head.
+std::vector<float> ShakerTake(uint32_t seed) {
+  Noise noise(seed);
+  Resonator beads(5500.0f, 0.7f);
+  Strike level(0.012f, 0.07f);
+  return synth::RenderTake(At(0.085),
+                           [=]() mutable { return beads.HighPass(noise.Next()) * level.Next(); });
+}
+
+std::vector<float> BrushTake() {
+  Noise noise(903);
+  Resonator head(2600.0f, 0.5f);
+  Strike level(0.02f, 0.2f);
+  return synth::RenderTake(At(0.22),
+                           [=]() mutable { return head.BandPass(noise.Next()) * level.Next(); });
+}
+
+void AddHuntBeat(Mixer& mix) {
+  const std::array<std::vector<float>, 2> shakes{ShakerTake(901), ShakerTake(902)};
+  const std::vector<float> brush = BrushTake();
+  for (int eighth = 0; eighth < kHuntBars * 8; ++eighth) {
+    const bool off_beat = eighth % 2 == 1;
+    mix.AddTake(At(eighth * kBeat / 2.0), shakes[off_beat ? 1 : 0], {off_beat ? 0.5f : 0.3f, 0.4f});
+  }
+  for (int beat = 1; beat < kHuntBars * 4; beat += 2) {
+    mix.AddTake(At(beat * kBeat), brush, {0.75f, -0.2f});
+  }
+}
+
+void AddHuntBand(NoteCache& banjo, NoteCache& bass) {
+  for (int bar = 0; bar < kHuntBars; ++bar) {
+    const HuntBar& harmony = kHuntHarmony[static_cast<size_t>(bar)];
+    for (int beat = 0; beat < 4; ++beat) {
+      const double at = (bar * 4 + beat) * kBeat;
+      bass.Play(at, 0.55, harmony.Walk[static_cast<size_t>(beat)], {0.55f, 0.0f});
+      if (beat % 2 == 0) continue;
+      for (size_t string = 0; string < harmony.Chuck.size(); ++string) {
+        banjo.Play(at + kStrum * static_cast<double>(string), kChuckRing, harmony.Chuck[string],
+                   {0.28f, -0.35f});
+      }
+    }
+  }
+  for (const PickedNote& note : kHuntTune) {
+    const float accent = note.Sixteenth % 8 == 0 ? 0.5f : note.Sixteenth % 4 == 0 ? 0.42f : 0.34f;
+    banjo.Play(SixteenthTime(note.Bar, note.Sixteenth), kBanjoRing, note.Midi, {accent, 0.25f});
+  }
+}
+
+Pcm MinigameMusic() {
+  Mixer mix(At(kHuntBars * 4 * kBeat), true);
+  NoteCache banjo(mix, BanjoTake);
+  NoteCache bass(mix, PluckTake);
+  AddHuntBand(banjo, bass);
+  AddHuntBeat(mix);
+  return mix.Finish(kPeakDbfs);
+}
+
+// The bonus game's send-off, a small cousin of the big-win fanfares: the banjo and a chime run
+// up out of the tune's A minor over a snare roll and land on a C major chord of brass, strummed
+// banjo and chimes, with a timpani and a cymbal.
+Pcm MinigameEnd() {
+  constexpr double kLand = 0.5;
+  constexpr std::array<float, 8> kRun{69.0f, 71.0f, 72.0f, 74.0f, 76.0f, 77.0f, 79.0f, 83.0f};
+  Mixer mix(At(2.2), false);
+  for (size_t i = 0; i < kRun.size(); ++i) {
+    const double at = kSixteenth / 2.0 * static_cast<double>(i);
+    const float pan = -0.35f + 0.1f * static_cast<float>(i);
+    mix.AddTake(At(at), BanjoTake(kRun[i], At(0.2)), {0.45f, pan});
+    AddChime(mix, at, kRun[i] + 12.0f, 0.2f, {0.16f, -pan});
+  }
+  AddSnareRoll(mix, 0.0, kLand, 0.1f, 0.35f);
+  AddBrassChord(mix, kLand, 1.0f, std::array{60.0f, 64.0f, 67.0f, 72.0f}, 0.4f);
+  constexpr std::array<float, 4> kStrummed{60.0f, 64.0f, 67.0f, 72.0f};
+  for (size_t i = 0; i < kStrummed.size(); ++i) {
+    mix.AddTake(At(kLand + 0.015 * static_cast<double>(i)), BanjoTake(kStrummed[i], At(0.45)),
+                {0.28f, 0.2f});
+  }
+  constexpr std::array<float, 4> kSparkle{84.0f, 88.0f, 91.0f, 96.0f};
+  for (size_t i = 0; i < kSparkle.size(); ++i) {
+    AddChime(mix, kLand + 0.05 * static_cast<double>(i), kSparkle[i], 0.6f,
+             {0.2f, -0.3f + 0.2f * static_cast<float>(i)});
+  }
+  AddTimpani(mix, kLand, 36.0f, 0.8f);
+  AddCymbal(mix, kLand, 0.3f, 1.6f);
+  return mix.Finish(kPeakDbfs);
+}
+
+// ---------------------------------------------------------------------------------------------
 
 struct ClipRecipe {
   std::string_view Name;
@@ -749,6 +1012,13 @@ constexpr ClipRecipe kClips[] = {
     {"bigwin_epic", BigWinEpic},
     {"move_up", MoveUp},
     {"music_saloon", MusicSaloon},
+    {"minigame_music", MinigameMusic},
+    {"minigame_end", MinigameEnd},
+    {"chest_open", ChestOpen},
+    {"chest_select", ChestSelect},
+    {"blip", Blip},
+    {"voice_eureka", VoiceEureka},
+    {"voice_yippee", VoiceYippee},
 };
 
 constexpr auto kClipNames = [] {

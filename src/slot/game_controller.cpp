@@ -73,8 +73,14 @@ void GameController::Start() {
 
 // --- Balance count --------------------------------------------------------------------------
 
+int64_t GameController::ExactTickets() {
+  return balance_.Exact(GlobalVars::Get().Tickets);
+}
+
 void GameController::DecTickets(int32_t Amount) {
-  if (balance_.Exact() - Amount < 100) WriteBalance(balance_.Jump(100));
+  if (ExactTickets() - Amount < 100) {
+    WriteBalance(balance_.Jump(GlobalVars::Get().Tickets, 100));
+  }
   StartCount(BalanceCount::Key::Charge, -int64_t{Amount});
 }
 
@@ -83,22 +89,18 @@ void GameController::IncTickets(int32_t Amount) {
 }
 
 void GameController::StartCount(BalanceCount::Key key, int64_t delta) {
-  balance_.Start(key, delta);
+  balance_.Start(GlobalVars::Get().Tickets, key, delta);
   // The tween's first progress call, made inside Start, is the count's first write.
-  const Ref<GameController> self(this);
   GetWorld().GetTweens().Start({
       .Key = KeyText(key),
+      .Owner = this,
       .From = 0.0f,
       .To = 1.0f,
       .Seconds = 1.0f,
-      .OnProgress =
-          [self, key](float fraction) {
-            if (self) self->WriteBalance(self->balance_.Advance(key, fraction));
-          },
+      .OnProgress = [this, key](float fraction) { WriteBalance(balance_.Advance(key, fraction)); },
       .OnComplete =
-          [self, key] {
-            if (!self) return;
-            self->WriteBalance(self->balance_.End(key));
+          [this, key] {
+            WriteBalance(balance_.End(key));
             GlobalVars::Get().Save();
           },
   });
@@ -115,12 +117,16 @@ void GameController::FinishCountsNow() {
   engine::Tweens& tweens = GetWorld().GetTweens();
   tweens.Stop(KeyText(BalanceCount::Key::Charge));
   tweens.Stop(KeyText(BalanceCount::Key::Credit));
-  WriteBalance(balance_.FinishNow());
+  WriteBalance(balance_.FinishNow(GlobalVars::Get().Tickets));
   GlobalVars::Get().Save();
 }
 
 void GameController::OnApplicationPause() {
   FinishCountsNow();
+}
+
+void GameController::OnApplicationQuit() {
+  SettleNow();
 }
 
 void GameController::OnDestroy() {
@@ -136,7 +142,7 @@ void GameController::UpdateBetButton() {
     engine::FormatTo(total->Text, "Total Bet: {0}", {5 * int64_t{bet}});
   }
   if (auto* per_line = BetText.get()) engine::FormatTo(per_line->Text, "{0}", {bet});
-  if (vars.Tickets >= 5 * int64_t{bet}) SetSpinButtonInteractable(true);
+  if (ExactTickets() >= 5 * int64_t{bet}) SetSpinButtonInteractable(true);
   for (std::size_t i = 0; i < PayTableAmountsText.size(); ++i) {
     const int32_t factor = GetWinAmount(static_cast<Wins>(i));
     if (auto* label = PayTableAmountsText[i].get()) {
@@ -166,6 +172,10 @@ void GameController::CLICK_Bet() {
 void GameController::SetBetButtonsInteractable(bool interactable) {
   if (auto* raise = Button_RaiseBet.get()) raise->Interactable = interactable;
   if (auto* lower = Button_LowerBet.get()) lower->Interactable = interactable;
+}
+
+void GameController::SetQuitInteractable(bool interactable) {
+  if (auto* quit = ButtonQuit.get()) quit->Interactable = interactable;
 }
 
 void GameController::SetSpinButtonInteractable(bool interactable) {

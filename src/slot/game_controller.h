@@ -9,18 +9,34 @@
 //   slot/spin_cycle.cpp        the press, the spin clock, the stops, evaluation, next spin
 //   slot/landing.cpp           the landing bounce and the move-up feature
 //   state/game_timers.cpp      the per-frame daily-bonus and ad-offer timers
-//   wins/line_wins.cpp         the win presentation
+//   slot/settle.cpp            settling a spin at once when the application closes
+//   wins/line_wins.cpp         the line-by-line win display
+//   wins/total_win.cpp         the total of a multi-line win
+//   wins/big_win.cpp           grading a win and the big-win celebration
+//   wins/hand_off.cpp          the one hand-off at the end of every presentation
 //   bonus/bonus_handlers.cpp   the mini-game and ad-bonus hand-offs
 //
 // Fields keep the order of the machine's data model. The first group is set by the scene and
 // only read here; the rest is working state, public so tests and tools can read it, written
 // only by the controller. Everything runs on the main thread: the spin clock from FixedUpdate,
 // the per-frame timers from Update, everything else from button handlers and tween callbacks.
-// Tween callbacks hold the controller by Ref, so a callback outliving its scene does nothing.
+// Every tween the controller starts names it as its owner, so a callback never runs once the
+// scene is gone.
+//
+// Rules it keeps beyond the machine's own:
+// - What a charged spin owes is never lost: the quit button stays locked from the press until
+//   NextSpin gives the controls back, and SettleNow() (the application closing) draws the
+//   remaining stops as the cycle would, credits the win and finishes a mini game that was asked
+//   for or is running, with random picks for the picks left.
+// - Every presentation hands off exactly once, when all its parts (the line display or total,
+//   and the celebration) have ended: to the mini game when the spin asked for it, else NextSpin.
+// - Whether the balance covers a spin is judged on the exact balance, never on the value a
+//   running count shows.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +44,11 @@
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "engine/template.h"
+#include "engine/tween.h"
 #include "engine/widgets.h"
-#include "slot/balance_count.h"
-#include "slot/line_evaluation.h"
-#include "slot/symbols.h"
+#include "slot/rules/balance_count.h"
+#include "slot/rules/line_evaluation.h"
+#include "slot/rules/symbols.h"
 
 namespace game {
 
@@ -82,6 +99,8 @@ class GameController : public engine::Component, public SymbolCodes {
   engine::AudioClip SOUND_MoveUp;
   const engine::Template* Confetti = nullptr;
   std::vector<int32_t> PayTableWins;  // indexed by Wins
+  // Ours beyond the machine's data model: the quit button, locked while a spin is owed.
+  Ref<engine::Button> ButtonQuit;
 
   // --- Working state ----------------------------------------------------------------------
   Ref<engine::AudioPlayer> SoundPlayer;  // the controller's own player, found at start-up
@@ -169,17 +188,39 @@ class GameController : public engine::Component, public SymbolCodes {
   void DoMoveUp2();
   void DoMoveUp3();
 
-  // --- Win presentation, bonus games and timers -------------------------------------------
+  // --- Win presentation ------------------------------------------------------------------
   void DoWins(int32_t Which);
+  void ShowWinTextWindow(int32_t Which, int32_t Line, int32_t WinAmount, bool Done);
+  void DONE_FlashWin(int32_t Which);
+  void DONE_LastWin();
+  bool DisplayWinEffect();
+  void ProcessBigWinWindow();
+  void ShowTotalWinTextWindow();
+  void DONE_TotalWin();
+
+  // --- Bonus games and timers -------------------------------------------------------------
   void DONE_Minigame(int32_t Win);
   void DONE_MessageBox(int32_t Answer);
   void DONE_MessageBox_Bonus(int32_t Answer);
+
+  // --- Settling and automation ------------------------------------------------------------
+  // Settles at once, by the machine's own rules, everything the player is owed: a spin still
+  // moving or landing, a win not yet credited, a mini game asked for or under way. The
+  // presentation is dropped. The balance counts it starts are finished by the pause that
+  // follows (World::ApplicationQuit), or by FinishCountsNow.
+  void SettleNow();
+  // The next charged spin stops at these positions (0 to 25) after its normal moves, without
+  // drawing its stops: scripts use it to put a chosen window on the reels.
+  void SetNextStops(int32_t stop1, int32_t stop2, int32_t stop3);
+  // The exact balance, counts included, that the press and auto spin compare the bet with.
+  int64_t ExactTickets();
 
  protected:
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
   void OnApplicationPause() override;
+  void OnApplicationQuit() override;
   void OnDestroy() override;
 
  private:
@@ -200,24 +241,48 @@ class GameController : public engine::Component, public SymbolCodes {
   void FinishCountsNow();
   void SetBetButtonsInteractable(bool interactable);
   void SetSpinButtonInteractable(bool interactable);
+  void SetQuitInteractable(bool interactable);
 
   // Reels, evaluation and landing (reels.cpp, paylines.cpp, landing.cpp).
   ReelView ViewOf(int32_t reel);
   ReelWindow Window(bool use_reel_stop) const;
+  void ApplyLine(int32_t Line, const LineOutcome& outcome, bool UseReelStop);
   bool KeepMultiplier(TestResult test);
   PayRules Rules() const;
   void RedrawSpinningReels();
   void StopReel(int32_t reel);
+  int32_t NextStop(int32_t reel);
+  void DrawStopsAfter(int32_t reel);
   void SecondDrawForReel3();
+  void EvaluateSpin();
   void StartLanding(int32_t base_slot);
   void StartLandingHalf(int32_t slot, bool down);
   void LandingEnded(int32_t slot);
   void DoMoveUp(int32_t reel);
 
+  // Win presentation (wins/).
+  void StartPaylineSteps(int32_t Line);
+  void FadeWinText(std::string_view key, float from, float to, float seconds,
+                   engine::Tweens::Completion then);
+  void CreditWin();
+  void ClearPreviousPresentation();
+  void StopPresentation();
+  void BeginPresentationPart();
+  void EndPresentationPart();
+  void HandOff();
+
   // Mini-game hand-off shared by the spin's end and the win presentation.
   void BeginMiniGame(bool with_voice);
 
+  // Settling (settle.cpp).
+  void SettleSpin();
+
   BalanceCount balance_;
+  std::optional<std::array<int32_t, 3>> next_stops_;  // for the next charged spin
+  std::optional<std::array<int32_t, 3>> spin_stops_;  // the running spin's
+  std::array<bool, 3> landing_{};                     // a reel has stopped, its landing runs on
+  bool win_owed_ = false;                             // a win evaluated and not yet credited
+  int32_t presentation_parts_ = 0;                    // parts of the presentation still running
 };
 
 }  // namespace game

@@ -5,10 +5,9 @@
 // every frame, so they move whatever cell the slot holds by then (a move-up redraws the reel
 // mid-spin of another). The end of a reel's upper cell runs its move-up; the end of slot 9
 // also ends the spin.
-#include "engine/format.h"
 #include "engine/world.h"
 #include "slot/game_controller.h"
-#include "slot/reel_model.h"
+#include "slot/rules/reel_model.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -29,26 +28,24 @@ void GameController::StartLandingHalf(int32_t slot, bool down) {
   const engine::GameObject* cell = ReelSpots[index].get();
   const float from = cell != nullptr ? cell->LocalPosition().y : 0.0f;
   const float to = down ? from - LandingDepth : from + LandingDepth;
-  const Ref<GameController> self(this);
   GetWorld().GetTweens().Start({
-      .Key = engine::Format("MoveReel{0}Down", {slot}),
+      .Key = engine::TweenKey::Numbered("MoveReel", slot, "Down"),
+      .Owner = this,
       .From = from,
       .To = to,
       .Seconds = BounceTime,
       .OnProgress =
-          [self, index](float y) {
-            if (!self) return;
-            if (auto* now = self->ReelSpots[index].get()) {
+          [this, index](float y) {
+            if (auto* now = ReelSpots[index].get()) {
               now->SetLocalPosition({now->LocalPosition().x, y});
             }
           },
       .OnComplete =
-          [self, slot, down] {
-            if (!self) return;
+          [this, slot, down] {
             if (down) {
-              self->StartLandingHalf(slot, false);
+              StartLandingHalf(slot, false);
             } else {
-              self->LandingEnded(slot);
+              LandingEnded(slot);
             }
           },
   });
@@ -57,12 +54,15 @@ void GameController::StartLandingHalf(int32_t slot, bool down) {
 void GameController::LandingEnded(int32_t slot) {
   switch (slot) {
     case 3:
+      landing_[0] = false;
       DoMoveUp1();
       break;
     case 6:
+      landing_[1] = false;
       DoMoveUp2();
       break;
     case 9:
+      landing_[2] = false;
       DoMoveUp3();
       FinishSpin();
       break;

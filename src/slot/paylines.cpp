@@ -20,7 +20,12 @@ PayRules GameController::Rules() const {
 
 void GameController::CheckWin(int32_t Line, bool UseReelStop) {
   engine::Check(Line >= 1 && Line <= kLineCount, "paylines run from 1 to 5");
-  const LineOutcome outcome = EvaluateLine(ReadLine(Window(UseReelStop), Line), Line, Rules());
+  ApplyLine(Line, EvaluateLine(ReadLine(Window(UseReelStop), Line), Line, Rules()), UseReelStop);
+}
+
+// What one line's outcome writes into the controller, for CheckWin, the spin's evaluation and
+// the test score alike.
+void GameController::ApplyLine(int32_t Line, const LineOutcome& outcome, bool UseReelStop) {
   Multiplier = outcome.Multiplier;
   switch (outcome.Result) {
     case LineResult::MiniGame:
@@ -68,16 +73,16 @@ bool GameController::Check1Kind(int32_t Type, int32_t Type1, int32_t Type2, int3
   return KeepMultiplier(game::Check1Kind(Type, {Type1, Type2, Type3}, IncludeWild, WildAmount));
 }
 
+// The score is the rules' own; the lines are still applied for what they write (the kinds, the
+// multiplier, a spin-to-win request), as the machine's test run does.
 int32_t GameController::GetTestWin() {
-  WinCoins = 0;
-  int32_t total = 0;
+  const WindowOutcome outcome = EvaluateWindow(Window(true), Rules());
   for (int32_t line = 1; line <= kLineCount; ++line) {
-    CheckWin(line, true);
-    if (WinCoins > 0) total += WinCoins;
-    WinCoins = 0;
+    ApplyLine(line, outcome[static_cast<std::size_t>(line - 1)], true);
   }
+  WinCoins = 0;
   NeedsMiniGame = false;
-  return total;
+  return TestWinScore(outcome);
 }
 
 }  // namespace game

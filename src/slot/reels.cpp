@@ -5,7 +5,7 @@
 #include "engine/check.h"
 #include "engine/world.h"
 #include "slot/game_controller.h"
-#include "slot/reel_model.h"
+#include "slot/rules/reel_model.h"
 
 namespace game {
 namespace {

@@ -6,6 +6,8 @@
 // drawn when the reel before it stops; reel 3's stop gets a second draw that keeps the
 // lower-paying of two in 74 spins of 100. The end of reel 3's landing calls FinishSpin, and
 // every path after a spin comes back to NextSpin.
+#include <utility>
+
 #include "engine/check.h"
 #include "engine/random.h"
 #include "engine/world.h"
@@ -36,19 +38,25 @@ void GameController::CLICK_Spin() {
   PlaySound(ButtonSound);
   GlobalVars& vars = GlobalVars::Get();
   const int32_t total_bet = TotalBet();
-  if (vars.Tickets < total_bet) {
+  // The balance with every running count at its end: a credit still counting up is the
+  // player's already.
+  if (ExactTickets() < total_bet) {
     SetSpinButtonInteractable(false);
     SetBetButtonsInteractable(true);
     return;
   }
   if (SpinTillWin) {
     // A run's spins are charged at once, without a count; the label waits for the next count.
-    vars.Tickets = balance_.Jump(-int64_t{total_bet});
+    vars.Tickets = balance_.Jump(vars.Tickets, -int64_t{total_bet});
   } else {
     DecTickets(total_bet);
   }
   SetBetButtonsInteractable(false);
   SetSpinButtonInteractable(false);
+  SetQuitInteractable(false);  // the spin is charged: it is owed its outcome
+  ClearPreviousPresentation();
+  spin_stops_ = std::exchange(next_stops_, std::nullopt);
+  landing_ = {};
   NeedsMiniGame = false;
   ReelsSpinning = true;
   engine::AudioPlayer& player = Player();
@@ -59,7 +67,7 @@ void GameController::CLICK_Spin() {
   SmoothSpin = 0;
   JustMoveCount = 12 + world.Random().Range(0, 12);
   ReelSpinning1 = ReelSpinning2 = ReelSpinning3 = true;
-  ReelStop1 = GetReelStop(1);
+  ReelStop1 = NextStop(1);
   ReelStop2 = -1;
   ReelStop3 = -1;
   Multiplier = 1;
@@ -96,17 +104,38 @@ void GameController::UpdateSpin() {
   // The three checks follow one another, so a reel may stop on the same move as the one before.
   if (ReelSpinning1 && Reel1 == ReelStop1) {
     StopReel(1);
-    ReelStop2 = GetReelStop(2);
+    DrawStopsAfter(1);
   }
   if (ReelSpinning2 && !ReelSpinning1 && Reel2 == ReelStop2) {
     StopReel(2);
-    ReelStop3 = GetReelStop(3);
-    SecondDrawForReel3();
+    DrawStopsAfter(2);
   }
   if (ReelSpinning3 && !ReelSpinning2 && Reel3 == ReelStop3) {
     Player().Stop();  // the spin music ends with the last reel
     StopReel(3);
   }
+}
+
+// A stop chosen by a script takes the place of the draw; otherwise the reel's stop is drawn.
+int32_t GameController::NextStop(int32_t reel) {
+  if (spin_stops_) return (*spin_stops_)[static_cast<std::size_t>(reel - 1)];
+  return GetReelStop(reel);
+}
+
+// Reel 1's stop draws reel 2's; reel 2's draws reel 3's, with its second draw.
+void GameController::DrawStopsAfter(int32_t reel) {
+  if (reel == 1) {
+    ReelStop2 = NextStop(2);
+  } else if (reel == 2) {
+    ReelStop3 = NextStop(3);
+    if (!spin_stops_) SecondDrawForReel3();
+  }
+}
+
+void GameController::SetNextStops(int32_t stop1, int32_t stop2, int32_t stop3) {
+  const auto valid = [](int32_t stop) { return stop >= 0 && stop < kReelPositions; };
+  engine::Check(valid(stop1) && valid(stop2) && valid(stop3), "reel stops run from 0 to 25");
+  next_stops_ = std::array<int32_t, 3>{stop1, stop2, stop3};
 }
 
 void GameController::JustSpin() {
@@ -122,6 +151,7 @@ void GameController::StopReel(int32_t reel) {
   PlayStopSound();
   view.Spinning = false;
   UpdateReel(view.BaseSlot, view.Position);
+  landing_[static_cast<std::size_t>(reel - 1)] = true;
   StartLanding(view.BaseSlot);
 }
 
@@ -140,14 +170,16 @@ void GameController::SecondDrawForReel3() {
 
 // --- Evaluation and hand-off --------------------------------------------------------------
 
-void GameController::FinishSpin() {
+// Lines 1 to 5 of the window the reels stand on, into the spin's result; the spin is over.
+void GameController::EvaluateSpin() {
   TotalWin = 0;
   WinCount = 0;
   WinCoins = 0;
   NewSpinTillWin = false;
+  const WindowOutcome outcome = EvaluateWindow(Window(false), Rules());
   for (int32_t line = 1; line <= kLineCount; ++line) {
     WinCoins = 0;
-    CheckWin(line, false);
+    ApplyLine(line, outcome[static_cast<std::size_t>(line - 1)], false);
     if (WinCoins >= 1) {
       WinLines[static_cast<std::size_t>(WinCount)] = line;
       LineWinAmounts[static_cast<std::size_t>(WinCount)] = WinCoins;
@@ -157,6 +189,12 @@ void GameController::FinishSpin() {
   }
   if (SpinTillWin) NewSpinTillWin = false;  // a run is not started again from within a run
   ReelsSpinning = false;
+  spin_stops_.reset();
+  win_owed_ = TotalWin >= 1;
+}
+
+void GameController::FinishSpin() {
+  EvaluateSpin();
   if (TotalWin >= 1) {
     SpinTillWin = NewSpinTillWin;
     NewSpinTillWin = false;
@@ -191,17 +229,19 @@ void GameController::NextSpin() {
     return;
   }
   engine::Toggle* auto_spin = AutoSpin.get();
-  if (GlobalVars::Get().Tickets < TotalBet() && auto_spin != nullptr) auto_spin->SetIsOn(false);
+  if (ExactTickets() < TotalBet() && auto_spin != nullptr) auto_spin->SetIsOn(false);
   if (SpinTillWin || (auto_spin != nullptr && auto_spin->IsOn())) {
-    const Ref<GameController> self(this);
-    GetWorld().GetTweens().Start(
-        {.Key = "NextSpinWait", .From = 1.0f, .To = 0.0f, .Seconds = 2.0f, .OnComplete = [self] {
-           if (self) self->SpinAgain();
-         }});
+    GetWorld().GetTweens().Start({.Key = "NextSpinWait",
+                                  .Owner = this,
+                                  .From = 1.0f,
+                                  .To = 0.0f,
+                                  .Seconds = 2.0f,
+                                  .OnComplete = [this] { SpinAgain(); }});
     return;
   }
   SetSpinButtonInteractable(true);
   SetBetButtonsInteractable(true);
+  SetQuitInteractable(true);
 }
 
 void GameController::SpinAgain() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +47,8 @@ TEST(ScriptParseTest, GoodLinesGiveTheirStep) {
       {"screenshot WIN.PNG", {.What = Kind::Screenshot, .Text = "WIN.PNG"}},
       {"quit", {.What = Kind::Quit}},
       {"quit # done", {.What = Kind::Quit}},
+      {"stops 8 8 0", {.What = Kind::Stops, .Stops = {8, 8, 0}}},
+      {"stops 0\t25   13 # a chosen window", {.What = Kind::Stops, .Stops = {0, 25, 13}}},
   };
   for (const Case& good : cases) {
     const Script script = MustParse(good.Line);
@@ -56,6 +59,7 @@ TEST(ScriptParseTest, GoodLinesGiveTheirStep) {
     EXPECT_EQ(step.Seconds, good.Expected.Seconds) << good.Line;
     EXPECT_EQ(step.Text, good.Expected.Text) << good.Line;
     EXPECT_EQ(step.Point, good.Expected.Point) << good.Line;
+    EXPECT_EQ(step.Stops, good.Expected.Stops) << good.Line;
   }
 }
 
@@ -83,7 +87,7 @@ TEST(ScriptParseTest, BadLinesNameTheFileTheLineAndTheFault) {
   };
   const std::vector<Case> cases = {
       {"clik ButtonSpin",
-       "unknown command \"clik\" (expected wait, click, tap, screenshot or quit)"},
+       "unknown command \"clik\" (expected wait, click, tap, screenshot, stops or quit)"},
       {"Wait 1", "unknown command \"Wait\""},
       {"wait#1", "unknown command \"wait#1\""},
       {"wait abc", "wait expects a number of seconds, got \"abc\""},
@@ -104,6 +108,12 @@ TEST(ScriptParseTest, BadLinesNameTheFileTheLineAndTheFault) {
       {"screenshot .png", "screenshot expects a file name ending in .png, got \".png\""},
       {"screenshot", "screenshot expects a file name ending in .png, got nothing"},
       {"quit now", "quit takes nothing after it, got \"now\""},
+      {"stops 1 2", "stops expects three reel positions from 0 to 25, got \"1 2\""},
+      {"stops 1 2 26", "stops expects three reel positions from 0 to 25, got \"1 2 26\""},
+      {"stops -1 2 3", "stops expects three reel positions"},
+      {"stops 1 2 3 4", "stops expects three reel positions"},
+      {"stops 1 2 3.5", "stops expects three reel positions"},
+      {"stops", "stops expects three reel positions from 0 to 25, got nothing"},
   };
   for (const Case& bad : cases) {
     // The bad line comes last: nothing of a script with a fault anywhere is kept.
@@ -272,6 +282,26 @@ TEST_F(ScriptRunnerTest, ScreenshotsCallTheHandlerInOrderAndItsFailureEndsTheRun
   EXPECT_EQ(without_screen.BeforeFrame(world(), engine::HeadlessWorld::kFrame), Status::Failed);
   EXPECT_EQ(without_screen.ExitCode(), 1);
   EXPECT_TRUE(without_screen.Error().starts_with("demo.txt:1: screenshot \"a.png\": "));
+}
+
+TEST_F(ScriptRunnerTest, StopsGoToTheMachineAndARunWithoutOneFailsWithCodeThree) {
+  std::vector<std::array<int, 3>> given;
+  ScriptRunner runner(MustParse("stops 8 8 0\nwait 1\nstops 1 2 3"), nullptr,
+                      [&given](const std::array<int, 3>& stops, std::string&) {
+                        given.push_back(stops);
+                        return true;
+                      });
+  EXPECT_EQ(Play(runner), Status::Finished);
+  EXPECT_EQ(given, (std::vector<std::array<int, 3>>{{8, 8, 0}, {1, 2, 3}}));
+
+  ScriptRunner refused(MustParse("wait 0\nstops 1 2 3"), nullptr,
+                       [](const std::array<int, 3>&, std::string& error) {
+                         error = "there is no slot machine in the scene";
+                         return false;
+                       });
+  EXPECT_EQ(Play(refused), Status::Failed);
+  EXPECT_EQ(refused.ExitCode(), 3);
+  EXPECT_EQ(refused.Error(), "demo.txt:2: stops: there is no slot machine in the scene");
 }
 
 TEST_F(ScriptRunnerTest, QuitEndsTheRunAfterTheFrameItsTapsLandIn) {

@@ -224,15 +224,17 @@ TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
   }
 }
 
-TEST_F(GameBinary, QuittingMidCountSavesTheCountsEnd) {
-  // Half a second into the spin's one-second charge count, the script quits: the count must
-  // finish and be saved on the way out, not lost with the process.
+TEST_F(GameBinary, QuittingMidSpinSettlesItAndSavesTheBalance) {
+  // Half a second into a spin (reels moving, the charge still counting) the script quits: the
+  // spin is owed its outcome, so the reels stop where they were to stop, the win is credited,
+  // and all of it is saved on the way out. Positions 9, 9, 9 pay five lines: 3,465 at bet 3.
   const fs::path data = folder_ / "data";
-  const fs::path script = WriteScript("quit.txt", "wait 1.5\nclick ButtonSpin\nwait 0.5\nquit\n");
+  const fs::path script =
+      WriteScript("quit.txt", "wait 1.5\nstops 9 9 9\nclick ButtonSpin\nwait 0.5\nquit\n");
   const RunResult run =
       RunGame({"--seed", "1", "--data-dir", data.string(), "--script", script.string()}, folder_);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3);
+  EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3 + 3465);
 }
 
 TEST_F(GameBinary, WithNoDisplayItSaysSoAndPlaysTheDemo) {

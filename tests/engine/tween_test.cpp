@@ -1,6 +1,8 @@
 // The rules of value tweens, each as the smallest story that breaks when the rule does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,173 @@ TEST_F(TweenTest, ATimerIsATweenThatDoesNothingButComplete) {
   EXPECT_EQ(fired, 0);
   headless.RunFrames(1);
   EXPECT_EQ(fired, 1);
+}
+
+// The last progress call of a step (the one with the end value) sees the step as ended, so
+// starting or stopping its own key there neither cancels nor doubles its completion.
+TEST_F(TweenTest, TheLastProgressCallMayStartOrStopItsOwnKey) {
+  struct Case {
+    const char* name;
+    bool restart;  // else: stop
+  };
+  for (const Case& c : {Case{"restart", true}, Case{"stop", false}}) {
+    SCOPED_TRACE(c.name);
+    Tweens local;
+    std::vector<std::string> calls;
+    local.Start({.Key = "Fade",
+                 .Seconds = 0.5f,
+                 .OnProgress =
+                     [&](float v) {
+                       if (v != 1.0f) return;
+                       calls.push_back(local.IsRunning("Fade") ? "running" : "ended");
+                       if (c.restart) {
+                         local.Start({.Key = "Fade", .Seconds = 1, .OnComplete = [&] {
+                                        calls.push_back("second!");
+                                      }});
+                       } else {
+                         local.Stop("Fade");
+                       }
+                     },
+                 .OnComplete = [&] { calls.push_back("first!"); }});
+    local.Advance(0.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ended", "first!"}));
+    local.Advance(1.0);
+    EXPECT_EQ(calls.size(), c.restart ? 3u : 2u);
+  }
+}
+
+TEST_F(TweenTest, AStepStoppedByAnotherInTheSameAdvanceNeverCompletes) {
+  // Both reach their end in one advance; B (started later) goes first and stops A.
+  StartLogged("A", 0, 1, 0.5f);
+  StartLogged("B", 0, 1, 0.5f, Ease::Linear, [this] { tweens.Stop("A"); });
+  Take();
+  tweens.Advance(0.5);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"B=1", "B!"}));
+}
+
+TEST_F(TweenTest, TheTweenOwnsItsKey) {
+  // A key built on the fly dies with its statement; the memory it held is soon reused.
+  Tweens::Spec spec{.Key = std::string("FadeInPayLineWait") + std::to_string(3), .Seconds = 1};
+  const std::string reuse(18, '#');
+  tweens.Start(std::move(spec));
+  EXPECT_TRUE(tweens.IsRunning("FadeInPayLineWait3"));
+  EXPECT_FALSE(tweens.IsRunning(reuse));
+  EXPECT_EQ(TweenKey::Numbered("MoveReel", 7, "Down").View(), "MoveReel7Down");
+  const std::string long_key(40, 'k');
+  tweens.Start({.Key = long_key, .Seconds = 1});
+  EXPECT_TRUE(tweens.IsRunning(long_key));
+}
+
+TEST_F(TweenTest, AnEmptyKeyIsRefusedLikeAZeroDuration) {
+  EXPECT_DEATH(tweens.Start({.Key = "", .Seconds = 1}), "key");
+  EXPECT_DEATH(tweens.Start({.Key = "Fade", .Seconds = 0}), "duration");
+}
+
+TEST_F(TweenTest, LongStepsEndOnTheirFrame) {
+  // Durations given as floats, as the game writes them: 33.3 s is not exactly 1998 frames.
+  for (const int frames : {60, 1998, 2000, 2401, 7777, 60 * 60 * 60}) {
+    SCOPED_TRACE(frames);
+    Tweens local;
+    int ended_on = 0;
+    int frame = 0;
+    local.Start({.Key = "Long", .Seconds = static_cast<float>(frames / 60.0), .OnComplete = [&] {
+                   ended_on = frame;
+                 }});
+    while (ended_on == 0 && frame < frames + 5) {
+      ++frame;
+      local.Advance(kFrame);
+    }
+    EXPECT_EQ(ended_on, frames);
+  }
+}
+
+class Owned : public Component {};
+
+TEST_F(TweenTest, ATweenIsDroppedWithItsOwner) {
+  HeadlessWorld headless;
+  World& world = headless.GetWorld();
+  GameObject& object = world.CreateObject("Owner");
+  Owned& owner = object.AddComponent<Owned>();
+  const Ref<Owned> owner_ref(owner);
+  int progress = 0;
+  int completions = 0;
+  Tweens& steps = world.GetTweens();
+  steps.Start({.Key = "ByComponent",
+               .Owner = &owner,
+               .Seconds = 1,
+               .OnProgress = [&](float) { ++progress; },
+               .OnComplete = [&] { ++completions; }});
+  steps.Start({.Key = "ByObject",
+               .Owner = &object,
+               .Seconds = 1,
+               .OnProgress = [&](float) { ++progress; },
+               .OnComplete = [&] { ++completions; }});
+  // The owner is destroyed in this step's own last progress call: its completion is dropped,
+  // and so are the other two, in that same frame.
+  steps.Start({.Key = "Destroyer",
+               .Owner = owner_ref,
+               .Seconds = 0.25f,
+               .OnProgress =
+                   [&](float v) {
+                     if (v == 1.0f) world.Destroy(object);
+                   },
+               .OnComplete = [&] { ++completions; }});
+  headless.RunSeconds(2.0);
+  EXPECT_EQ(progress, 2 + 2 * 14);  // inside Start, then fourteen frames each
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(steps.RunningCount(), 0u);
+  // A step for an owner already gone does nothing at all.
+  steps.Start(
+      {.Key = "Late", .Owner = owner_ref, .Seconds = 1, .OnProgress = [&](float) { ++progress; }});
+  EXPECT_FALSE(steps.IsRunning("Late"));
+  EXPECT_EQ(progress, 30);
+}
+
+TEST_F(TweenTest, ASceneLoadFromTheFirstProgressCallIsSafe) {
+  HeadlessWorld headless;
+  World& world = headless.GetWorld();
+  world.RegisterScene("Next", [](World&) {});
+  std::vector<int> big(1000, 7);  // a capture the callback still reads after the load
+  bool completed = false;
+  world.GetTweens().Start({.Key = "Load",
+                           .Seconds = 1,
+                           .OnProgress =
+                               [&world, big](float) {
+                                 world.LoadScene("Next");  // outside a frame: at once
+                                 EXPECT_EQ(big.back(), 7);
+                               },
+                           .OnComplete = [&] { completed = true; }});
+  headless.RunSeconds(2);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(world.GetTweens().RunningCount(), 0u);
+}
+
+TEST_F(TweenTest, NothingOfTheSceneBeingLeftAdvancesOnceALoadIsPending) {
+  HeadlessWorld headless;
+  World& world = headless.GetWorld();
+  world.RegisterScene("Next", [](World&) {});
+  std::vector<std::string> calls;
+  Tweens& steps = world.GetTweens();
+  const auto logged = [&](std::string key, std::function<void()> then) {
+    steps.Start({.Key = key,
+                 .Seconds = 0.25f,
+                 .OnProgress =
+                     [&calls, key](float v) {
+                       if (v > 0) calls.push_back(key);
+                     },
+                 .OnComplete =
+                     [&calls, key, then] {
+                       calls.push_back(key + "!");
+                       if (then) then();
+                     }});
+  };
+  logged("Older", {});
+  logged("Loader", [&] { world.LoadScene("Next"); });  // later, so it advances first
+  headless.RunSeconds(0.25);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "Loader!");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Older"), 14);  // not in the frame of the load
+  EXPECT_EQ(world.GetTweens().RunningCount(), 0u);
 }
 
 }  // namespace

@@ -278,6 +278,40 @@ TEST_F(WorldTest, ApplicationPauseReachesActiveComponentsOnly) {
   EXPECT_EQ(hidden_pauses, 0);
 }
 
+TEST_F(WorldTest, QuitSettlesEveryLiveComponentHiddenOnesTooThenPauses) {
+  struct Debtor : Component {
+    std::vector<std::string>* journal = nullptr;
+    void OnApplicationQuit() override { journal->push_back(Owner().Name() + ".Settle"); }
+    void OnApplicationPause() override { journal->push_back(Owner().Name() + ".Pause"); }
+  };
+  world().CreateObject("Shown").AddComponent<Debtor>().journal = &journal_;
+  GameObject& hidden = world().CreateObject("Hidden");
+  hidden.AddComponent<Debtor>().journal = &journal_;
+  hidden.SetActive(false);
+  world().ApplicationQuit();
+  EXPECT_EQ(TakeJournal(),
+            (std::vector<std::string>{"Shown.Settle", "Hidden.Settle", "Shown.Pause"}));
+}
+
+// A button made late in one frame and tapped in the next has been started before its click.
+TEST_F(WorldTest, AButtonMadeInOneFrameIsStartedBeforeItsClickInTheNext) {
+  struct StartedButton : Button {
+    bool started = false;
+    void Start() override { started = true; }
+  };
+  bool started_at_click = false;
+  world().GetTweens().Start(
+      {.Key = "MakeLate", .Seconds = 0.01f, .OnComplete = [&] {
+         auto& button = world().CreateObject("Late").AddComponent<StartedButton>();
+         button.Size = {10, 10};
+         button.OnClick = [&started_at_click, &button] { started_at_click = button.started; };
+       }});
+  headless_.RunFrames(1);  // the tween ends after the frame's starts: the button waits
+  world().Input().QueueTap({0, 0});
+  headless_.RunFrames(1);
+  EXPECT_TRUE(started_at_click);
+}
+
 TEST_F(WorldTest, ComponentsMadeDuringUpdateStartNextFrame) {
   struct Spawner : Component {
     std::vector<std::string>* journal = nullptr;

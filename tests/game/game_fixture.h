@@ -15,7 +15,7 @@
 
 #include "engine/widgets.h"
 #include "scenes/headless_game.h"
-#include "slot/line_evaluation.h"
+#include "slot/rules/line_evaluation.h"
 #include "state/global_vars.h"
 
 namespace game::fixture {

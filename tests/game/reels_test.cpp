@@ -7,7 +7,7 @@
 
 #include "engine/format.h"
 #include "game_fixture.h"
-#include "slot/reel_model.h"
+#include "slot/rules/reel_model.h"
 
 namespace game {
 namespace {

@@ -283,11 +283,15 @@ TEST_F(SpinCycle, AMiniGameSymbolHandsOverAndTheCycleResumesAfterIt) {
   EXPECT_FALSE(SpinInteractable());
 
   Vars().Bet = 25;  // as the ad bonus does; the mini game's end puts the player's bet back
+  game.RunSeconds(0.5);
+  for (const char* chest : {"Chest0", "Chest1", "Chest2"}) {
+    ASSERT_TRUE(game.Click(chest));
+    game.RunSeconds(1.0);
+  }
   ASSERT_TRUE(game.RunUntilSpinSettles());
   EXPECT_EQ(Vars().Bet, 10);
   EXPECT_TRUE(c.PayTableAmounts->ActiveSelf());
   EXPECT_TRUE(SpinInteractable());
-  EXPECT_EQ(Random().Remaining(), 0u);
 }
 
 TEST_F(SpinCycle, ADueAdOfferComesBeforeTheNextAutomaticSpinAndTheChainResumes) {

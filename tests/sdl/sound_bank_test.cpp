@@ -38,6 +38,10 @@ constexpr ClipShape kClips[] = {
     {"voice_howdy", false, 0.5, 1.0},    {"bigwin_big", false, 1.5, 2.5},
     {"bigwin_huge", false, 2.5, 3.5},    {"bigwin_epic", false, 3.5, 4.5},
     {"move_up", false, 0.4, 0.8},        {"music_saloon", true, 8.0, 16.0},
+    {"minigame_music", true, 8.0, 8.0},  {"minigame_end", false, 2.0, 3.0},
+    {"chest_open", false, 0.6, 1.0},     {"chest_select", false, 0.15, 0.35},
+    {"blip", false, 0.05, 0.15},         {"voice_eureka", false, 0.6, 1.1},
+    {"voice_yippee", false, 0.5, 1.0},
 };
 
 int Frames(const Pcm& pcm) {

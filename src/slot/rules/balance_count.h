@@ -13,8 +13,9 @@
 // dropped; when the last count ends, shown equals exact. FinishNow() is for leaving the scene
 // and for the application pausing or closing: the final write and the save happen at once.
 // The ledger counts in 64 bits, so balances beyond float precision still end exactly, and
-// clamps at the int32 limits. While nothing counts it re-reads GlobalVars.Tickets, so a change
-// made elsewhere between counts is picked up.
+// clamps at the int32 limits. While nothing counts it takes the stored balance the caller
+// passes in (GlobalVars.Tickets in the game), so a change made elsewhere between counts is
+// picked up. It is plain data: no engine, no saved state.
 #pragma once
 
 #include <array>
@@ -26,21 +27,23 @@ class BalanceCount {
  public:
   enum class Key { Charge, Credit };  // "DecTickets", "IncTickets"
 
+  // `stored` is the balance as stored now; it counts only while nothing is counting.
+
   // The balance with every change so far, counted or not.
-  int64_t Exact();
+  int64_t Exact(int32_t stored);
   bool Counting() const;
 
   // Changes the balance at once, without a count (and without a save). Returns the written
   // value.
-  int32_t Jump(int64_t delta);
+  int32_t Jump(int32_t stored, int64_t delta);
   // Starts (or restarts) the count of `key` for `delta` more; what is shown does not move.
-  void Start(Key key, int64_t delta);
+  void Start(int32_t stored, Key key, int64_t delta);
   // The count of `key` has reached `fraction` (0 to 1); returns the value to write.
   int32_t Advance(Key key, double fraction);
   // The count of `key` has ended; returns the value to write.
   int32_t End(Key key);
   // Ends every count; returns the exact balance to write.
-  int32_t FinishNow();
+  int32_t FinishNow(int32_t stored);
 
  private:
   struct Running {
@@ -50,7 +53,7 @@ class BalanceCount {
   };
   Running& Of(Key key) { return counts_[static_cast<std::size_t>(key)]; }
   int32_t Shown() const;
-  void Sync();
+  void Sync(int32_t stored);
 
   int64_t exact_ = 0;
   std::array<Running, 2> counts_{};

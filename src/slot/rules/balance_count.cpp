@@ -1,10 +1,8 @@
-#include "slot/balance_count.h"
+#include "slot/rules/balance_count.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "state/global_vars.h"
 
 namespace game {
 namespace {
@@ -20,12 +18,12 @@ bool BalanceCount::Counting() const {
   return counts_[0].active || counts_[1].active;
 }
 
-void BalanceCount::Sync() {
-  if (!Counting()) exact_ = GlobalVars::Get().Tickets;
+void BalanceCount::Sync(int32_t stored) {
+  if (!Counting()) exact_ = stored;
 }
 
-int64_t BalanceCount::Exact() {
-  Sync();
+int64_t BalanceCount::Exact(int32_t stored) {
+  Sync(stored);
   return exact_;
 }
 
@@ -38,14 +36,14 @@ int32_t BalanceCount::Shown() const {
   return static_cast<int32_t>(ClampToInt32(static_cast<int64_t>(shown)));
 }
 
-int32_t BalanceCount::Jump(int64_t delta) {
-  Sync();
+int32_t BalanceCount::Jump(int32_t stored, int64_t delta) {
+  Sync(stored);
   exact_ = ClampToInt32(exact_ + delta);
   return Shown();
 }
 
-void BalanceCount::Start(Key key, int64_t delta) {
-  Sync();
+void BalanceCount::Start(int32_t stored, Key key, int64_t delta) {
+  Sync(stored);
   const int64_t target = ClampToInt32(exact_ + delta);
   Running& count = Of(key);
   const int64_t rest =
@@ -67,8 +65,8 @@ int32_t BalanceCount::End(Key key) {
   return Shown();
 }
 
-int32_t BalanceCount::FinishNow() {
-  Sync();
+int32_t BalanceCount::FinishNow(int32_t stored) {
+  Sync(stored);
   counts_ = {};
   return static_cast<int32_t>(exact_);
 }

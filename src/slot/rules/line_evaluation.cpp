@@ -1,9 +1,9 @@
-#include "slot/line_evaluation.h"
+#include "slot/rules/line_evaluation.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "slot/reel_model.h"
+#include "slot/rules/reel_model.h"
 
 namespace game {
 namespace {

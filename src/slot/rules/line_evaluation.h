@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <span>
 
-#include "slot/symbols.h"
+#include "slot/rules/symbols.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "slot/reel_model.h"
+#include "slot/rules/reel_model.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/random.h"
-#include "slot/symbols.h"
+#include "slot/rules/symbols.h"
 
 namespace game {
 

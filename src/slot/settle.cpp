@@ -1,0 +1,53 @@
+// GameController: settling at once what a charged spin owes, when the application closes.
+//
+// The player paid for the spin at the press, so its outcome is theirs even when the
+// application closes mid-way. Settling plays the rest of the spin by the machine's own rules,
+// without the time it takes: every reel still moving stops where the cycle would stop it (the
+// stops still to come drawn in the cycle's order, reel 3's second draw included), the move-ups
+// still due are made, the window is evaluated and the win credited through the balance count,
+// and a mini game the spin asked for (or one already under way) is finished with random picks
+// for the picks left. What would only have been shown (the lines, the total, a celebration) is
+// dropped. The counts started here are finished and saved by the pause that follows.
+#include "bonus/mini_game.h"
+#include "engine/world.h"
+#include "slot/game_controller.h"
+
+namespace game {
+
+void GameController::SettleNow() {
+  StopPresentation();
+  if (ReelsSpinning) SettleSpin();
+  CreditWin();
+  if (NeedsMiniGame) BeginMiniGame(false);
+  if (auto* mini_game = Minigame.get(); mini_game != nullptr && mini_game->IsRunning()) {
+    mini_game->SettleNow();
+  }
+}
+
+void GameController::SettleSpin() {
+  for (int32_t reel = 1; reel <= 3; ++reel) {
+    const ReelView view = ViewOf(reel);
+    if (view.Spinning) {
+      view.Position = reel == 1 ? ReelStop1 : reel == 2 ? ReelStop2 : ReelStop3;
+      view.Spinning = false;
+      landing_[static_cast<std::size_t>(reel - 1)] = true;  // its move-up is still to come
+      DrawStopsAfter(reel);
+    }
+  }
+  Player().Stop();  // the spin music
+  engine::Tweens& tweens = GetWorld().GetTweens();
+  for (int32_t slot = 1; slot <= 9; ++slot) {
+    tweens.Stop(engine::TweenKey::Numbered("MoveReel", slot, "Down").View());
+  }
+  // A reel's move-up comes at the end of its landing; the landings still under way end now.
+  for (int32_t reel = 1; reel <= 3; ++reel) {
+    if (!landing_[static_cast<std::size_t>(reel - 1)]) continue;
+    landing_[static_cast<std::size_t>(reel - 1)] = false;
+    const ReelView view = ViewOf(reel);
+    UpdateReel(view.BaseSlot, view.Position);  // at rest, out of any dip
+    DoMoveUp(reel);
+  }
+  EvaluateSpin();
+}
+
+}  // namespace game
