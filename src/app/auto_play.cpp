@@ -27,6 +27,14 @@ void AutoPlay::BeforeFrame(engine::World& world) {
     was_settled_ = false;
     return;
   }
+  // A mini game on the way is played as a player would, a chest at a time from the left.
+  if (engine::GameObject* root = world.Find("GameController")) {
+    if (const auto* controller = root->GetComponent<game::GameController>()) {
+      if (const engine::GameObject* chest = game::NextChestToPick(*controller)) {
+        world.Input().QueueTap(chest->WorldPosition());
+      }
+    }
+  }
   const bool settled = Settled(world);
   if (settled && !was_settled_) {
     ++landed_;

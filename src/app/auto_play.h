@@ -1,7 +1,7 @@
 // Plays the game scene by itself, as the demo and the frame benchmark need: once the scene has
-// settled it turns auto-spin on and presses spin, then counts the spins that have landed (the
-// reels have stopped and the game waits for the next automatic spin, or hands the controls
-// back).
+// settled it turns auto-spin on and presses spin, picks the chests of any mini game a spin
+// opens, and counts the spins that have landed (the presentation is over and the game waits
+// for the next automatic spin, or hands the controls back).
 #pragma once
 
 #include "engine/world.h"

@@ -1,5 +1,6 @@
 #include "scenes/headless_game.h"
 
+#include "bonus/mini_game.h"
 #include "engine/check.h"
 #include "scenes/scenes.h"
 #include "state/global_vars.h"
@@ -57,10 +58,32 @@ bool SpinHasSettled(engine::World& world, const GameController& controller) {
   return ready || world.GetTweens().IsRunning("NextSpinWait");
 }
 
+engine::GameObject* NextChestToPick(const GameController& controller) {
+  const MiniGame* mini_game = controller.Minigame.get();
+  if (mini_game == nullptr || !mini_game->IsRunning() || !mini_game->CanOpenChests) return nullptr;
+  for (std::size_t i = 0; i < mini_game->ButtonSelect.size(); ++i) {
+    if (!mini_game->ChestsOpened[i]) return mini_game->ButtonSelect[i].get();
+  }
+  return nullptr;
+}
+
 bool HeadlessGame::RunUntilSpinSettles(double max_seconds) {
   const int max_frames = static_cast<int>(max_seconds / engine::HeadlessWorld::kFrame);
   GameController& controller = Controller();
   for (int frame = 0; frame < max_frames; ++frame) {
+    RunFrames(1);
+    if (SpinHasSettled(GetWorld(), controller)) return true;
+  }
+  return false;
+}
+
+bool HeadlessGame::PlayUntilSpinSettles(double max_seconds) {
+  const int max_frames = static_cast<int>(max_seconds / engine::HeadlessWorld::kFrame);
+  GameController& controller = Controller();
+  for (int frame = 0; frame < max_frames; ++frame) {
+    if (const engine::GameObject* chest = NextChestToPick(controller)) {
+      GetWorld().Input().QueueTap(chest->WorldPosition());
+    }
     RunFrames(1);
     if (SpinHasSettled(GetWorld(), controller)) return true;
   }

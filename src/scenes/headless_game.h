@@ -22,6 +22,10 @@ namespace game {
 // harness, the demo) wait for this.
 bool SpinHasSettled(engine::World& world, const GameController& controller);
 
+// While the mini game waits for a pick: the chest a player picking from the left opens next.
+// Null at any other time. The demo, the benchmarks and the harness play the mini game with it.
+engine::GameObject* NextChestToPick(const GameController& controller);
+
 class HeadlessGame {
  public:
   HeadlessGame();
@@ -50,6 +54,8 @@ class HeadlessGame {
   // Runs frames until the controller hands the controls back or starts waiting for an
   // automatic spin, at most `max_seconds`. Returns whether it got there.
   bool RunUntilSpinSettles(double max_seconds = 10.0);
+  // The same, picking the chests of a mini game on the way as a player would.
+  bool PlayUntilSpinSettles(double max_seconds = 30.0);
 
  private:
   engine::HeadlessWorld headless_;

@@ -83,6 +83,51 @@ class GameTest : public ::testing::Test {
     ADD_FAILURE() << "no such window";
     return {1, 1, 1};
   }
+  // Presses spin with the reels to stop at these positions (after 12 moves), then runs frames
+  // of 1/60 s until the spin has been evaluated: its presentation starts in the last of them.
+  void LandOn(const std::array<int, 3>& stops) {
+    GameController& c = game.Controller();
+    Script({0});
+    c.SetNextStops(stops[0], stops[1], stops[2]);
+    PressSpin();
+    for (int frame = 0; frame < 600 && c.ReelsSpinning; ++frame) game.RunFrames(1);
+    ASSERT_FALSE(c.ReelsSpinning);
+  }
+
+  // The first window on the real strips (positions 0 to 25) whose outcome
+  // `wanted` accepts, at the bet in force. Fails the test when there is none.
+  template <class Wanted>
+  std::array<int, 3> FindStops(Wanted wanted) {
+    static constexpr std::array<ReelStrip, 3> kReal = {kStripA, kStripA, kStripB};
+    for (int a = 0; a < kReelPositions; ++a) {
+      for (int b = 0; b < kReelPositions; ++b) {
+        for (int c = 0; c < kReelPositions; ++c) {
+          const ReelWindow window{{&kReal[0], &kReal[1], &kReal[2]}, {a, b, c}};
+          if (wanted(EvaluateWindow(window, RulesOf(game.Controller())))) return {a, b, c};
+        }
+      }
+    }
+    ADD_FAILURE() << "no such window";
+    return {1, 1, 1};
+  }
+  // The lines of an outcome that pay, and what they pay in all.
+  static int WinningLines(const WindowOutcome& outcome) {
+    int lines = 0;
+    for (const LineOutcome& line : outcome)
+      lines += line.Result == LineResult::Win && line.Amount >= 1;
+    return lines;
+  }
+  static int64_t TotalOf(const WindowOutcome& outcome) {
+    int64_t total = 0;
+    for (const LineOutcome& line : outcome) {
+      if (line.Result == LineResult::Win && line.Amount >= 1) total += line.Amount;
+    }
+    return total;
+  }
+  static bool AsksForMiniGame(const WindowOutcome& outcome) {
+    return outcome[0].Result == LineResult::MiniGame;
+  }
+
   static PayRules RulesOf(const GameController& controller) {
     return {.PayTableWins = controller.PayTableWins,
             .WildAmount = controller.WildAmount,

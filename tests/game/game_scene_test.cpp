@@ -131,7 +131,8 @@ TEST_F(GameScene, ConfettiFliesOutFallsAndFadesBeforeItGoes) {
   ASSERT_NE(burst, nullptr);
   auto places = [burst] {
     std::vector<engine::Vec2> seen;
-    for (const engine::GameObject* piece : burst->Children()) seen.push_back(piece->LocalPosition());
+    for (const engine::GameObject* piece : burst->Children())
+      seen.push_back(piece->LocalPosition());
     return seen;
   };
   const std::vector<engine::Vec2> start = places();
