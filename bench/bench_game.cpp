@@ -1,11 +1,12 @@
-// The slot machine's hot paths: one whole spin through the real scene, and the evaluation of
-// one window's five lines.
+// The slot machine's hot paths: whole spins through the real scene (any spin, and one with a
+// three-line win), a whole mini game, and the evaluation of one window's five lines.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
 #include "allocation_counter.h"
+#include "bonus/mini_game.h"
 #include "scenes/headless_game.h"
 #include "scenes/tuning.h"
 #include "slot/rules/line_evaluation.h"
@@ -14,8 +15,9 @@
 namespace {
 
 // From the press of the spin button to the controls coming back, at 60 frames per second of
-// game time, with the win credited and the mini game's stand-in played where they occur. The
-// random source runs on from its fixed seed, so iterations see an ordinary mix of spins.
+// game time, with the win presented and credited and any mini game played (a chest at a time
+// from the left) where they occur. The random source runs on from its fixed seed, so
+// iterations see an ordinary mix of spins.
 void BM_WholeSpin(benchmark::State& state) {
   game::HeadlessGame game;
   game.LoadGame();
@@ -27,7 +29,7 @@ void BM_WholeSpin(benchmark::State& state) {
     const uint64_t before = g_allocations;
     const uint64_t frame_before = game.GetWorld().FrameCount();
     game.Click("ButtonSpin", 0.0);
-    if (!game.RunUntilSpinSettles(30.0)) state.SkipWithError("the spin never settled");
+    if (!game.PlayUntilSpinSettles(60.0)) state.SkipWithError("the spin never settled");
     allocations += g_allocations - before;
     frames += static_cast<int64_t>(game.GetWorld().FrameCount() - frame_before);
   }
@@ -36,6 +38,80 @@ void BM_WholeSpin(benchmark::State& state) {
   state.counters["frames_per_spin"] = static_cast<double>(frames) / spins;
 }
 BENCHMARK(BM_WholeSpin)->Unit(benchmark::kMicrosecond);
+
+// The first window (in reel order) that pays on exactly three lines and is no big win.
+std::array<int, 3> ThreeLineWindow(const game::PayRules& rules) {
+  for (int n = 0; n < 26 * 26 * 26; ++n) {
+    const std::array<int, 3> at = {n / 676, n / 26 % 26, n % 26};
+    const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, at};
+    const game::WindowOutcome outcome = game::EvaluateWindow(window, rules);
+    int lines = 0;
+    int64_t total = 0;
+    for (const game::LineOutcome& line : outcome) {
+      if (line.Result == game::LineResult::Win && line.Amount >= 1) {
+        ++lines;
+        total += line.Amount;
+      }
+    }
+    if (lines == 3 && total <= 10 * int64_t{rules.Bet}) return at;
+  }
+  return {0, 0, 0};
+}
+
+// A spin with a three-line win, from the press to NextSpin (the controls coming back): the
+// reels, the three line displays, the total and the credit, at 60 frames per second.
+void BM_WinningSpin(benchmark::State& state) {
+  game::HeadlessGame game;
+  game::GameController& controller = game.LoadGame();
+  const game::PayRules rules{.PayTableWins = controller.PayTableWins,
+                             .WildAmount = controller.WildAmount,
+                             .Bet = game::GlobalVars::Get().Bet};
+  const std::array<int, 3> stops = ThreeLineWindow(rules);
+  uint64_t allocations = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    game::GlobalVars::Get().Tickets = 50000;
+    game.Fakes().Audio.FinishOneShots();
+    const uint64_t before = g_allocations;
+    const uint64_t frame_before = game.GetWorld().FrameCount();
+    controller.SetNextStops(stops[0], stops[1], stops[2]);
+    game.Click("ButtonSpin", 0.0);
+    if (!game.RunUntilSpinSettles(30.0)) state.SkipWithError("the spin never settled");
+    if (controller.WinLines[2] == 0) state.SkipWithError("the spin did not win three lines");
+    allocations += g_allocations - before;
+    frames += static_cast<int64_t>(game.GetWorld().FrameCount() - frame_before);
+  }
+  const auto spins = static_cast<double>(state.iterations());
+  state.counters["allocs_per_spin"] = static_cast<double>(allocations) / spins;
+  state.counters["frames_per_spin"] = static_cast<double>(frames) / spins;
+}
+BENCHMARK(BM_WinningSpin)->Unit(benchmark::kMicrosecond);
+
+// One mini game from Begin to its report, three picks as soon as each is taken, at 60 frames
+// per second: about six seconds of the chest cave.
+void BM_MiniGame(benchmark::State& state) {
+  game::HeadlessGame game;
+  game::GameController& controller = game.LoadGame();
+  game::MiniGame& mini = *controller.Minigame;
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    game.Fakes().Audio.FinishOneShots();
+    const uint64_t before = g_allocations;
+    bool reported = false;
+    mini.Begin([&reported](int32_t) { reported = true; });
+    for (int frame = 0; frame < 60 * 30 && !reported; ++frame) {
+      if (const engine::GameObject* chest = game::NextChestToPick(controller)) {
+        game.GetWorld().Input().QueueTap(chest->WorldPosition());
+      }
+      game.RunFrames(1);
+    }
+    if (!reported) state.SkipWithError("the mini game never reported");
+    allocations += g_allocations - before;
+  }
+  state.counters["allocs_per_game"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MiniGame)->Unit(benchmark::kMicrosecond);
 
 // Every window of reels 1 and 2 with a spread of reel-3 stops, evaluated in turn so nothing
 // is folded away.

@@ -232,11 +232,12 @@ void BuildWinWindows(World& world, GameController& controller) {
   big.AddComponent<engine::PanelFader>().Alpha = 0.0f;
   big.AddComponent<engine::InputBlocker>();
   controller.BigWinBackground = AddSprite(big, "bigwin_background", {440.0f, 260.0f});
+  // Both inside the window's inner panel, under the star on its top edge.
   controller.BigWinTitleText =
-      MakeLabel(world, "BigWinTitleText", &big, {0.0f, 62.0f}, "",
-                {.FontSize = 42.0f, .Color = kGold, .Face = engine::FontFace::Display});
+      MakeLabel(world, "BigWinTitleText", &big, {0.0f, 36.0f}, "",
+                {.FontSize = 38.0f, .Color = kGold, .Face = engine::FontFace::Display});
   controller.BigWinAmountText =
-      MakeLabel(world, "BigWinAmountText", &big, {0.0f, -18.0f}, "",
+      MakeLabel(world, "BigWinAmountText", &big, {0.0f, -28.0f}, "",
                 {.FontSize = 48.0f, .Color = kCream, .Face = engine::FontFace::Display});
   controller.BigWinWindow = big;
   big.SetActive(false);
@@ -287,7 +288,7 @@ void BuildControls(World& world, GameController& controller) {
 // The chest cave: the prompt and the running total at the top, a row of chests, each with its
 // amount under it. Everything a MiniGame field points at is named like the field.
 constexpr float kChestPitch = 108.0f;
-constexpr float kChestY = 20.0f;  // from the panel's centre
+constexpr float kChestY = 0.0f;  // from the panel's centre
 constexpr Vec2 kChestSize = {100.0f, 84.0f};
 constexpr float kChestAmountY = -46.0f;  // just under the chest
 

@@ -19,11 +19,11 @@ namespace {
 
 using namespace scene_kit;
 
-// Symbol art is drawn at twice the cell size: cells are shown at half scale. At this size a
-// symbol on the top or bottom row (45 units from the centre row) stands whole inside the reel
-// window's 150 units. Picture names stay within 15 characters, so the nine cells made every
-// spin step allocate no text.
-constexpr engine::Vec2 kSymbolArtSize = {132.0f, 124.0f};
+// Symbol art is drawn at twice the cell size: cells are shown at half scale. At this size (60
+// units on screen) a symbol on the top or bottom row, 45 units from the centre row, stands
+// whole inside the reel window's 150 units. Picture names stay within 15 characters, so the
+// nine cells made every spin step allocate no text.
+constexpr engine::Vec2 kSymbolArtSize = {127.5f, 120.0f};
 
 constexpr std::array<std::string_view, kSymbolCodeCount> kSymbolPictures = {
     "",                 // 0 blank

@@ -77,6 +77,21 @@ PictureCache::Raster* PictureCache::Find(Picture& picture, int width, int height
   return nullptr;
 }
 
+PictureCache::Raster* PictureCache::FindAtLeast(Picture& picture, int width, int height,
+                                                bool kept_only) {
+  Raster* best = nullptr;
+  for (Raster& raster : picture.Rasters) {
+    if (!raster.Texture || raster.Width < width || raster.Height < height) continue;
+    if (kept_only && !raster.Kept) continue;
+    // Only of about the same shape: a raster stretched out of shape would show it.
+    const double shape = static_cast<double>(raster.Width) * height;
+    const double wanted = static_cast<double>(width) * raster.Height;
+    if (std::abs(shape - wanted) > 0.05 * wanted) continue;
+    if (best == nullptr || raster.Width < best->Width) best = &raster;
+  }
+  return best;
+}
+
 bool PictureCache::Animating(Picture& picture) {
   constexpr uint64_t kWindowFrames = 60;
   constexpr int kSizesBeforeRounding = 3;
@@ -98,10 +113,18 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
   int width = std::max(1, static_cast<int>(std::lround(width_px)));
   int height = std::max(1, static_cast<int>(std::lround(height_px)));
   Raster* raster = Find(picture, width, height);
+  // Smaller than the size its scene declared: the picture is growing in or shrinking away, so
+  // it is drawn scaled from that raster rather than rasterised again at every size.
+  if (raster == nullptr) raster = FindAtLeast(picture, width, height, /*kept_only=*/true);
   if (raster == nullptr && Animating(picture)) {
-    width = RasterStep(width_px);
-    height = RasterStep(height_px);
-    raster = Find(picture, width, height);
+    // A size that keeps changing is drawn scaled from a raster already made, the smallest that
+    // is large enough; only when there is none is a new one made, rounded up.
+    raster = FindAtLeast(picture, width, height, /*kept_only=*/false);
+    if (raster == nullptr) {
+      width = RasterStep(width_px);
+      height = RasterStep(height_px);
+      raster = Find(picture, width, height);
+    }
   }
   if (raster == nullptr) {
     if (const uint64_t id = PendingId(picture, width, height); id != 0) {

@@ -3,13 +3,16 @@
 // Every assets/art/<name>.svg is read once at start-up. A picture is rasterised the first time
 // it is drawn at a size, at exactly that many pixels, so drawing it is a plain one-to-one copy
 // (on the software renderer a scaled copy costs several times more). A picture that keeps
-// changing size (a tween grows it) would rasterise every frame that way, so once a picture has
-// needed several new sizes within a second its further sizes are rounded up to a step of about
-// an eighth and drawn scaled. Rasters unused for a while are freed, except those Warm() made
-// for the sizes a scene declares. Prefetch() hands a size to worker threads ahead of drawing
-// (the start of a scene asks for all of its art at once); a Get() for it then waits for that
-// raster, and finished ones become textures at the end of each frame. DropTextures() forgets every
-// raster (the window's scale changed). A name with no file draws nothing and is reported once.
+// changing size (a tween grows it) would rasterise every frame that way. So a picture drawn
+// smaller than a size its scene declared (a panel growing in) is drawn scaled from that raster;
+// and once a picture has needed several new sizes within a second it is drawn scaled from the
+// smallest raster of its shape already made that is large enough, and only where there is none
+// is a new size made, rounded up to a step of about an eighth. Rasters unused for a while are
+// freed, except those Warm() made for the sizes a scene declares. Prefetch() hands a size to worker
+// threads ahead of drawing (the start of a scene asks for all of its art at once); a Get() for it
+// then waits for that raster, and finished ones become textures at the end of each frame.
+// DropTextures() forgets every raster (the window's scale changed). A name with no file draws
+// nothing and is reported once.
 #pragma once
 
 #include <SDL.h>
@@ -88,6 +91,7 @@ class PictureCache {
   };
 
   Raster* Find(Picture& picture, int width, int height);
+  Raster* FindAtLeast(Picture& picture, int width, int height, bool kept_only);
   // The request id of a raster under way, or 0.
   uint64_t PendingId(const Picture& picture, int width, int height) const;
   Raster& Adopt(const Pending& pending, RasterPool::Result result);

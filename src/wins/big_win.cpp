@@ -52,7 +52,7 @@ void GameController::ProcessBigWinWindow() {
     burst.SetLocalPosition(Confetti->LocalPosition);
   }
   if (auto* window = BigWinWindow.get()) window->SetActive(true);
-  if (auto* amount = BigWinAmountText.get()) amount->Text.assign("0");
+  if (auto* amount = BigWinAmountText.get()) engine::FormatTo(amount->Text, DisplayBigWinText, {0});
   PlayWinEffectSound();
 
   const auto grow = [this](float value) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 
 #include "engine/log.h"
 #include "engine/sqlite_store.h"
+#include "scenes/tuning.h"
+#include "slot/rules/line_evaluation.h"
 
 namespace {
 
@@ -190,6 +193,73 @@ TEST_F(GameBinary, ScriptedSpinIsDrawnSavedAndReplaysExactly) {
   const Surface replay = LoadPng(folder_ / "second" / "after.png");
   ASSERT_TRUE(replay.pixels);
   EXPECT_EQ(DifferingPixels(after, replay, {0, 0, 1280, 720}), 0);
+}
+
+// A session of four chosen spins: a single line, three lines with their total, an epic win's
+// celebration, and a mini game played to its end. Every ticket won and bet is in the store.
+TEST_F(GameBinary, AScriptedSessionPresentsEveryKindOfWinAndSavesEveryTicket) {
+  constexpr int kBet = 3;
+  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
+                             .WildAmount = game::tuning::WildAmount,
+                             .Bet = kBet};
+  const auto lines_of = [&](const std::array<int, 3>& at) {
+    const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, at};
+    int lines = 0;
+    int64_t total = 0;
+    for (const game::LineOutcome& line : game::EvaluateWindow(window, rules)) {
+      if (line.Result == game::LineResult::Win && line.Amount >= 1) {
+        ++lines;
+        total += line.Amount;
+      }
+    }
+    return std::pair{lines, total};
+  };
+  std::array<int, 3> single{};
+  for (int n = 0; n < 26 * 26 * 26; ++n) {
+    single = {n / 676, n / 26 % 26, n % 26};
+    const auto [lines, total] = lines_of(single);
+    if (lines == 1 && total <= 10 * kBet) break;
+  }
+  const std::array<int, 3> three = {0, 0, 2};
+  const std::array<int, 3> epic = {9, 9, 9};
+  const std::array<int, 3> chest = {8, 8, 0};
+  ASSERT_EQ(lines_of(three).first, 3);
+  ASSERT_GT(lines_of(epic).second, 100 * kBet);
+  const auto stops = [](const std::array<int, 3>& at) {
+    return "stops " + std::to_string(at[0]) + " " + std::to_string(at[1]) + " " +
+           std::to_string(at[2]) + "\n";
+  };
+  const fs::path shots = folder_ / "shots";
+  fs::create_directories(shots);
+  const fs::path script = WriteScript(
+      "session.txt", "wait 1\n" + stops(single) + "click ButtonSpin\nwait 5\n" + stops(three) +
+                         "click ButtonSpin\nwait 4.3\nscreenshot " + (shots / "line.png").string() +
+                         "\nwait 6\n" + stops(epic) + "click ButtonSpin\nwait 10\nscreenshot " +
+                         (shots / "epic.png").string() + "\nwait 3\n" + stops(chest) +
+                         "click ButtonSpin\nwait 12\nclick Chest0\nwait 1.2\nclick Chest1\n"
+                         "wait 1.2\nclick Chest2\nwait 1.6\nscreenshot " +
+                         (shots / "chests.png").string() + "\nwait 6\nquit\n");
+  const fs::path data = folder_ / "data";
+  const RunResult run = RunGame({"--seed", "9", "--clock", "2026-12-23 10:00:00", "--data-dir",
+                                 data.string(), "--script", script.string()},
+                                folder_);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const int32_t saved = StoredInt(data, "Tickets");
+  EXPECT_NE(run.Out.find("balance " + std::to_string(saved) + " tickets"), std::string::npos);
+  const int64_t lines_won = lines_of(single).second + lines_of(three).second +
+                            lines_of(epic).second + lines_of(chest).second;
+  // What is left is the mini game's total: three chests of 25 to 370 times the bet, in fives.
+  const int64_t chests_won = saved - (50000 - 4 * 5 * kBet + lines_won);
+  EXPECT_EQ(chests_won % (5 * kBet), 0) << chests_won;
+  EXPECT_GE(chests_won, 75 * kBet);
+  EXPECT_LE(chests_won, 710 * kBet);
+
+  const Surface line = LoadPng(shots / "line.png");
+  const Surface celebration = LoadPng(shots / "epic.png");
+  const Surface cave = LoadPng(shots / "chests.png");
+  ASSERT_TRUE(line.pixels && celebration.pixels && cave.pixels);
+  EXPECT_GT(DifferingPixels(line, celebration, kReels), 50000) << "no celebration over the reels";
+  EXPECT_GT(DifferingPixels(line, cave, kReels), 50000) << "no chest cave over the reels";
 }
 
 TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {

@@ -42,6 +42,9 @@ TEST_F(GameScene, ControllerFieldsPointAtObjectsNamedLikeThem) {
       {"BetText", &c.BetText->Owner()},
       {"BackgroundSound", &c.BackgroundSound->Owner()},
       {"PayTableAmounts", c.PayTableAmounts.get()},
+      {"ButtonQuit", &c.ButtonQuit->Owner()},
+      {"Line1", &c.Minigame->Line1->Owner()},
+      {"Line2", &c.Minigame->Line2->Owner()},
   };
   for (const auto& [name, object] : named) {
     EXPECT_EQ(game.GetWorld().Find(name), object) << name;
@@ -110,6 +113,18 @@ TEST_F(GameScene, TheLayoutKeepsTheReelWindowAndControlsOnScreen) {
   EXPECT_LT(window.y - clip->Size.y / 2, 280.0f - 22.5f + 1.0f);
   EXPECT_GT(window.y + clip->Size.y / 2, 370.0f + 22.5f - 1.0f);
   EXPECT_LT(window.y + clip->Size.y / 2, 415.0f);
+  // A symbol on the top or bottom row stands whole inside the window.
+  const engine::GameObject& cell = *c.ReelSpots[2];
+  const float half = cell.GetComponent<engine::Sprite>()->Size.y * cell.WorldScale().y / 2;
+  EXPECT_LE(370.0f + half, window.y + clip->Size.y / 2);
+  EXPECT_GE(280.0f - half, window.y - clip->Size.y / 2);
+  // Every chest of the mini game takes touches, each with its own amount label.
+  ASSERT_EQ(c.Minigame->ButtonSelect.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(c.Minigame->ButtonSelect[i]->Name(), engine::Format("Chest{0}", {i}));
+    EXPECT_GE(c.Minigame->ButtonSelect[i]->GetComponent<engine::Button>()->Size.y, 24.0f);
+    EXPECT_TRUE(c.Minigame->WinAmountsText[i]);
+  }
   for (const char* name : {"ButtonSpin", "Button_RaiseBet", "Button_LowerBet", "AutoSpin",
                            "ButtonOptions", "ButtonQuit"}) {
     const engine::GameObject* object = game.GetWorld().Find(name);

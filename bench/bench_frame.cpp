@@ -1,0 +1,130 @@
+// The game's busiest frames: the big-win celebration, window growing and fading, amount
+// counting and confetti flying, drawn as the player's machine draws it: SDL's software
+// renderer at 1280x720 (offscreen here), with our art and text caches. Each iteration is one
+// whole frame (the world's frame, collecting, drawing and presenting); the counters give the
+// median and the 99th percentile of the frame's CPU time, the figures that decide smoothness.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scenes/headless_game.h"
+#include "scenes/scenes.h"
+#include "sdl/picture_cache.h"
+#include "sdl/scene_renderer.h"
+#include "sdl/text_cache.h"
+#include "sdl/window.h"
+#include "state/global_vars.h"
+
+namespace {
+
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+std::string AssetFolder() {
+  std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
+  return (base ? std::string(base.get()) : std::string("./")) + "assets/";
+}
+
+// The game scene on a headless world, drawn into an offscreen software window.
+class DrawnGame {
+ public:
+  bool Open(std::string& error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    window_ = sdl::Window::Open({.Title = "bench", .Width = 1280, .Height = 720, .Software = true},
+                                error);
+    if (!window_ || !texts_.FindFonts(AssetFolder() + "fonts", error) ||
+        !pictures_.LoadFolder(AssetFolder() + "art", error)) {
+      return false;
+    }
+    pictures_.SetRenderer(&window_->Renderer());
+    texts_.SetRenderer(&window_->Renderer());
+    renderer_ = std::make_unique<sdl::SceneRenderer>(window_->Renderer(), pictures_, texts_);
+    renderer_->SetRetainedTarget(window_->Software());
+    game_.LoadGame();
+    mapping_ = sdl::ScreenMapping(game_.GetWorld().View(), window_->DrawableSize());
+    renderer_->Warm(game_.GetWorld(), mapping_);
+    return true;
+  }
+
+  game::HeadlessGame& Game() { return game_; }
+
+  void Frame() {
+    game_.RunFrames(1);
+    if (renderer_->Collect(game_.GetWorld(), mapping_)) {
+      renderer_->Draw();
+      window_->Present();
+    }
+  }
+
+ private:
+  // Shut down last, after every texture and font is gone.
+  struct SdlSession {
+    ~SdlSession() {
+      TTF_Quit();
+      IMG_Quit();
+      SDL_Quit();
+    }
+  };
+  SdlSession sdl_;
+  game::HeadlessGame game_;
+  std::unique_ptr<sdl::Window> window_;
+  sdl::PictureCache pictures_;
+  sdl::TextCache texts_;
+  std::unique_ptr<sdl::SceneRenderer> renderer_;
+  sdl::ScreenMapping mapping_;
+};
+
+void BM_BigWinFrame(benchmark::State& state) {
+  DrawnGame drawn;
+  std::string error;
+  if (!drawn.Open(error)) {
+    state.SkipWithError(("no offscreen window: " + error).c_str());
+    return;
+  }
+  game::GameController& controller = drawn.Game().Controller();
+  engine::GameObject& window = *controller.BigWinWindow;
+  // Settle the scene's first frames (art on the workers) before anything is measured.
+  for (int frame = 0; frame < 60; ++frame) drawn.Frame();
+
+  std::vector<double> frame_ms;
+  for (auto _ : state) {
+    if (!window.ActiveSelf()) {
+      state.PauseTiming();
+      controller.TotalWin = 1'234'567;  // epic at any bet: the whole celebration, confetti too
+      controller.DisplayWinEffect();
+      drawn.Game().Fakes().Audio.FinishOneShots();
+      state.ResumeTiming();
+    }
+    const double start = ThreadCpuMilliseconds();
+    drawn.Frame();
+    frame_ms.push_back(ThreadCpuMilliseconds() - start);
+  }
+  std::sort(frame_ms.begin(), frame_ms.end());
+  const auto at = [&frame_ms](double share) {
+    return frame_ms[static_cast<std::size_t>(share * static_cast<double>(frame_ms.size() - 1))];
+  };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = frame_ms.back();
+}
+BENCHMARK(BM_BigWinFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
+
+}  // namespace
+
+BENCHMARK_MAIN();
