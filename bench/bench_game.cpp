@@ -14,13 +14,12 @@
 
 namespace {
 
-// From the press of the spin button to the controls coming back, at 60 frames per second of
-// game time, with the win presented and credited and any mini game played (a chest at a time
-// from the left) where they occur. The random source runs on from its fixed seed, so
-// iterations see an ordinary mix of spins.
-void BM_WholeSpin(benchmark::State& state) {
-  game::HeadlessGame game;
-  game.LoadGame();
+// Presses spin once an iteration and runs until the spin has settled (`play` picks the chests
+// of a mini game on the way), counting heap allocations and frames per spin. `before_press`
+// runs first, inside the timing: it is part of the spin's cost.
+template <class BeforePress>
+void MeasureSpins(benchmark::State& state, game::HeadlessGame& game, bool play,
+                  BeforePress before_press) {
   uint64_t allocations = 0;
   int64_t frames = 0;
   for (auto _ : state) {
@@ -28,14 +27,26 @@ void BM_WholeSpin(benchmark::State& state) {
     game.Fakes().Audio.FinishOneShots();      // as a real device's sounds end
     const uint64_t before = g_allocations;
     const uint64_t frame_before = game.GetWorld().FrameCount();
+    before_press();
     game.Click("ButtonSpin", 0.0);
-    if (!game.PlayUntilSpinSettles(60.0)) state.SkipWithError("the spin never settled");
+    const bool settled = play ? game.PlayUntilSpinSettles(60.0) : game.RunUntilSpinSettles(30.0);
+    if (!settled) state.SkipWithError("the spin never settled");
     allocations += g_allocations - before;
     frames += static_cast<int64_t>(game.GetWorld().FrameCount() - frame_before);
   }
   const auto spins = static_cast<double>(state.iterations());
   state.counters["allocs_per_spin"] = static_cast<double>(allocations) / spins;
   state.counters["frames_per_spin"] = static_cast<double>(frames) / spins;
+}
+
+// From the press of the spin button to the controls coming back, at 60 frames per second of
+// game time, with the win presented and credited and any mini game played (a chest at a time
+// from the left) where they occur. The random source runs on from its fixed seed, so
+// iterations see an ordinary mix of spins.
+void BM_WholeSpin(benchmark::State& state) {
+  game::HeadlessGame game;
+  game.LoadGame();
+  MeasureSpins(state, game, /*play=*/true, [] {});
 }
 BENCHMARK(BM_WholeSpin)->Unit(benchmark::kMicrosecond);
 
@@ -67,23 +78,9 @@ void BM_WinningSpin(benchmark::State& state) {
                              .WildAmount = controller.WildAmount,
                              .Bet = game::GlobalVars::Get().Bet};
   const std::array<int, 3> stops = ThreeLineWindow(rules);
-  uint64_t allocations = 0;
-  int64_t frames = 0;
-  for (auto _ : state) {
-    game::GlobalVars::Get().Tickets = 50000;
-    game.Fakes().Audio.FinishOneShots();
-    const uint64_t before = g_allocations;
-    const uint64_t frame_before = game.GetWorld().FrameCount();
-    controller.SetNextStops(stops[0], stops[1], stops[2]);
-    game.Click("ButtonSpin", 0.0);
-    if (!game.RunUntilSpinSettles(30.0)) state.SkipWithError("the spin never settled");
-    if (controller.WinLines[2] == 0) state.SkipWithError("the spin did not win three lines");
-    allocations += g_allocations - before;
-    frames += static_cast<int64_t>(game.GetWorld().FrameCount() - frame_before);
-  }
-  const auto spins = static_cast<double>(state.iterations());
-  state.counters["allocs_per_spin"] = static_cast<double>(allocations) / spins;
-  state.counters["frames_per_spin"] = static_cast<double>(frames) / spins;
+  MeasureSpins(state, game, /*play=*/false,
+               [&] { controller.SetNextStops(stops[0], stops[1], stops[2]); });
+  if (controller.WinLines[2] == 0) state.SkipWithError("the spin did not win three lines");
 }
 BENCHMARK(BM_WinningSpin)->Unit(benchmark::kMicrosecond);
 
