@@ -16,8 +16,8 @@ namespace {
 constexpr double kReachSlack = 1e-6;
 constexpr double kDurationError = std::numeric_limits<float>::epsilon();
 
-bool Reached(double elapsed, double seconds) {
-  return elapsed + kReachSlack + seconds * kDurationError >= seconds;
+double ReachedAt(double seconds) {
+  return seconds - (kReachSlack + seconds * kDurationError);
 }
 
 }  // namespace
@@ -35,12 +35,13 @@ float EaseValue(Ease ease, float fraction) {
 }
 
 void TweenKey::Assign(std::string_view text) {
-  size_ = text.size();
+  size_ = static_cast<uint32_t>(text.size());
   if (size_ <= kInlineLength) {
     std::copy(text.begin(), text.end(), inline_.begin());
-    heap_.clear();
+    heap_.reset();
   } else {
-    heap_.assign(text);
+    heap_ = std::make_unique<char[]>(size_);
+    std::copy(text.begin(), text.end(), heap_.get());
   }
 }
 
@@ -80,6 +81,7 @@ void Tweens::Start(Spec spec) {
   tween.from = spec.From;
   tween.to = spec.To;
   tween.seconds = spec.Seconds;
+  tween.reached_at = ReachedAt(tween.seconds);
   tween.easing = spec.Easing;
   tween.on_progress = std::move(spec.OnProgress);
   tween.on_complete = std::move(spec.OnComplete);
@@ -122,7 +124,7 @@ void Tweens::StepOne(std::size_t index, double seconds) {
   Running& tween = running_[index];
   if (DropIfOrphaned(tween)) return;
   tween.elapsed += seconds;
-  if (!Reached(tween.elapsed, tween.seconds)) {
+  if (tween.elapsed < tween.reached_at) {
     const float fraction = static_cast<float>(tween.elapsed / tween.seconds);
     CallProgress(index, tween.from + (tween.to - tween.from) * EaseValue(tween.easing, fraction));
     return;

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,7 @@ float EaseValue(Ease ease, float fraction);
 // A tween's key, owned: short keys inline, longer ones on the heap.
 class TweenKey {
  public:
-  static constexpr std::size_t kInlineLength = 31;
+  static constexpr std::size_t kInlineLength = 23;
 
   TweenKey() = default;
   TweenKey(std::string_view text) { Assign(text); }    // NOLINT: keys read as strings
@@ -59,13 +60,15 @@ class TweenKey {
     if (this != &other) Assign(other.View());
     return *this;
   }
+  TweenKey(TweenKey&&) noexcept = default;
+  TweenKey& operator=(TweenKey&&) noexcept = default;
 
   // A fixed text, a number in decimal digits and an optional tail ("FadeInPayLine" 3,
   // "MoveReel" 4 "Down"): the per-item keys, built without the heap.
   static TweenKey Numbered(std::string_view text, int number, std::string_view tail = {});
 
   std::string_view View() const {
-    return size_ <= kInlineLength ? std::string_view(inline_.data(), size_) : heap_;
+    return {size_ <= kInlineLength ? inline_.data() : heap_.get(), size_};
   }
   bool Empty() const { return size_ == 0; }
   friend bool operator==(const TweenKey& key, std::string_view text) { return key.View() == text; }
@@ -74,8 +77,8 @@ class TweenKey {
   void Assign(std::string_view text);
 
   std::array<char, kInlineLength> inline_{};
-  std::size_t size_ = 0;
-  std::string heap_;
+  uint32_t size_ = 0;
+  std::unique_ptr<char[]> heap_;  // a key longer than kInlineLength
 };
 
 // Whom a tween belongs to; no owner means it lives until it ends or is stopped.
@@ -132,6 +135,7 @@ class Tweens {
     float from = 0.0f;
     float to = 0.0f;
     double seconds = 0.0;
+    double reached_at = 0.0;  // the elapsed time that counts as the duration reached
     double elapsed = 0.0;
     Ease easing = Ease::Linear;
     bool running = true;

@@ -274,6 +274,8 @@ TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
       {"unknown option", "", {"--bogus"}, 2, "--bogus"},
       {"bad script line", "wait 1\nclik ButtonSpin\n", {}, 2, "bad_script_line.txt:2"},
       {"missing object", "wait 0.5\nclick NoSuchButton\nquit\n", {}, 3, "NoSuchButton"},
+      {"stop off the reel", "wait 1\nstops 8 8 26\nclick ButtonSpin\n", {}, 2,
+       "stop_off_the_reel.txt:2: stops expects three reel positions from 0 to 25"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
