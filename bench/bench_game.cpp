@@ -97,9 +97,7 @@ void BM_MiniGame(benchmark::State& state) {
     bool reported = false;
     mini.Begin([&reported](int32_t) { reported = true; });
     for (int frame = 0; frame < 60 * 30 && !reported; ++frame) {
-      if (const engine::GameObject* chest = game::NextChestToPick(controller)) {
-        game.GetWorld().Input().QueueTap(chest->WorldPosition());
-      }
+      game::PickNextChest(game.GetWorld(), controller);
       game.RunFrames(1);
     }
     if (!reported) state.SkipWithError("the mini game never reported");

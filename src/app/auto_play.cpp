@@ -12,11 +12,14 @@ bool AutoPlay::Tap(engine::World& world, const char* name) {
   return true;
 }
 
-bool AutoPlay::Settled(engine::World& world) const {
-  engine::GameObject* root = world.Find("GameController");
-  const auto* controller = root != nullptr ? root->GetComponent<game::GameController>() : nullptr;
-  return controller != nullptr && game::SpinHasSettled(world, *controller);
+namespace {
+
+const game::GameController* ControllerOf(const engine::World& world) {
+  const engine::GameObject* root = world.Find("GameController");
+  return root != nullptr ? root->GetComponent<game::GameController>() : nullptr;
 }
+
+}  // namespace
 
 void AutoPlay::BeforeFrame(engine::World& world) {
   just_landed_ = false;
@@ -27,15 +30,10 @@ void AutoPlay::BeforeFrame(engine::World& world) {
     was_settled_ = false;
     return;
   }
+  const game::GameController* controller = ControllerOf(world);
   // A mini game on the way is played as a player would, a chest at a time from the left.
-  if (engine::GameObject* root = world.Find("GameController")) {
-    if (const auto* controller = root->GetComponent<game::GameController>()) {
-      if (const engine::GameObject* chest = game::NextChestToPick(*controller)) {
-        world.Input().QueueTap(chest->WorldPosition());
-      }
-    }
-  }
-  const bool settled = Settled(world);
+  if (controller != nullptr) game::PickNextChest(world, *controller);
+  const bool settled = controller != nullptr && game::SpinHasSettled(world, *controller);
   if (settled && !was_settled_) {
     ++landed_;
     just_landed_ = true;

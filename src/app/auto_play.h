@@ -20,7 +20,6 @@ class AutoPlay {
 
  private:
   static constexpr int kSettleFrames = 30;
-  bool Settled(engine::World& world) const;
   bool Tap(engine::World& world, const char* name);
 
   int frames_ = 0;

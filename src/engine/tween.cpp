@@ -70,25 +70,25 @@ class Tweens::CallbackScope {
   Tweens& tweens_;
 };
 
-void Tweens::Start(Spec spec) {
-  Check(spec.Seconds > 0.0f, "tween duration must be greater than zero");
-  Check(!spec.Key.Empty(), "a tween needs a key: unnamed steps would stop each other");
-  if (!spec.Owner.Alive()) return;
-  Stop(spec.Key.View());
+void Tweens::Start(Spec step) {
+  Check(step.Seconds > 0.0f, "tween duration must be greater than zero");
+  Check(!step.Key.Empty(), "a tween needs a key: unnamed steps would stop each other");
+  if (!step.Owner.Alive()) return;
+  Stop(step.Key.View());
   Running& tween = running_.emplace_back();
-  tween.key = std::move(spec.Key);
-  tween.owner = spec.Owner;
-  tween.from = spec.From;
-  tween.to = spec.To;
-  tween.seconds = spec.Seconds;
+  tween.key = std::move(step.Key);
+  tween.owner = step.Owner;
+  tween.from = step.From;
+  tween.to = step.To;
+  tween.seconds = step.Seconds;
   tween.reached_at = ReachedAt(tween.seconds);
-  tween.easing = spec.Easing;
-  tween.on_progress = std::move(spec.OnProgress);
-  tween.on_complete = std::move(spec.OnComplete);
+  tween.easing = step.Easing;
+  tween.on_progress = std::move(step.OnProgress);
+  tween.on_complete = std::move(step.OnComplete);
   // The first progress call may load a scene, which clears every tween: this one must still
   // be there when the call returns.
   const CallbackScope scope(*this);
-  CallProgress(running_.size() - 1, spec.From);
+  CallProgress(running_.size() - 1, step.From);
 }
 
 void Tweens::CallProgress(std::size_t index, float value) {

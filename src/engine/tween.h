@@ -119,7 +119,7 @@ class Tweens {
   };
 
   // Does nothing at all when the owner is already gone.
-  void Start(Spec spec);
+  void Start(Spec step);
   // Stops the running tweens with this key without progress or completion.
   void Stop(std::string_view key);
   void Advance(double seconds);

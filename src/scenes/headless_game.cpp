@@ -58,13 +58,16 @@ bool SpinHasSettled(engine::World& world, const GameController& controller) {
   return ready || world.GetTweens().IsRunning("NextSpinWait");
 }
 
-engine::GameObject* NextChestToPick(const GameController& controller) {
+bool PickNextChest(engine::World& world, const GameController& controller) {
   const MiniGame* mini_game = controller.Minigame.get();
-  if (mini_game == nullptr || !mini_game->IsRunning() || !mini_game->CanOpenChests) return nullptr;
+  if (mini_game == nullptr || !mini_game->IsRunning() || !mini_game->CanOpenChests) return false;
   for (std::size_t i = 0; i < mini_game->ButtonSelect.size(); ++i) {
-    if (!mini_game->ChestsOpened[i]) return mini_game->ButtonSelect[i].get();
+    const engine::GameObject* chest = mini_game->ButtonSelect[i].get();
+    if (chest == nullptr || mini_game->ChestsOpened[i]) continue;
+    world.Input().QueueTap(chest->WorldPosition());
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 bool HeadlessGame::RunUntilSpinSettles(double max_seconds) {
@@ -81,9 +84,7 @@ bool HeadlessGame::PlayUntilSpinSettles(double max_seconds) {
   const int max_frames = static_cast<int>(max_seconds / engine::HeadlessWorld::kFrame);
   GameController& controller = Controller();
   for (int frame = 0; frame < max_frames; ++frame) {
-    if (const engine::GameObject* chest = NextChestToPick(controller)) {
-      GetWorld().Input().QueueTap(chest->WorldPosition());
-    }
+    PickNextChest(GetWorld(), controller);
     RunFrames(1);
     if (SpinHasSettled(GetWorld(), controller)) return true;
   }

@@ -22,9 +22,10 @@ namespace game {
 // harness, the demo) wait for this.
 bool SpinHasSettled(engine::World& world, const GameController& controller);
 
-// While the mini game waits for a pick: the chest a player picking from the left opens next.
-// Null at any other time. The demo, the benchmarks and the harness play the mini game with it.
-engine::GameObject* NextChestToPick(const GameController& controller);
+// While the mini game waits for a pick, taps the chest a player picking from the left opens
+// next (the tap lands in the next frame) and returns true; does nothing at any other time. The
+// demo, the benchmarks and the harness play the mini game with it.
+bool PickNextChest(engine::World& world, const GameController& controller);
 
 class HeadlessGame {
  public:

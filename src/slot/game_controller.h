@@ -266,6 +266,7 @@ class GameController : public engine::Component, public SymbolCodes {
                    engine::Tweens::Completion then);
   void CreditWin();
   void ClearPreviousPresentation();
+  void ResetPayTableColors();
   void StopPresentation();
   void BeginPresentationPart();
   void EndPresentationPart();

@@ -153,6 +153,10 @@ void GameController::ClearPreviousPresentation() {
   for (const auto& line : Paylines) {
     if (auto* sprite = line ? line->GetComponent<engine::Sprite>() : nullptr) sprite->Tint.a = 0;
   }
+  ResetPayTableColors();
+}
+
+void GameController::ResetPayTableColors() {
   for (const auto& label : PayTableAmountsText) {
     if (auto* text = label.get()) text->TextColor = PayTextColor;
   }

@@ -23,9 +23,7 @@ void GameController::ShowTotalWinTextWindow() {
 }
 
 void GameController::DONE_TotalWin() {
-  for (const auto& label : PayTableAmountsText) {
-    if (auto* text = label.get()) text->TextColor = PayTextColor;
-  }
+  ResetPayTableColors();
   EndPresentationPart();
 }
 

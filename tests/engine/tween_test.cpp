@@ -222,9 +222,9 @@ TEST_F(TweenTest, AStepStoppedByAnotherInTheSameAdvanceNeverCompletes) {
 
 TEST_F(TweenTest, TheTweenOwnsItsKey) {
   // A key built on the fly dies with its statement; the memory it held is soon reused.
-  Tweens::Spec spec{.Key = std::string("FadeInPayLineWait") + std::to_string(3), .Seconds = 1};
+  Tweens::Spec step{.Key = std::string("FadeInPayLineWait") + std::to_string(3), .Seconds = 1};
   const std::string reuse(18, '#');
-  tweens.Start(std::move(spec));
+  tweens.Start(std::move(step));
   EXPECT_TRUE(tweens.IsRunning("FadeInPayLineWait3"));
   EXPECT_FALSE(tweens.IsRunning(reuse));
   EXPECT_EQ(TweenKey::Numbered("MoveReel", 7, "Down").View(), "MoveReel7Down");
