@@ -46,15 +46,21 @@ void TweenKey::Assign(std::string_view text) {
 }
 
 TweenKey TweenKey::Numbered(std::string_view text, int number, std::string_view tail) {
-  constexpr std::size_t kMostDigits = 11;  // "-2147483648"
-  if (text.size() + kMostDigits + tail.size() > kInlineLength) {
-    return TweenKey(std::string(text) + std::to_string(number) + std::string(tail));
+  std::array<char, 11> digits{};  // "-2147483648"
+  const char* digits_end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  const std::string_view number_text(digits.data(),
+                                     static_cast<std::size_t>(digits_end - digits.data()));
+  TweenKey key;
+  key.size_ = static_cast<uint32_t>(text.size() + number_text.size() + tail.size());
+  char* at = key.inline_.data();
+  if (key.size_ > kInlineLength) {
+    key.heap_ = std::make_unique<char[]>(key.size_);
+    at = key.heap_.get();
   }
-  std::array<char, kInlineLength> buffer{};
-  char* at = std::copy(text.begin(), text.end(), buffer.data());
-  at = std::to_chars(at, buffer.data() + buffer.size(), number).ptr;
-  at = std::copy(tail.begin(), tail.end(), at);
-  return TweenKey(std::string_view(buffer.data(), static_cast<std::size_t>(at - buffer.data())));
+  at = std::copy(text.begin(), text.end(), at);
+  at = std::copy(number_text.begin(), number_text.end(), at);
+  std::copy(tail.begin(), tail.end(), at);
+  return key;
 }
 
 class Tweens::CallbackScope {

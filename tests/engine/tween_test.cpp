@@ -228,6 +228,8 @@ TEST_F(TweenTest, TheTweenOwnsItsKey) {
   EXPECT_TRUE(tweens.IsRunning("FadeInPayLineWait3"));
   EXPECT_FALSE(tweens.IsRunning(reuse));
   EXPECT_EQ(TweenKey::Numbered("MoveReel", 7, "Down").View(), "MoveReel7Down");
+  EXPECT_EQ(TweenKey::Numbered(std::string(30, 'k'), -12, "x").View(),
+            std::string(30, 'k') + "-12x");
   const std::string long_key(40, 'k');
   tweens.Start({.Key = long_key, .Seconds = 1});
   EXPECT_TRUE(tweens.IsRunning(long_key));
