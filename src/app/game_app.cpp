@@ -319,6 +319,7 @@ int GameApp::StartWorld() {
       clock_.get(), random_.get(), gate_.get(), audio_.get(), &ads_, &log_, host_.get()});
   game::GlobalVars::BeginProcess(*gate_, *clock_);
   game::RegisterScenes(*world_);
+  game::CreateAdGateway(*world_);
   world_->LoadScene(game::kGameSceneName);
 
   if (script_source_) {

@@ -1,17 +1,35 @@
-// GameController: the hand-offs to and from the bonus games.
+// GameController: the hand-offs to and from the bonus games, and the advertisement offer.
+//
+// The offer's road, from the dialog NextSpin opens: "Skip" re-arms the offer five minutes ahead
+// and goes on; "Collect" silences the music and asks the gateway for a video. A video watched
+// to its end opens the coffins; any other outcome resumes the music and goes on, leaving the
+// offer's timer where it was. The coffins' prize is credited through the balance count (the
+// next spin follows a second later), or it is a mini game played at bet 25. Every callback
+// holds the controller by Ref: a video that ends after the scene is gone changes nothing.
+#include <string>
+
+#include "bonus/ad_bonus_game.h"
+#include "bonus/ad_viewer.h"
 #include "bonus/mini_game.h"
 #include "engine/clock.h"
+#include "engine/log.h"
 #include "engine/world.h"
 #include "slot/game_controller.h"
 #include "state/global_vars.h"
 
 namespace game {
 
+// --- Mini game ------------------------------------------------------------------------------
+
 // Shared by the end of a spin (no voice) and the end of a win presentation (with a voice).
 void GameController::BeginMiniGame(bool with_voice) {
   NeedsMiniGame = false;
   StoredBet = GlobalVars::Get().Bet;
   if (with_voice) PlayWinEffectSound();
+  StartMiniGame();
+}
+
+void GameController::StartMiniGame() {
   if (auto* mini_game = Minigame.get()) {
     const Ref<GameController> self(this);
     mini_game->Begin([self](int32_t win) {
@@ -32,19 +50,76 @@ void GameController::DONE_Minigame(int32_t Win) {
   if (!DisplayWinEffect()) NextSpin();
 }
 
-// Until the rewarded-ad gateway exists every answer declines the offer: the music resumes and
-// the offer is re-armed five minutes ahead, as a "Skip" does.
-void GameController::DONE_MessageBox_Bonus(int32_t /*Answer*/) {
-  GlobalVars& vars = GlobalVars::Get();
+// --- The advertisement offer ------------------------------------------------------------------
+
+void GameController::ResumeMusic() {
   if (auto* music = BackgroundSound.get()) {
     music->Play();
-    music->SetVolume(vars.SoundVolume);
+    music->SetVolume(GlobalVars::Get().SoundVolume);
   }
+}
+
+void GameController::DONE_MessageBox_Bonus(int32_t Answer) {
+  if (Answer == MessageBox::kAnswerOK) {
+    if (auto* music = BackgroundSound.get()) music->Stop();
+    AdViewer* gateway = AdViewer::Instance;
+    if (gateway == nullptr) {
+      VideoAdRewardedEvent(false);  // no service, no video
+      return;
+    }
+    const Ref<GameController> self(this);
+    gateway->ViewAd([self](bool watched) {
+      if (self) self->VideoAdRewardedEvent(watched);
+    });
+    return;
+  }
+  GlobalVars& vars = GlobalVars::Get();
+  ResumeMusic();
   NeedsAd = false;
   vars.NextAdTimeStamp =
       GetWorld().Clock().NowTicks() + int64_t{NextAdTime} * engine::kTicksPerMinute;
   vars.Save();
   NextSpin();
+}
+
+// A video not watched to its end changes nothing: the offer's timer stays where it was raised.
+void GameController::VideoAdRewardedEvent(bool OK) {
+  AdBonusGame* coffins = OK ? AdBonus.get() : nullptr;
+  if (coffins == nullptr) {
+    ResumeMusic();
+    NextSpin();
+    return;
+  }
+  const Ref<GameController> self(this);
+  coffins->Begin([self](int32_t amount) {
+    if (self) self->DONE_AdBonus(amount);
+  });
+}
+
+// The state is saved before the credit and before the bet is set to 25: the saved bet is the
+// player's own, and the prize reaches the saved balance with the save at the end of its count.
+void GameController::DONE_AdBonus(int32_t Amount) {
+  GlobalVars& vars = GlobalVars::Get();
+  vars.NextAdTimeStamp =
+      GetWorld().Clock().NowTicks() + int64_t{NextAdTime} * engine::kTicksPerMinute;
+  vars.Save();
+  NeedsAd = false;
+  ResumeMusic();
+  GetWorld().Log().Log("Ad Bonus: " + std::to_string(Amount));
+  if (Amount >= 1) {
+    IncTickets(Amount);
+    GetWorld().GetTweens().Start({.Key = "NextSpinWait",
+                                  .Owner = this,
+                                  .From = 1.0f,
+                                  .To = 0.0f,
+                                  .Seconds = 1.0f,
+                                  .OnComplete = [this] { NextSpin(); }});
+    return;
+  }
+  GetWorld().Log().Log("Starting ad bonus minigame");
+  StoredBet = vars.Bet;
+  vars.Bet = kAdBonusMiniGameBet;
+  StartMiniGame();
 }
 
 }  // namespace game

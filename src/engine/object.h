@@ -48,6 +48,7 @@ class Component {
   virtual void OnDestroy() {}           // the object is being destroyed
   virtual void OnApplicationPause() {}  // the app goes to the background or closes
   virtual void OnApplicationQuit() {}   // the app closes: settle what is owed (then a pause)
+  virtual void OnSceneUnload() {}       // its scene is being left: settle what is owed
 
  private:
   friend class World;

@@ -296,6 +296,7 @@ void World::LoadScene(std::string_view name) {
 }
 
 void World::ApplySceneLoad(const std::string& name) {
+  SettleSceneBeingLeft();
   for (std::size_t i = roots_.size(); i-- > 0;) {
     if (i < roots_.size() && !roots_[i]->survives_scene_load_) DestroyNow(*roots_[i]);
   }
@@ -418,6 +419,26 @@ void World::ApplicationPause() {
     if (!component->dead_ && component->awoken_ && component->owner_->active_in_hierarchy_) {
       component->OnApplicationPause();
     }
+  }
+}
+
+namespace {
+const GameObject& RootOf(const GameObject& object) {
+  const GameObject* root = &object;
+  while (root->Parent() != nullptr) root = root->Parent();
+  return *root;
+}
+}  // namespace
+
+// Every component of the scene being left hears it before anything is destroyed, so whatever
+// it settles may still reach the other objects of its scene, whatever their order.
+void World::SettleSceneBeingLeft() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = components_[i];
+    if (component->dead_ || !component->awoken_) continue;
+    if (RootOf(*component->owner_).SurvivesSceneLoad()) continue;
+    component->OnSceneUnload();
   }
 }
 

@@ -30,7 +30,9 @@
 //   8. tweens advance by the frame time;
 //   9. delayed destroys whose time has come are carried out;
 //  10. destroyed objects are freed;
-//  11. a scene load asked for during the frame happens.
+//  11. a scene load asked for during the frame happens: every component of the scene being left
+//      (hidden ones too) first hears OnSceneUnload, while all of its scene still stands, and
+//      settles what it owes; then the scene's objects are destroyed.
 // The backend draws after Frame() returns.
 //
 // A scene load asked for during a frame drops every tween at once: from then on no step of the
@@ -164,6 +166,7 @@ class World {
   void RunDelayedDestroys();
   void FreeDead();
   void ApplySceneLoad(const std::string& name);
+  void SettleSceneBeingLeft();
   std::vector<GameObject*>& AcquireScratch();
   void ReleaseScratch();
 

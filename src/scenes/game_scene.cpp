@@ -339,13 +339,46 @@ void BuildMiniGame(World& world, GameController& controller) {
   BuildChests(world, mini, panel);
 }
 
+// Boot Hill by night: three coffins side by side, each with its prize under it, the prompt
+// above. Coffins are named CoffinN and their prizes PrizeTextN, N being the coffin's index.
+constexpr float kCoffinPitch = 170.0f;
+constexpr float kCoffinY = 8.0f;  // from the panel's centre
+constexpr Vec2 kCoffinSize = {100.0f, 160.0f};
+constexpr float kPrizeY = -95.0f;
+
+void BuildAdBonus(World& world, GameController& controller) {
+  GameObject& panel = Place(world, "AdBonus", nullptr, kScreenCenter);
+  AddSprite(panel, "adbonus_panel", {600.0f, 330.0f});
+  panel.AddComponent<engine::InputBlocker>();
+  panel.AddComponent<engine::AudioPlayer>();
+  AdBonusGame& coffins = panel.AddComponent<AdBonusGame>();
+  controller.AdBonus = coffins;
+  coffins.CoffinFramesSprite = {"coffin_closed", "coffin_opening", "coffin_open"};
+  coffins.SmokeTemplate = &SmokeTemplate();
+  coffins.SOUND_CoffinOpen = {"coffin_open"};
+
+  MakeLabel(world, "AdBonusTitle", &panel, {0.0f, 138.0f}, "PICK A COFFIN",
+            {.FontSize = 22.0f, .Color = kGold, .Face = engine::FontFace::Display});
+  for (int i = 0; i < static_cast<int>(AdBonusGame::kCoffins); ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    const float x = kCoffinPitch * static_cast<float>(i - 1);
+    GameObject& coffin = Place(world, engine::Format("Coffin{0}", {i}), &panel, {x, kCoffinY});
+    AddSprite(coffin, coffins.CoffinFramesSprite.front(), kCoffinSize);
+    auto& button = coffin.AddComponent<engine::Button>();
+    button.Size = kCoffinSize;
+    button.OnClick = [ref = engine::Ref<AdBonusGame>(coffins), i] {
+      if (AdBonusGame* game = ref.get()) game->CLICK_Button(i);
+    };
+    coffins.SelectionButtons[index] = button;
+    coffins.PrizeText[index] =
+        MakeLabel(world, engine::Format("PrizeText{0}", {i}), &panel, {x, kPrizeY}, "",
+                  {.FontSize = 22.0f, .Color = kCream, .Face = engine::FontFace::Display});
+  }
+}
+
 void BuildBonusPanels(World& world, GameController& controller) {
   BuildMiniGame(world, controller);
-
-  GameObject& ad_bonus = Place(world, "AdBonus", nullptr, kScreenCenter);
-  AddSprite(ad_bonus, "adbonus_panel", {600.0f, 330.0f});
-  ad_bonus.AddComponent<engine::InputBlocker>();
-  controller.AdBonus = ad_bonus.AddComponent<AdBonusGame>();
+  BuildAdBonus(world, controller);
 }
 
 void BuildSounds(World& world, GameController& controller) {

@@ -11,6 +11,7 @@ namespace game {
 HeadlessGame::HeadlessGame() {
   GlobalVars::BeginProcess(Fakes().Store, Fakes().Clock);
   RegisterScenes(GetWorld());
+  CreateAdGateway(GetWorld());
 }
 
 GameController& HeadlessGame::LoadGame() {

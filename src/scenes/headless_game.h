@@ -1,11 +1,11 @@
 // HeadlessGame: the game's scenes on a headless world, for tests, benchmarks and tools.
 //
 // It owns every fake (manual wall clock, scripted random with a fixed-seed fallback, memory
-// store, recording audio, fake ads and platform), binds the process-wide state to them, and
-// registers the scenes. A test loads "Game", clicks objects by name through the real touch
-// path (so blockers and greyed-out buttons count), runs frames or seconds of game time, and
-// reads the controller's fields. Only one HeadlessGame may live at a time, since the saved
-// state is process-wide.
+// store, recording audio, fake ads and platform), binds the process-wide state to them,
+// registers the scenes and makes the rewarded-ad gateway, as the app does. A test loads "Game",
+// clicks objects by name through the real touch path (so blockers and greyed-out buttons count),
+// runs frames or seconds of game time, and reads the controller's fields. Only one HeadlessGame may
+// live at a time, since the saved state is process-wide.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,9 @@ inline constexpr engine::Rect kDesignSpace{{-40.0f, 100.0f}, {640.0f, 360.0f}};
 void RegisterScenes(engine::World& world);
 
 void BuildGameScene(engine::World& world);
+// The rewarded-ad gateway (AdViewer) on its own object, which survives scene loads. The app
+// makes it when the world starts, before the first scene.
+engine::GameObject& CreateAdGateway(engine::World& world);
 void BuildTitleStandIn(engine::World& world);
 
 }  // namespace game

@@ -121,11 +121,20 @@ void GameController::FinishCountsNow() {
   GlobalVars::Get().Save();
 }
 
+// Pausing is not closing: play resumes where it was, but a coffin prize already shown is
+// credited now, and every running count finishes and is saved.
 void GameController::OnApplicationPause() {
+  if (auto* coffins = AdBonus.get()) coffins->SettleNow();
   FinishCountsNow();
 }
 
 void GameController::OnApplicationQuit() {
+  SettleNow();
+}
+
+// The quit button is locked while a spin is owed, but a bonus dialog may be open; whatever the
+// scene still owes is settled while all of it stands, and OnDestroy finishes the counts.
+void GameController::OnSceneUnload() {
   SettleNow();
 }
 

@@ -14,7 +14,7 @@
 //   wins/total_win.cpp         the total of a multi-line win
 //   wins/big_win.cpp           grading a win and the big-win celebration
 //   wins/hand_off.cpp          the one hand-off at the end of every presentation
-//   bonus/bonus_handlers.cpp   the mini-game and ad-bonus hand-offs
+//   bonus/bonus_handlers.cpp   the mini-game hand-offs, the advertisement offer and its coffins
 //
 // Fields keep the order of the machine's data model. The first group is set by the scene and
 // only read here; the rest is working state, public so tests and tools can read it, written
@@ -32,6 +32,10 @@
 //   and the celebration) have ended: to the mini game when the spin asked for it, else NextSpin.
 // - Whether the balance covers a spin is judged on the exact balance, never on the value a
 //   running count shows.
+// - An announced daily bonus and a picked coffin prize are owed too: leaving the scene or
+//   closing the application credits them at once (SettleNow), and pausing credits a picked
+//   coffin prize, so a prize shown on screen is never lost. A bonus dialog answered after its
+//   bonus was settled credits nothing.
 #pragma once
 
 #include <array>
@@ -42,6 +46,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/template.h"
 #include "engine/tween.h"
@@ -49,6 +54,7 @@
 #include "slot/rules/balance_count.h"
 #include "slot/rules/line_evaluation.h"
 #include "slot/rules/symbols.h"
+#include "state/daily_bonus.h"
 
 namespace game {
 
@@ -143,8 +149,10 @@ class GameController : public engine::Component, public SymbolCodes {
   static constexpr std::string_view DisplayTotalWinText = "Total Win: {0:N0}";
   static constexpr std::string_view DisplayBigWinText = "{0:N0}";
   static constexpr std::string_view DisplayNextBonus = "Next Bonus: {0}:{1:00}:{2:00}";
-  static constexpr int32_t NextAdTime = 5;     // minutes between advertisement offers
-  static constexpr float BounceTime = 0.125f;  // each half of a reel's landing
+  static constexpr int32_t NextAdTime = 5;  // minutes between advertisement offers
+  static constexpr int64_t kAdRecheckTicks = engine::kTicksPerMinute;  // after a raised offer
+  static constexpr int32_t kAdBonusMiniGameBet = 25;  // the coffins' mini game is played at it
+  static constexpr float BounceTime = 0.125f;         // each half of a reel's landing
   static constexpr float LandingDepth = 25.0f;
   static constexpr float SpinStepMilliseconds = 20.0f;
 
@@ -202,6 +210,8 @@ class GameController : public engine::Component, public SymbolCodes {
   void DONE_Minigame(int32_t Win);
   void DONE_MessageBox(int32_t Answer);
   void DONE_MessageBox_Bonus(int32_t Answer);
+  void VideoAdRewardedEvent(bool OK);
+  void DONE_AdBonus(int32_t Amount);
 
   // --- Settling and automation ------------------------------------------------------------
   // Settles at once, by the machine's own rules, everything the player is owed: a spin still
@@ -221,6 +231,7 @@ class GameController : public engine::Component, public SymbolCodes {
   void FixedUpdate() override;
   void OnApplicationPause() override;
   void OnApplicationQuit() override;
+  void OnSceneUnload() override;
   void OnDestroy() override;
 
  private:
@@ -274,11 +285,19 @@ class GameController : public engine::Component, public SymbolCodes {
 
   // Mini-game hand-off shared by the spin's end and the win presentation.
   void BeginMiniGame(bool with_voice);
+  void StartMiniGame();
+  // Starts the background music again at the sound volume, after an advertisement.
+  void ResumeMusic();
+
+  // Timers (state/game_timers.cpp).
+  void OpenDailyBonusDialog();
+  void RunAdOfferTimer(int64_t now);
 
   // Settling (settle.cpp).
   void SettleSpin();
 
   BalanceCount balance_;
+  DailyBonus daily_bonus_;  // the bonuses announced here and not yet credited
   std::optional<std::array<int32_t, 3>> next_stops_;  // for the next charged spin
   std::optional<std::array<int32_t, 3>> spin_stops_;  // the running spin's
   std::array<bool, 3> landing_{};                     // a reel has stopped, its landing runs on

@@ -6,8 +6,11 @@
 // stops still to come drawn in the cycle's order, reel 3's second draw included), the move-ups
 // still due are made, the window is evaluated and the win credited through the balance count,
 // and a mini game the spin asked for (or one already under way) is finished with random picks
-// for the picks left. What would only have been shown (the lines, the total, a celebration) is
-// dropped. The counts started here are finished and saved by the pause that follows.
+// for the picks left. A coffin prize picked and not yet reported is reported (a mini game it
+// holds is then settled too), and every daily bonus announced and not yet answered is credited.
+// What would only have been shown (the lines, the total, a celebration) is dropped. The counts
+// started here are finished and saved by the pause that follows.
+#include "bonus/ad_bonus_game.h"
 #include "bonus/mini_game.h"
 #include "engine/world.h"
 #include "slot/game_controller.h"
@@ -19,8 +22,13 @@ void GameController::SettleNow() {
   if (ReelsSpinning) SettleSpin();
   CreditWin();
   if (NeedsMiniGame) BeginMiniGame(false);
+  // A coffin prize may be the mini game, which is then settled with the others.
+  if (auto* coffins = AdBonus.get()) coffins->SettleNow();
   if (auto* mini_game = Minigame.get(); mini_game != nullptr && mini_game->IsRunning()) {
     mini_game->SettleNow();
+  }
+  if (const int64_t bonus = daily_bonus_.TakeAllOwed(); bonus > 0) {
+    IncTickets(static_cast<int32_t>(bonus));
   }
 }
 

@@ -293,6 +293,39 @@ TEST_F(WorldTest, QuitSettlesEveryLiveComponentHiddenOnesTooThenPauses) {
             (std::vector<std::string>{"Shown.Settle", "Hidden.Settle", "Shown.Pause"}));
 }
 
+// Leaving a scene, each of its components settles while the whole scene still stands: the
+// first-made one can still reach an object made after it, which the load destroys first.
+TEST_F(WorldTest, LeavingASceneLetsEveryComponentOfItSettleBeforeAnythingIsDestroyed) {
+  struct Debtor : Component {
+    std::vector<std::string>* journal = nullptr;
+    Ref<GameObject> creditor;
+    void OnSceneUnload() override {
+      journal->push_back(Owner().Name() + (creditor ? ".SettlesWithCreditor" : ".Settles"));
+    }
+    void OnDestroy() override { journal->push_back(Owner().Name() + ".OnDestroy"); }
+  };
+  world().RegisterScene("Title Screen", [](World&) {});
+  GameObject& first = world().CreateObject("First");
+  auto& debtor = first.AddComponent<Debtor>();
+  debtor.journal = &journal_;
+  GameObject& panel = world().CreateObject("Panel");
+  GameObject& hidden = world().CreateObject("HiddenChild", &panel);
+  hidden.AddComponent<Debtor>().journal = &journal_;
+  hidden.SetActive(false);
+  debtor.creditor = panel;
+  GameObject& keeper = world().CreateObject("Keeper");
+  keeper.AddComponent<Debtor>().journal = &journal_;
+  keeper.SetSurvivesSceneLoad(true);
+  headless_.RunFrames(1);
+  TakeJournal();
+
+  world().LoadScene("Title Screen");
+  EXPECT_EQ(TakeJournal(),
+            (std::vector<std::string>{"First.SettlesWithCreditor", "HiddenChild.Settles",
+                                      "HiddenChild.OnDestroy", "First.OnDestroy"}));
+  EXPECT_NE(world().Find("Keeper"), nullptr);
+}
+
 // A button made late in one frame and tapped in the next has been started before its click.
 TEST_F(WorldTest, AButtonMadeInOneFrameIsStartedBeforeItsClickInTheNext) {
   struct StartedButton : Button {

@@ -1,0 +1,51 @@
+#include "state/daily_bonus.h"
+
+#include <algorithm>
+
+#include "engine/check.h"
+#include "engine/format.h"
+#include "engine/world.h"
+#include "state/global_vars.h"
+
+namespace game {
+
+bool DailyBonus::CheckDue(int64_t now) {
+  GlobalVars& vars = GlobalVars::Get();
+  if (!(vars.NextDailyBonusTimeStamp < now)) return false;
+  vars.NextDailyBonusTimeStamp = now + Interval;
+  vars.Save();
+  ++owed_;
+  return true;
+}
+
+void DailyBonus::OpenDialog(engine::World& world, const engine::Template& dialog,
+                            engine::GameObject* holder, MessageBox::DONE_MessageBox answered) {
+  engine::GameObject& made = world.Instantiate(dialog, holder);
+  made.SetLocalPosition({0.0f, 0.0f});
+  auto* box = made.GetComponent<MessageBox>();
+  engine::Check(box != nullptr, "the message box template makes no message box");
+  box->Open(Title, Message, std::move(answered), OKText, CancelText);
+}
+
+bool DailyBonus::TakeAnswered() {
+  if (owed_ == 0) return false;
+  --owed_;
+  return true;
+}
+
+int64_t DailyBonus::TakeAllOwed() {
+  const int64_t tickets = int64_t{owed_} * Amount;
+  owed_ = 0;
+  return tickets;
+}
+
+void DailyBonus::WriteCountdown(std::string& text, std::string_view format, int64_t next_bonus,
+                                int64_t now) {
+  const int64_t remaining = std::max<int64_t>(next_bonus - now, 0);
+  const int64_t hours = remaining / engine::kTicksPerHour % 24;
+  const int64_t minutes = remaining / engine::kTicksPerMinute % 60;
+  const int64_t seconds = remaining / engine::kTicksPerSecond % 60;
+  engine::FormatTo(text, format, {hours, minutes, seconds});
+}
+
+}  // namespace game
