@@ -41,7 +41,8 @@ constexpr ClipShape kClips[] = {
     {"minigame_music", true, 8.0, 8.0},  {"minigame_end", false, 2.0, 3.0},
     {"chest_open", false, 0.6, 1.0},     {"chest_select", false, 0.15, 0.35},
     {"blip", false, 0.05, 0.15},         {"voice_eureka", false, 0.6, 1.1},
-    {"voice_yippee", false, 0.5, 1.0},
+    {"voice_yippee", false, 0.5, 1.0},   {"coffin_open", false, 0.7, 1.2},
+    {"ad_jingle", true, 8.0, 8.0},
 };
 
 int Frames(const Pcm& pcm) {
