@@ -1,8 +1,9 @@
 // The game's busiest frames: the big-win celebration, window growing and fading, amount
-// counting and confetti flying, drawn as the player's machine draws it: SDL's software
-// renderer at 1280x720 (offscreen here), with our art and text caches. Each iteration is one
-// whole frame (the world's frame, collecting, drawing and presenting); the counters give the
-// median and the 99th percentile of the frame's CPU time, the figures that decide smoothness.
+// counting and confetti flying, and the rewarded video over the whole screen, drawn as the
+// player's machine draws it: SDL's software renderer at 1280x720 (offscreen here), with our
+// art and text caches. Each iteration is one whole frame (the world's frame, collecting, drawing
+// and presenting); the counters give the median and the 99th percentile of the frame's CPU time,
+// the figures that decide smoothness.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -17,6 +18,7 @@
 
 #include "scenes/headless_game.h"
 #include "scenes/scenes.h"
+#include "scenes/video_ad_service.h"
 #include "sdl/picture_cache.h"
 #include "sdl/scene_renderer.h"
 #include "sdl/text_cache.h"
@@ -124,6 +126,44 @@ void BM_BigWinFrame(benchmark::State& state) {
   state.counters["max_ms"] = frame_ms.back();
 }
 BENCHMARK(BM_BigWinFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
+
+// The rewarded video over the game: a full-screen backdrop with its scenes moving, the
+// countdown and the pulsing badge, played through again and again (900 frames a showing).
+void BM_AdVideoFrame(benchmark::State& state) {
+  DrawnGame drawn;
+  std::string error;
+  if (!drawn.Open(error)) {
+    state.SkipWithError(("no offscreen window: " + error).c_str());
+    return;
+  }
+  game::VideoAdService ads(game::AdMode::Video);
+  engine::World& world = drawn.Game().GetWorld();
+  ads.Attach(world);
+  ads.Initialize("bench", true);
+  for (int frame = 0; frame < 60 * 4; ++frame) drawn.Frame();  // the scene settles, a video loads
+
+  std::vector<double> frame_ms;
+  for (auto _ : state) {
+    if (!ads.IsShowing()) {
+      state.PauseTiming();
+      while (!ads.IsReady("Android_Rewarded")) drawn.Frame();
+      ads.Show("Android_Rewarded", [](engine::AdResult) {});
+      drawn.Game().Fakes().Audio.FinishOneShots();
+      state.ResumeTiming();
+    }
+    const double start = ThreadCpuMilliseconds();
+    drawn.Frame();
+    frame_ms.push_back(ThreadCpuMilliseconds() - start);
+  }
+  std::sort(frame_ms.begin(), frame_ms.end());
+  const auto at = [&frame_ms](double share) {
+    return frame_ms[static_cast<std::size_t>(share * static_cast<double>(frame_ms.size() - 1))];
+  };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = frame_ms.back();
+}
+BENCHMARK(BM_AdVideoFrame)->Unit(benchmark::kMillisecond)->Iterations(1800);
 
 }  // namespace
 

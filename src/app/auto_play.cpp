@@ -32,7 +32,11 @@ void AutoPlay::BeforeFrame(engine::World& world) {
   }
   const game::GameController* controller = ControllerOf(world);
   // A mini game on the way is played as a player would, a chest at a time from the left.
-  if (controller != nullptr) game::PickNextChest(world, *controller);
+  // So is every bonus on offer: the daily bonus collected, the offer's video watched, a coffin
+  // opened.
+  if (controller != nullptr && !game::PickNextChest(world, *controller)) {
+    game::TakeOfferedBonus(world, *controller);
+  }
   const bool settled = controller != nullptr && game::SpinHasSettled(world, *controller);
   if (settled && !was_settled_) {
     ++landed_;

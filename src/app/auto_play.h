@@ -1,7 +1,8 @@
 // Plays the game scene by itself, as the demo and the frame benchmark need: once the scene has
 // settled it turns auto-spin on and presses spin, picks the chests of any mini game a spin
-// opens, and counts the spins that have landed (the presentation is over and the game waits
-// for the next automatic spin, or hands the controls back).
+// opens, takes every bonus offered (dialogs answered "Collect", a coffin opened), and counts the
+// spins that have landed (the presentation is over and the game waits for the next automatic spin,
+// or hands the controls back).
 #pragma once
 
 #include "engine/world.h"

@@ -21,13 +21,13 @@
 #include "app/auto_play.h"
 #include "app/commit_gate.h"
 #include "app/script.h"
-#include "engine/ads.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/sqlite_store.h"
 #include "engine/world.h"
 #include "scenes/scenes.h"
+#include "scenes/video_ad_service.h"
 #include "sdl/host_platform.h"
 #include "sdl/mixer_audio.h"
 #include "sdl/picture_cache.h"
@@ -152,7 +152,7 @@ class GameApp {
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<CommitGate> gate_;  // what the game writes through
   std::unique_ptr<engine::AudioDevice> audio_;
-  engine::FakeAdService ads_;  // never ready: the rewarded-video service comes with the ad offer
+  std::unique_ptr<game::VideoAdService> ads_;
   std::unique_ptr<sdl::HostPlatform> host_;
 
   // The window is declared before the caches, so their textures are freed before its renderer.
@@ -294,7 +294,7 @@ int GameApp::StartWorld() {
       (std::filesystem::path(data_folder_) / kStoreFileName).string(), log_);
   gate_ = std::make_unique<CommitGate>(*store_);
   host_ = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION);
-  ads_.Ready = false;
+  ads_ = std::make_unique<game::VideoAdService>(options_.Ads);
   StartAudio();
 
   sdl::WindowSettings settings{.Title = "Boothill Bonanza",
@@ -316,7 +316,8 @@ int GameApp::StartWorld() {
   renderer_->SetRetainedTarget(window_->Software());
 
   world_ = std::make_unique<engine::World>(engine::Services{
-      clock_.get(), random_.get(), gate_.get(), audio_.get(), &ads_, &log_, host_.get()});
+      clock_.get(), random_.get(), gate_.get(), audio_.get(), ads_.get(), &log_, host_.get()});
+  ads_->Attach(*world_);
   game::GlobalVars::BeginProcess(*gate_, *clock_);
   game::RegisterScenes(*world_);
   game::CreateAdGateway(*world_);

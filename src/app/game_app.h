@@ -4,9 +4,11 @@
 // the script is read; SDL's video started (where no display can be opened, the no-display demo
 // takes over on the offscreen driver) with its image and font libraries; the fonts and art
 // found (and the demo's screenshot folder made); the data folder made; the clock, the random
-// source and the store opened; the sound started (or silence); the window opened and the art
-// and text caches given its renderer; the world made, the saved state bound to it, the scenes
-// registered and "Game" loaded; the script's runner, or the demo's auto-play, set going.
+// source, the store and the rewarded-video service (as --ads says) made; the sound started (or
+// silence); the window opened and the art and text caches given its renderer; the world made
+// and the video service attached to it, the saved state bound to it, the scenes registered, the
+// rewarded-ad gateway made and "Game" loaded; the script's runner, or the demo's auto-play, set
+// going.
 //
 // The loop: events, one world frame, the frame drawn only when it differs from the last one,
 // presented. Played live, frames take the real time between them and the loop sleeps until the

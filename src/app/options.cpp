@@ -98,6 +98,13 @@ std::string ApplyClock(const std::string& text, Options& values) {
   return {};
 }
 
+std::string ApplyAds(const std::string& text, Options& values) {
+  const auto mode = game::ParseAdMode(text);
+  if (!mode) return "expects video, none, fail, skip or instant, got " + Quoted(text);
+  values.Ads = *mode;
+  return {};
+}
+
 const std::array kOptionEntrys = {
     OptionEntry{"--data-dir", "DIR",
                 "Keep the saved game in DIR (default: your preferences folder)", nullptr,
@@ -142,6 +149,8 @@ const std::array kOptionEntrys = {
                   values.ShotsDir = text;
                   return std::string{};
                 }},
+    OptionEntry{"--ads", "MODE", "Rewarded videos: video (default), none, fail, skip or instant",
+                nullptr, ApplyAds},
 };
 
 ParsedOptions Finish(int exit_code, std::string output) {

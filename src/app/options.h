@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/clock.h"
+#include "scenes/video_ad_service.h"
 
 namespace app {
 
@@ -33,6 +34,7 @@ struct Options {
   std::optional<int64_t> BenchFrames;
   bool Demo = false;
   std::string ShotsDir = "demo-shots";
+  game::AdMode Ads = game::AdMode::Video;  // how the rewarded videos behave
 
   // Runs meant to be repeatable step time in fixed 1/60 s frames whatever the real time, so a
   // slow machine (or a screenshot) does not change what happens.

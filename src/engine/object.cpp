@@ -41,6 +41,10 @@ void GameObject::SetParent(GameObject* parent, bool keep_world_placement) {
   world_->PropagateActivity(*this);
 }
 
+void GameObject::SetAsLastSibling() {
+  if (alive_) world_->MoveToEnd(*this);
+}
+
 GameObject* GameObject::FindChild(std::string_view name) const {
   for (GameObject* child : children_) {
     if (child->name_ == name) return child;

@@ -91,6 +91,9 @@ class GameObject {
   // Moves the object under `parent` (null: to the root), last among its siblings. With
   // keep_world_placement the world position, rotation and scale stay where they are.
   void SetParent(GameObject* parent, bool keep_world_placement = true);
+  // Moves the object last among its siblings (the roots, for a root): drawn over them and
+  // touched before them.
+  void SetAsLastSibling();
   // The first descendant with this name, depth first (hidden ones too).
   GameObject* FindChild(std::string_view name) const;
   // Survives scene loads (only meaningful on root objects).

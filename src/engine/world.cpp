@@ -119,6 +119,13 @@ void World::Relink(GameObject& object, GameObject* new_parent) {
   Link(object, new_parent);
 }
 
+void World::MoveToEnd(GameObject& object) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  if (auto it = std::find(siblings.begin(), siblings.end(), &object); it != siblings.end()) {
+    std::rotate(it, it + 1, siblings.end());
+  }
+}
+
 void World::Link(GameObject& object, GameObject* parent) {
   object.parent_ = parent;
   (parent != nullptr ? parent->children_ : roots_).push_back(&object);
@@ -305,8 +312,14 @@ void World::ApplySceneLoad(const std::string& name) {
   delayed_destroys_.clear();
   active_scene_ = name;
   const SceneBuilder& build = scenes_.find(name)->second;
-  BuildScope scope(*this);
-  build(*this);
+  {
+    BuildScope scope(*this);
+    build(*this);
+  }
+  // What survives a load (a video playing over the game) stays drawn over the scene loaded
+  // under it, and takes touches before it.
+  std::stable_partition(roots_.begin(), roots_.end(),
+                        [](const GameObject* root) { return !root->survives_scene_load_; });
 }
 
 // ---- the frame -------------------------------------------------------------------------

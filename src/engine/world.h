@@ -32,7 +32,8 @@
 //  10. destroyed objects are freed;
 //  11. a scene load asked for during the frame happens: every component of the scene being left
 //      (hidden ones too) first hears OnSceneUnload, while all of its scene still stands, and
-//      settles what it owes; then the scene's objects are destroyed.
+//      settles what it owes; then the scene's objects are destroyed and the new scene is built.
+//      Objects that survive the load stay over the new scene (drawn above it, touched first).
 // The backend draws after Frame() returns.
 //
 // A scene load asked for during a frame drops every tween at once: from then on no step of the
@@ -144,6 +145,7 @@ class World {
                       std::size_t align);
   void PropagateActivity(GameObject& root);
   void Relink(GameObject& object, GameObject* new_parent);
+  void MoveToEnd(GameObject& object);
 
  private:
   struct DelayedDestroy {

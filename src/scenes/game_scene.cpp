@@ -1,7 +1,7 @@
 // The game scene "Game": the slot machine and everything its controller points at.
 //
 // Laid out in the design space (scenes.h), y up:
-//   top bar      balance and daily-bonus countdown left, title centre, options and quit right
+//   top bar      balance left, the title, the daily-bonus countdown, options and quit right
 //   middle       the reel window (clipped to its three rows) with the paylines over it and
 //                a numbered marker beside it where each line starts, on the left; the pay
 //                table on the right: two columns of rows in win-kind order, then a note on
@@ -94,7 +94,7 @@ void BuildBackdrop(World& world) {
             kDesignSpace.Size);
   AddSprite(Place(world, "TopBar", nullptr, {280.0f, 439.0f}), "bar_wood", {640.0f, 44.0f});
   AddSprite(Place(world, "BottomBar", nullptr, {280.0f, 146.0f}), "bar_leather", {640.0f, 92.0f});
-  MakeLabel(world, "Logo", nullptr, {280.0f, 440.0f}, "Boothill Bonanza",
+  MakeLabel(world, "Logo", nullptr, {262.0f, 440.0f}, "Boothill Bonanza",
             {.FontSize = 24.0f, .Color = kGold, .Face = engine::FontFace::Display});
 }
 
@@ -104,8 +104,12 @@ void BuildBalance(World& world, GameController& controller) {
   AddSprite(Place(world, "TicketIcon", &panel, {-64.0f, 0.0f}), "icon_ticket", {24.0f, 24.0f});
   controller.TicketsText = MakeLabel(world, "TicketsText", &panel, {8.0f, 0.0f}, "",
                                      {.FontSize = 18.0f, .Face = engine::FontFace::Display});
-  controller.NextBonusText =
-      MakeLabel(world, "NextBonusText", nullptr, {48.0f, 416.0f}, "", {.FontSize = 11.0f});
+  // The countdown sits in the top bar, between the title and the options button, on a pill
+  // of its own so it reads over the wood.
+  GameObject& bonus = Place(world, "NextBonusPanel", nullptr, {433.0f, 439.0f});
+  AddSprite(bonus, "panel_tickets", {134.0f, 24.0f});
+  controller.NextBonusText = MakeLabel(world, "NextBonusText", &bonus, {0.0f, 0.5f}, "",
+                                       {.FontSize = 10.0f, .Color = kGold});
 }
 
 // Where each line starts on the left of the reels: the top row for lines 2 and 4, the centre

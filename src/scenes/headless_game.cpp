@@ -1,8 +1,10 @@
 #include "scenes/headless_game.h"
 
+#include "bonus/ad_bonus_game.h"
 #include "bonus/mini_game.h"
 #include "engine/check.h"
 #include "scenes/scenes.h"
+#include "screens/message_box.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
 
@@ -69,6 +71,27 @@ bool PickNextChest(engine::World& world, const GameController& controller) {
     return true;
   }
   return false;
+}
+
+bool TakeOfferedBonus(engine::World& world, const GameController& controller) {
+  if (const engine::GameObject* holder = controller.Holder.get()) {
+    for (const engine::GameObject* dialog : holder->Children()) {
+      const auto* box = dialog->GetComponent<MessageBox>();
+      const engine::GameObject* ok = box != nullptr ? box->OKButton.get() : nullptr;
+      const auto* button = ok != nullptr ? ok->GetComponent<engine::Button>() : nullptr;
+      if (button == nullptr || !button->Interactable || !ok->ActiveInHierarchy()) continue;
+      world.Input().QueueTap(ok->WorldPosition());
+      return true;
+    }
+  }
+  const AdBonusGame* coffins = controller.AdBonus.get();
+  if (coffins == nullptr || !coffins->Owner().ActiveInHierarchy() || !coffins->CanClick) {
+    return false;
+  }
+  const engine::Button* first = coffins->SelectionButtons.front().get();
+  if (first == nullptr) return false;
+  world.Input().QueueTap(first->Owner().WorldPosition());
+  return true;
 }
 
 bool HeadlessGame::RunUntilSpinSettles(double max_seconds) {

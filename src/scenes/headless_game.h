@@ -27,6 +27,11 @@ bool SpinHasSettled(engine::World& world, const GameController& controller);
 // demo, the benchmarks and the harness play the mini game with it.
 bool PickNextChest(engine::World& world, const GameController& controller);
 
+// Takes whatever bonus the game offers, as a player keen on tickets would: the OK button of the
+// oldest open dialog (the daily bonus's "Collect", the offer's "Collect"), then the first coffin
+// of a coffin game waiting for its pick. Taps land in the next frame; returns whether it tapped.
+bool TakeOfferedBonus(engine::World& world, const GameController& controller);
+
 class HeadlessGame {
  public:
   HeadlessGame();

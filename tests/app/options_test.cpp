@@ -27,14 +27,21 @@ TEST(OptionsTest, NoArgumentsRunWithTheDefaults) {
   EXPECT_EQ(values.Height, 720);
   EXPECT_FALSE(values.Fullscreen || values.Software || values.Mute || values.Demo);
   EXPECT_EQ(values.ShotsDir, "demo-shots");
+  EXPECT_EQ(values.Ads, game::AdMode::Video);
   EXPECT_FALSE(values.FixedSteps());
 }
 
 TEST(OptionsTest, EveryOptionReachesItsValue) {
-  const ParsedOptions parsed =
-      Parse({"--data-dir", "/tmp/save", "--seed", "18446744073709551615", "--size", "320x180",
-             "--fullscreen", "--software", "--mute", "--frames=90", "--video-driver", "offscreen",
-             "--clock", "2024-02-29 23:59:59", "--script", "demo.txt", "--shots", "out"});
+  const ParsedOptions parsed = Parse({"--data-dir",     "/tmp/save",
+                                      "--seed",         "18446744073709551615",
+                                      "--size",         "320x180",
+                                      "--fullscreen",   "--software",
+                                      "--mute",         "--frames=90",
+                                      "--video-driver", "offscreen",
+                                      "--clock",        "2024-02-29 23:59:59",
+                                      "--script",       "demo.txt",
+                                      "--shots",        "out",
+                                      "--ads",          "instant"});
   ASSERT_EQ(parsed.Result, ParsedOptions::Outcome::Run) << parsed.Output;
   const Options& values = parsed.Values;
   EXPECT_EQ(values.DataDir, "/tmp/save");
@@ -49,6 +56,8 @@ TEST(OptionsTest, EveryOptionReachesItsValue) {
                 .Year = 2024, .Month = 2, .Day = 29, .Hour = 23, .Minute = 59, .Second = 59}));
   EXPECT_EQ(values.ScriptPath, "demo.txt");
   EXPECT_EQ(values.ShotsDir, "out");
+  EXPECT_EQ(values.Ads, game::AdMode::Instant);
+  EXPECT_EQ(Parse({"--ads=none"}).Values.Ads, game::AdMode::None);
 }
 
 TEST(OptionsTest, RunsThatMustRepeatStepFixedFrames) {
@@ -103,6 +112,10 @@ TEST(OptionsTest, BadArgumentsNameTheOptionOnOneLineAndExitWithTwo) {
       {{"--fullscreen=false"}, "--fullscreen is a switch and takes no value"},
       {{"--demo", "--script", "a.txt"}, "--script and --demo cannot be used together"},
       {{"--bench-frames", "5", "--demo"}, "--bench-frames and --demo cannot be used together"},
+      {{"--ads", "always"}, "--ads expects video, none, fail, skip or instant, got \"always\""},
+      {{"--ads", "Video"}, "--ads expects video, none, fail, skip or instant"},
+      {{"--ads"}, "--ads needs a value: --ads MODE"},
+      {{"--ads", "skip", "--ads", "fail"}, "--ads is given more than once"},
   };
   for (const Case& bad : cases) {
     std::string joined;
@@ -126,7 +139,7 @@ TEST(OptionsTest, HelpListsEveryOptionAndExitsWithZero) {
     for (const char* option :
          {"--data-dir DIR", "--seed N", "--size WxH", "--fullscreen", "--software", "--mute",
           "--frames N", "--video-driver NAME", "--clock TIME", "--script FILE", "--bench-frames N",
-          "--demo", "--shots DIR", "--version", "--help"}) {
+          "--demo", "--shots DIR", "--ads MODE", "--version", "--help"}) {
       EXPECT_NE(parsed.Output.find(option), std::string::npos) << option << "\n" << parsed.Output;
     }
     EXPECT_EQ(parsed.Output.back(), '\n');

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -262,6 +263,51 @@ TEST_F(GameBinary, AScriptedSessionPresentsEveryKindOfWinAndSavesEveryTicket) {
   EXPECT_GT(DifferingPixels(line, cave, kReels), 50000) << "no chest cave over the reels";
 }
 
+// The timed rewards end to end: a first session saves the next daily bonus, a second one 21
+// hours later collects it, plays five minutes until the offer comes after a losing spin, watches
+// the video (the service answers at once) and opens a coffin. The store holds the sum.
+TEST_F(GameBinary, TheDailyBonusAndAnAdBonusAreCollectedAndSaved) {
+  constexpr int kBet = 3;
+  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
+                             .WildAmount = game::tuning::WildAmount,
+                             .Bet = kBet};
+  std::array<int, 3> losing{};
+  for (int n = 0; n < 26 * 26 * 26; ++n) {
+    losing = {n / 676, n / 26 % 26, n % 26};
+    const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, losing};
+    const game::WindowOutcome outcome = game::EvaluateWindow(window, rules);
+    if (std::all_of(outcome.begin(), outcome.end(), [](const game::LineOutcome& line) {
+          return line.Result == game::LineResult::NoWin;
+        })) {
+      break;
+    }
+  }
+  const fs::path data = folder_ / "data";
+  const RunResult first = RunGame(
+      {"--frames", "30", "--clock", "2026-12-23 10:00:00", "--data-dir", data.string()}, folder_);
+  ASSERT_EQ(first.ExitCode, 0) << first.Err;
+  ASSERT_EQ(StoredInt(data, "Tickets"), 50000);
+
+  const fs::path script = WriteScript(
+      "rewards.txt", "wait 1\nclick OKButton   # the daily bonus\nwait 300\nstops " +
+                         std::to_string(losing[0]) + " " + std::to_string(losing[1]) + " " +
+                         std::to_string(losing[2]) +
+                         "\nclick ButtonSpin\nwait 4\nclick OKButton   # the offer\nwait 1\n"
+                         "click Coffin0\nwait 5\nquit\n");
+  const RunResult second =
+      RunGame({"--seed", "3", "--ads", "instant", "--clock", "2026-12-24 07:00:00", "--data-dir",
+               data.string(), "--script", script.string()},
+              folder_);
+  ASSERT_EQ(second.ExitCode, 0) << second.Err;
+  const std::string said = "Ad Bonus: ";
+  const std::size_t at = second.Err.find(said);
+  ASSERT_NE(at, std::string::npos) << second.Err;
+  const int prize = std::atoi(second.Err.c_str() + at + said.size());
+  ASSERT_TRUE(prize == 10000 || prize == 25000) << "this seed puts the mini game in coffin 0";
+  EXPECT_EQ(StoredInt(data, "Tickets"), 50000 + 20000 - 5 * kBet + prize);
+  EXPECT_EQ(StoredInt(data, "Bet"), kBet);
+}
+
 TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
   struct Case {
     const char* name;
@@ -274,7 +320,10 @@ TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
       {"unknown option", "", {"--bogus"}, 2, "--bogus"},
       {"bad script line", "wait 1\nclik ButtonSpin\n", {}, 2, "bad_script_line.txt:2"},
       {"missing object", "wait 0.5\nclick NoSuchButton\nquit\n", {}, 3, "NoSuchButton"},
-      {"stop off the reel", "wait 1\nstops 8 8 26\nclick ButtonSpin\n", {}, 2,
+      {"stop off the reel",
+       "wait 1\nstops 8 8 26\nclick ButtonSpin\n",
+       {},
+       2,
        "stop_off_the_reel.txt:2: stops expects three reel positions from 0 to 25"},
   };
   for (const Case& c : cases) {

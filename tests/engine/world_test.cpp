@@ -326,6 +326,23 @@ TEST_F(WorldTest, LeavingASceneLetsEveryComponentOfItSettleBeforeAnythingIsDestr
   EXPECT_NE(world().Find("Keeper"), nullptr);
 }
 
+// A survivor (a video over the game) stays over the scene loaded under it, and a root can be
+// brought over the others.
+TEST_F(WorldTest, SurvivorsStayOverTheNextSceneAndARootCanBeBroughtToTheFront) {
+  world().RegisterScene("Title Screen", [](World& w) { w.CreateObject("TitleThing"); });
+  GameObject& overlay = world().CreateObject("Overlay");
+  overlay.SetSurvivesSceneLoad(true);
+  world().CreateObject("GameThing");
+  world().LoadScene("Title Screen");
+  ASSERT_EQ(world().Roots().size(), 2U);
+  EXPECT_EQ(world().Roots().back(), &overlay);
+  GameObject& late = world().CreateObject("Late");
+  EXPECT_EQ(world().Roots().back(), &late);
+  overlay.SetAsLastSibling();
+  EXPECT_EQ(world().Roots().back(), &overlay);
+  EXPECT_EQ(world().Roots().front()->Name(), "TitleThing");
+}
+
 // A button made late in one frame and tapped in the next has been started before its click.
 TEST_F(WorldTest, AButtonMadeInOneFrameIsStartedBeforeItsClickInTheNext) {
   struct StartedButton : Button {

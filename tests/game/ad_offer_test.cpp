@@ -235,8 +235,15 @@ TEST_F(AdOfferTest, TheSixArrangementsComeOneFromEachPairOfDrawsAndNoPrizeRepeat
     for (int big = 0; big < 3; ++big) {
       if (big == minigame) continue;
       Script({minigame, minigame, big});  // the second draw hits the taken coffin
+      const std::size_t drawn = game.Fakes().Random.Draws.size();
       coffins.Begin([](int32_t) {});
       EXPECT_EQ(game.Fakes().Random.Remaining(), 0U);
+      const auto& draws = game.Fakes().Random.Draws;
+      ASSERT_EQ(draws.size(), drawn + 3);
+      for (std::size_t i = drawn; i < draws.size(); ++i) {
+        EXPECT_EQ(draws[i].Low, 0);  // uniform over the three coffins
+        EXPECT_EQ(draws[i].High, 3);
+      }
       std::array<int32_t, 3> sorted = coffins.Rewards;
       std::sort(sorted.begin(), sorted.end());
       EXPECT_EQ(sorted, (std::array<int32_t, 3>{0, 1, 2}));
@@ -246,9 +253,6 @@ TEST_F(AdOfferTest, TheSixArrangementsComeOneFromEachPairOfDrawsAndNoPrizeRepeat
     }
   }
   EXPECT_EQ(arrangements.size(), 6U);
-  for (const auto& draw : game.Fakes().Random.Draws) {
-    if (draw.Value < 3) EXPECT_EQ(draw.High - draw.Low, 3);  // uniform over the three coffins
-  }
 }
 
 // The timeline of a pick, frame by frame: the picked coffin opens at once with its sound, smoke
@@ -395,7 +399,9 @@ TEST_F(AdOfferTest, APickedPrizeIsCreditedAtOnceWhenTheGamePausesClosesOrIsLeft)
     EXPECT_EQ(StoredTickets(), before + 25000);
     game.RunSeconds(5.0);
     EXPECT_EQ(Vars().Tickets, before + 25000);
-    if (moment == Moment::Pause) EXPECT_TRUE(ControlsBack());  // play went on from there
+    if (moment == Moment::Pause) {
+      EXPECT_TRUE(ControlsBack());  // play went on from there
+    }
   }
 }
 
