@@ -215,11 +215,9 @@ class AdVideoBuilder {
 
     GameObject& glow = Place(world_, "Glow", &scene, {kChestAt.x, kChestAt.y + 16.0f});
     AddSprite(glow, "ad_glow", {280.0f, 280.0f});
-    Move(glow, [](GameObject& part, float t) {
-      const float p = EaseOut(Phase(t, 9.1f, 0.5f));
-      SetScale(part, p);
-      SetAlpha(part, p);
-    });
+    // The glow swells in by its opacity alone: a picture this large drawn at a new size every
+    // frame would be rasterised every frame.
+    Move(glow, [](GameObject& part, float t) { SetAlpha(part, EaseOut(Phase(t, 9.1f, 0.5f))); });
     // The tickets fly out from behind the lid and fan out above the chest.
     for (int i = 0; i < 5; ++i) {
       const float side = static_cast<float>(i - 2);

@@ -259,13 +259,46 @@ void SceneRenderer::DrawWhole() {
   repainted_ = int64_t{size.Width} * size.Height;
 }
 
+namespace {
+
+// The draw paints every pixel of the area with its own, whatever lay beneath: an opaque picture,
+// copied unturned at full opacity, whose target (less a pixel of rounding at each edge) and clip
+// hold the whole area.
+bool Covers(const SDL_FRect& target, bool opaque_copy, const SDL_Rect& clip, const SDL_Rect& area) {
+  if (!opaque_copy) return false;
+  const auto right = static_cast<float>(area.x + area.w);
+  const auto bottom = static_cast<float>(area.y + area.h);
+  const bool inside_target = target.x + 1.0f <= static_cast<float>(area.x) &&
+                             target.y + 1.0f <= static_cast<float>(area.y) &&
+                             target.x + target.w - 1.0f >= right &&
+                             target.y + target.h - 1.0f >= bottom;
+  SDL_Rect clipped{};
+  return inside_target && SDL_IntersectRect(&clip, &area, &clipped) &&
+         SDL_RectEquals(&clipped, &area);
+}
+
+}  // namespace
+
+// Each area is painted from the topmost draw that covers it wholly: what lies under an opaque
+// picture (the game under a full-screen video) would only be painted over.
 void SceneRenderer::DrawOnly(const std::vector<SDL_Rect>& dirty) {
   repainted_ = 0;
   SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
   for (const SDL_Rect& area : dirty) {
+    std::size_t first = 0;
+    for (std::size_t i = draws_.size(); i-- > 0;) {
+      const DrawItem& item = draws_[i];
+      const bool opaque_copy =
+          item.Opaque && item.Tint.a == 255 && item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE;
+      if (Covers(item.Target, opaque_copy, item.Clip, area)) {
+        first = i;
+        break;
+      }
+    }
     SDL_RenderSetClipRect(&renderer_, &area);
-    SDL_RenderFillRect(&renderer_, &area);
-    for (const DrawItem& item : draws_) {
+    if (first == 0) SDL_RenderFillRect(&renderer_, &area);
+    for (std::size_t i = first; i < draws_.size(); ++i) {
+      const DrawItem& item = draws_[i];
       if (!SDL_HasIntersection(&item.Bounds, &area)) continue;
       Paint(item, Intersect(item.Clip, area));
     }

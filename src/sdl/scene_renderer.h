@@ -16,7 +16,9 @@
 // drawn last: when nothing changed the loop need not draw or present at all. Where the target
 // keeps its pixels between frames (the software renderer draws into the window's own surface),
 // Draw() repaints only the rectangles where draws came, went or changed, with every draw that
-// touches them, in order; that is what keeps a spinning reel cheap. GPU back buffers are
+// touches them, in order, starting from the topmost opaque picture that covers a rectangle
+// wholly (nothing under a full-screen video is painted); that is what keeps a spinning reel
+// cheap. GPU back buffers are
 // undefined after a present, so there every frame is drawn whole.
 #pragma once
 

@@ -234,6 +234,34 @@ TEST_F(SceneRendererTest, OnARetainedTargetOnlyWhatChangedIsRepainted) {
   EXPECT_EQ(scene_->RepaintedPixels(), 0);
 }
 
+// A changed area is painted from the topmost picture that covers it wholly and opaquely; what
+// lies under a see-through picture, or beyond the cover's edge, still shows.
+TEST_F(SceneRendererTest, WhatLiesUnderAnOpaqueCoverIsSkippedButNothingElse) {
+  scene_->SetRetainedTarget(true);
+  Square("blue", {32, 18}, {64, 36});
+  engine::GameObject& cover = Square("red", {32, 18}, {24, 14});  // x 20 to 44
+  engine::GameObject& mover = Square("white", {28, 18}, {4, 4});
+  Draw();
+  mover.SetLocalPosition({34, 18});  // inside the cover
+  Draw();
+  EXPECT_LT(scene_->RepaintedPixels(), int64_t{kWidth} * kHeight / 4);  // only where it moved
+  ExpectColour(At({28, 18}), {255, 0, 0});
+  ExpectColour(At({34, 18}), {255, 255, 255});
+
+  mover.SetLocalPosition({44, 18});  // across the cover's right edge
+  Draw();
+  mover.SetLocalPosition({34, 18});
+  Draw();
+  ExpectColour(At({45, 18}), {0, 0, 255});  // beyond the cover, the picture beneath
+  ExpectColour(At({43, 18}), {255, 0, 0});
+
+  cover.GetComponent<engine::Sprite>()->Tint.a = 0.5f;  // see-through now
+  Draw();
+  mover.SetLocalPosition({28, 18});
+  Draw();
+  ExpectColour(At({34, 18}), {128, 0, 128}, 6);  // where it was: red over the blue again
+}
+
 TEST(TextCacheFonts, AMissingFontNamesItsPackage) {
   TextCache texts;
   std::string error;
