@@ -66,6 +66,13 @@ class DrawnGame {
 
   game::HeadlessGame& Game() { return game_; }
 
+  // One frame, returning the CPU milliseconds it took.
+  double TimedFrame() {
+    const double start = ThreadCpuMilliseconds();
+    Frame();
+    return ThreadCpuMilliseconds() - start;
+  }
+
   void Frame() {
     game_.RunFrames(1);
     if (renderer_->Collect(game_.GetWorld(), mapping_)) {
@@ -92,6 +99,17 @@ class DrawnGame {
   sdl::ScreenMapping mapping_;
 };
 
+// The median, the 99th percentile and the longest of the frames measured.
+void ReportFrameTimes(benchmark::State& state, std::vector<double>& frame_ms) {
+  std::sort(frame_ms.begin(), frame_ms.end());
+  const auto at = [&frame_ms](double share) {
+    return frame_ms[static_cast<std::size_t>(share * static_cast<double>(frame_ms.size() - 1))];
+  };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = frame_ms.back();
+}
+
 void BM_BigWinFrame(benchmark::State& state) {
   DrawnGame drawn;
   std::string error;
@@ -113,17 +131,9 @@ void BM_BigWinFrame(benchmark::State& state) {
       drawn.Game().Fakes().Audio.FinishOneShots();
       state.ResumeTiming();
     }
-    const double start = ThreadCpuMilliseconds();
-    drawn.Frame();
-    frame_ms.push_back(ThreadCpuMilliseconds() - start);
+    frame_ms.push_back(drawn.TimedFrame());
   }
-  std::sort(frame_ms.begin(), frame_ms.end());
-  const auto at = [&frame_ms](double share) {
-    return frame_ms[static_cast<std::size_t>(share * static_cast<double>(frame_ms.size() - 1))];
-  };
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = frame_ms.back();
+  ReportFrameTimes(state, frame_ms);
 }
 BENCHMARK(BM_BigWinFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
@@ -151,17 +161,9 @@ void BM_AdVideoFrame(benchmark::State& state) {
       drawn.Game().Fakes().Audio.FinishOneShots();
       state.ResumeTiming();
     }
-    const double start = ThreadCpuMilliseconds();
-    drawn.Frame();
-    frame_ms.push_back(ThreadCpuMilliseconds() - start);
+    frame_ms.push_back(drawn.TimedFrame());
   }
-  std::sort(frame_ms.begin(), frame_ms.end());
-  const auto at = [&frame_ms](double share) {
-    return frame_ms[static_cast<std::size_t>(share * static_cast<double>(frame_ms.size() - 1))];
-  };
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = frame_ms.back();
+  ReportFrameTimes(state, frame_ms);
 }
 BENCHMARK(BM_AdVideoFrame)->Unit(benchmark::kMillisecond)->Iterations(1800);
 

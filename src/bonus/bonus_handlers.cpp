@@ -108,12 +108,7 @@ void GameController::DONE_AdBonus(int32_t Amount) {
   GetWorld().Log().Log("Ad Bonus: " + std::to_string(Amount));
   if (Amount >= 1) {
     IncTickets(Amount);
-    GetWorld().GetTweens().Start({.Key = "NextSpinWait",
-                                  .Owner = this,
-                                  .From = 1.0f,
-                                  .To = 0.0f,
-                                  .Seconds = 1.0f,
-                                  .OnComplete = [this] { NextSpin(); }});
+    StartNextSpinWait(1.0f, [this] { NextSpin(); });
     return;
   }
   GetWorld().Log().Log("Starting ad bonus minigame");

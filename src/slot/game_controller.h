@@ -283,6 +283,8 @@ class GameController : public engine::Component, public SymbolCodes {
   void EndPresentationPart();
   void HandOff();
 
+  void StartNextSpinWait(float seconds, engine::Tweens::Completion then);
+
   // Mini-game hand-off shared by the spin's end and the win presentation.
   void BeginMiniGame(bool with_voice);
   void StartMiniGame();

@@ -231,17 +231,23 @@ void GameController::NextSpin() {
   engine::Toggle* auto_spin = AutoSpin.get();
   if (ExactTickets() < TotalBet() && auto_spin != nullptr) auto_spin->SetIsOn(false);
   if (SpinTillWin || (auto_spin != nullptr && auto_spin->IsOn())) {
-    GetWorld().GetTweens().Start({.Key = "NextSpinWait",
-                                  .Owner = this,
-                                  .From = 1.0f,
-                                  .To = 0.0f,
-                                  .Seconds = 2.0f,
-                                  .OnComplete = [this] { SpinAgain(); }});
+    StartNextSpinWait(2.0f, [this] { SpinAgain(); });
     return;
   }
   SetSpinButtonInteractable(true);
   SetBetButtonsInteractable(true);
   SetQuitInteractable(true);
+}
+
+// The pause before the next spin step; one key for the automatic spin's wait and the wait
+// after a coffin prize, so starting either stops the other.
+void GameController::StartNextSpinWait(float seconds, engine::Tweens::Completion then) {
+  GetWorld().GetTweens().Start({.Key = "NextSpinWait",
+                                .Owner = this,
+                                .From = 1.0f,
+                                .To = 0.0f,
+                                .Seconds = seconds,
+                                .OnComplete = std::move(then)});
 }
 
 void GameController::SpinAgain() {
