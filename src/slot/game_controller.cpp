@@ -121,11 +121,20 @@ void GameController::FinishCountsNow() {
   GlobalVars::Get().Save();
 }
 
-// Pausing is not closing: play resumes where it was, but a coffin prize already shown is
-// credited now, and every running count finishes and is saved.
+// Pausing is not closing: play resumes where it was. But a phone may end a paused game without
+// a word, so what was shown as won is credited now: a coffin prize already picked, a daily
+// bonus announced (its dialog stays open; answering it then credits nothing more), and every
+// running count finishes and is saved.
 void GameController::OnApplicationPause() {
   if (auto* coffins = AdBonus.get()) coffins->SettleNow();
+  CreditAnnouncedBonuses();
   FinishCountsNow();
+}
+
+void GameController::CreditAnnouncedBonuses() {
+  if (const int64_t bonus = daily_bonus_.TakeAllOwed(); bonus > 0) {
+    IncTickets(static_cast<int32_t>(bonus));
+  }
 }
 
 void GameController::OnApplicationQuit() {

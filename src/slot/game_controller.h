@@ -32,10 +32,9 @@
 //   and the celebration) have ended: to the mini game when the spin asked for it, else NextSpin.
 // - Whether the balance covers a spin is judged on the exact balance, never on the value a
 //   running count shows.
-// - An announced daily bonus and a picked coffin prize are owed too: leaving the scene or
-//   closing the application credits them at once (SettleNow), and pausing credits a picked
-//   coffin prize, so a prize shown on screen is never lost. A bonus dialog answered after its
-//   bonus was settled credits nothing.
+// - An announced daily bonus and a picked coffin prize are owed too: leaving the scene, closing
+//   the application (SettleNow) or pausing it credits them at once, so a prize shown on screen
+//   is never lost. A bonus dialog answered after its bonus was settled credits nothing.
 #pragma once
 
 #include <array>
@@ -250,6 +249,7 @@ class GameController : public engine::Component, public SymbolCodes {
   void StartCount(BalanceCount::Key key, int64_t delta);
   void WriteBalance(int32_t value);
   void FinishCountsNow();
+  void CreditAnnouncedBonuses();  // every daily bonus announced here and not yet credited
   void SetBetButtonsInteractable(bool interactable);
   void SetSpinButtonInteractable(bool interactable);
   void SetQuitInteractable(bool interactable);

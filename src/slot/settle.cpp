@@ -27,9 +27,7 @@ void GameController::SettleNow() {
   if (auto* mini_game = Minigame.get(); mini_game != nullptr && mini_game->IsRunning()) {
     mini_game->SettleNow();
   }
-  if (const int64_t bonus = daily_bonus_.TakeAllOwed(); bonus > 0) {
-    IncTickets(static_cast<int32_t>(bonus));
-  }
+  CreditAnnouncedBonuses();
 }
 
 void GameController::SettleSpin() {

@@ -7,9 +7,10 @@
 // - A time stamp equal to the local time, to the tick, is not yet due. When it is due the next
 //   bonus is moved 20 hours past the local time and saved before the dialog opens, so a due
 //   bonus opens exactly one dialog and missed days are not made up.
-// - What was announced is owed until it is credited exactly once: at the answer, or, when the
-//   dialog is dropped unanswered (the scene is left, the application closes), by the owner's
-//   settling through TakeAllOwed(). An answer that comes after the settling credits nothing.
+// - What was announced is owed until it is credited exactly once: at the answer, or by the
+//   owner's settling through TakeAllOwed() when the dialog is dropped unanswered (the scene is
+//   left, the application closes) or the application pauses. An answer that comes after the
+//   settling credits nothing.
 // - The countdown shows hours (whole days dropped), minutes and seconds, each truncated toward
 //   zero, and never a minus sign: anything below one second, a slightly negative remainder
 //   between two clock readings included, shows zeros.

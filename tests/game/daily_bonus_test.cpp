@@ -162,7 +162,7 @@ TEST_F(DailyBonusTest, TheDialogOpensOverASpinThatGoesOnBeneathIt) {
 }
 
 // An announced bonus is credited exactly once, whenever its dialog goes: answered, dropped by
-// leaving the scene, or dropped by the application closing. Pausing keeps the dialog open.
+// leaving the scene, or dropped by the application closing.
 TEST_F(DailyBonusTest, AnAnnouncedBonusIsCreditedExactlyOnceHoweverItsDialogGoes) {
   enum class End { Answered, SceneLeft, Closed, ClosedThenAnswered };
   struct Case {
@@ -194,12 +194,14 @@ TEST_F(DailyBonusTest, AnAnnouncedBonusIsCreditedExactlyOnceHoweverItsDialogGoes
   }
 }
 
-TEST_F(DailyBonusTest, PausingLeavesTheDialogOpenAndItsAnswerCreditsOnce) {
+// A paused game may be ended without a word (a phone does that): the bonus is credited and
+// saved at the pause, the dialog stays, and its answer credits nothing more.
+TEST_F(DailyBonusTest, PausingCreditsTheBonusAndTheDialogLeftOpenCreditsNothingMore) {
   LoadWithBonusIn(-kTicksPerMinute);
   game.GetWorld().ApplicationPause();
+  EXPECT_EQ(StoredTickets(), kStart + DailyBonus::Amount);
   game.RunFrames(1);
   EXPECT_EQ(OpenDialogs(), 1);
-  EXPECT_EQ(StoredTickets(), kStart);
   Collect();
   game.RunSeconds(1.5);
   game.GetWorld().ApplicationQuit();
