@@ -22,6 +22,7 @@ void MeasureSpins(benchmark::State& state, game::HeadlessGame& game, bool play,
                   BeforePress before_press) {
   uint64_t allocations = 0;
   int64_t frames = 0;
+  game.Fakes().Ads.Ready = false;  // the spins alone: no video offer comes between them
   for (auto _ : state) {
     game::GlobalVars::Get().Tickets = 50000;  // never let the balance run short
     game.Fakes().Audio.FinishOneShots();      // as a real device's sounds end

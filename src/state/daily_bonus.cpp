@@ -39,6 +39,14 @@ int64_t DailyBonus::TakeAllOwed() {
   return tickets;
 }
 
+void DailyBonus::ShowCountdown(std::string& text, std::string_view format, int64_t next_bonus,
+                               int64_t now) {
+  const int64_t second = std::max<int64_t>(next_bonus - now, 0) / engine::kTicksPerSecond;
+  if (second == shown_second_ && !text.empty()) return;
+  shown_second_ = second;
+  WriteCountdown(text, format, next_bonus, now);
+}
+
 void DailyBonus::WriteCountdown(std::string& text, std::string_view format, int64_t next_bonus,
                                 int64_t now) {
   const int64_t remaining = std::max<int64_t>(next_bonus - now, 0);

@@ -56,9 +56,13 @@ class DailyBonus {
   // seconds of `format`, written into `text` (which keeps its capacity).
   static void WriteCountdown(std::string& text, std::string_view format, int64_t next_bonus,
                              int64_t now);
+  // The same, once per frame into the owner's label: written only when the second shown
+  // changes, so the other frames of a second cost a subtraction.
+  void ShowCountdown(std::string& text, std::string_view format, int64_t next_bonus, int64_t now);
 
  private:
   int32_t owed_ = 0;
+  int64_t shown_second_ = -1;  // whole seconds left, as last written
 };
 
 }  // namespace game

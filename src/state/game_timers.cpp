@@ -17,7 +17,7 @@ void GameController::Update() {
   engine::WallClock& clock = GetWorld().Clock();
   if (daily_bonus_.CheckDue(clock.NowTicks())) OpenDailyBonusDialog();
   if (auto* countdown = NextBonusText.get()) {
-    DailyBonus::WriteCountdown(countdown->Text, DisplayNextBonus,
+    daily_bonus_.ShowCountdown(countdown->Text, DisplayNextBonus,
                                GlobalVars::Get().NextDailyBonusTimeStamp, clock.NowTicks());
   }
   RunAdOfferTimer(clock.NowTicks());
