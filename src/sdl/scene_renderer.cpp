@@ -82,6 +82,15 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
   mapping_ = mapping;
   world_ = &world;
   draws_.clear();
+  // Something new over the scene (a dialog, an options window, the video): its art, hidden parts
+  // included, goes to the workers now, not to the main thread one picture at a time as each
+  // first shows. It is not kept beyond its use, as a scene's declared art is.
+  if (world.Roots().size() > collected_roots_) {
+    for (const bool shown : {true, false}) {
+      for (const engine::GameObject* root : world.Roots()) WarmObject(*root, shown, false);
+    }
+  }
+  collected_roots_ = world.Roots().size();
   const SDL_Rect screen{static_cast<int>(mapping.Left()), static_cast<int>(mapping.Top()),
                         static_cast<int>(std::lround(mapping.Width())),
                         static_cast<int>(std::lround(mapping.Height()))};
@@ -373,11 +382,12 @@ void SceneRenderer::Warm(const engine::World& world, const ScreenMapping& mappin
   world_ = &world;
   // What the first frame shows goes to the workers first.
   for (const bool shown : {true, false}) {
-    for (const engine::GameObject* root : world.Roots()) WarmObject(*root, shown);
+    for (const engine::GameObject* root : world.Roots()) WarmObject(*root, shown, true);
   }
+  collected_roots_ = world.Roots().size();
 }
 
-void SceneRenderer::WarmObject(const engine::GameObject& object, bool shown) {
+void SceneRenderer::WarmObject(const engine::GameObject& object, bool shown, bool keep) {
   const auto* sprite = object.GetComponent<engine::Sprite>();
   if (sprite != nullptr && !sprite->Picture.empty() && object.ActiveInHierarchy() == shown) {
     const engine::Vec2 scale = object.WorldScale();
@@ -386,17 +396,17 @@ void SceneRenderer::WarmObject(const engine::GameObject& object, bool shown) {
     const float width = std::abs(size.x * scale.x) * mapping_.Scale();
     const float height = std::abs(size.y * scale.y) * mapping_.Scale();
     if (width >= 0.5f && height >= 0.5f) {
-      pictures_.Prefetch(sprite->Picture, width, height, true);
+      pictures_.Prefetch(sprite->Picture, width, height, keep);
       // A button's other looks, so the first press or greying-out does not stall.
       if (object.GetComponent<engine::Selectable>() != nullptr) {
         for (const char* suffix : {"_pressed", "_disabled", "_on"}) {
           look_.assign(sprite->Picture).append(suffix);
-          if (pictures_.Has(look_)) pictures_.Prefetch(look_, width, height, true);
+          if (pictures_.Has(look_)) pictures_.Prefetch(look_, width, height, keep);
         }
       }
     }
   }
-  for (const engine::GameObject* child : object.Children()) WarmObject(*child, shown);
+  for (const engine::GameObject* child : object.Children()) WarmObject(*child, shown, keep);
 }
 
 }  // namespace sdl

@@ -46,7 +46,9 @@ class SceneRenderer {
   // Whether the target keeps what was drawn on it until it is drawn over (software renderer).
   void SetRetainedTarget(bool retained) { retained_ = retained; }
   // Starts rasterising every sprite of the world at its current size, hidden ones too, the
-  // shown ones first; the art is then ready, or nearly, when it is first drawn.
+  // shown ones first; the art is then ready, or nearly, when it is first drawn. These rasters
+  // are kept. A root that appears later (a dialog, the video) has its art started the same way
+  // by the next Collect(), not kept.
   void Warm(const engine::World& world, const ScreenMapping& mapping);
   // The next Collect() reports a change (after an expose, a resize, a screenshot).
   void Invalidate() {
@@ -96,7 +98,7 @@ class SceneRenderer {
   // simpler to draw the whole frame.
   bool FindDirty(std::vector<SDL_Rect>& dirty) const;
   void Remember();
-  void WarmObject(const engine::GameObject& object, bool shown);
+  void WarmObject(const engine::GameObject& object, bool shown, bool keep);
 
   SDL_Renderer& renderer_;
   PictureCache& pictures_;
@@ -110,7 +112,8 @@ class SceneRenderer {
   std::vector<SDL_Rect> dirty_;
   std::string look_;  // reused, so choosing a look allocates nothing once warm
   uint64_t last_signature_ = 0;
-  uint64_t drawn_generation_ = 0;  // of the caches, when drawn_ was taken
+  std::size_t collected_roots_ = 0;  // roots of the world last collected or warmed
+  uint64_t drawn_generation_ = 0;    // of the caches, when drawn_ was taken
   bool retained_ = false;
   bool target_valid_ = false;
   int64_t repainted_ = 0;
