@@ -16,8 +16,9 @@ inline constexpr engine::Rect kDesignSpace{{-40.0f, 100.0f}, {640.0f, 360.0f}};
 void RegisterScenes(engine::World& world);
 
 void BuildGameScene(engine::World& world);
-// The rewarded-ad gateway (AdViewer) on its own object, which survives scene loads. The app
-// makes it when the world starts, before the first scene.
+// The rewarded-ad gateway (AdViewer) on its own object, which survives scene loads. For now the
+// app (and the test harness) makes it when the world starts, before the first scene; the
+// splash scene takes it over when the splash, title and options screens come.
 engine::GameObject& CreateAdGateway(engine::World& world);
 void BuildTitleStandIn(engine::World& world);
 
