@@ -14,6 +14,7 @@
 #include "engine/format.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "slot/rules/chest_rules.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -93,17 +94,14 @@ void MiniGame::SetupAmounts() {
   engine::RandomSource& random = GetWorld().Random();
   const int32_t bet = GlobalVars::Get().Bet;
   for (std::size_t i = 0; i < ChestCount(); ++i) {
-    const int32_t roll = random.Range(0, 100);
-    const int32_t step = roll <= 49 ? random.Range(0, 15) : random.Range(0, 30);
-    WinAmount[i] = (25 + 5 * step) * bet;
+    WinAmount[i] = DrawChestAmount(random) * bet;
     if (auto* label = WinAmountsText[i].get()) {
       label->TextColor = kAmountWhite;
       engine::FormatTo(label->Text, DisplayWinAmountText, {WinAmount[i]});
     }
   }
   big_chest_ = static_cast<std::size_t>(random.Range(0, static_cast<int32_t>(ChestCount())));
-  const int32_t step = random.Range(0, 50);
-  WinAmount[big_chest_] = (125 + 5 * step) * bet;
+  WinAmount[big_chest_] = DrawBigChestAmount(random) * bet;
   if (auto* label = WinAmountsText[big_chest_].get()) {
     engine::FormatTo(label->Text, DisplayWinAmountText, {WinAmount[big_chest_]});
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "slot/rules/par_sheet.h"
 #include "slot/rules/symbols.h"
 
 namespace game::tuning {
@@ -35,5 +36,13 @@ inline constexpr float SmokeLifetime = 0.8f;
 
 // The chests of the mini game (3 to 5; three are picked).
 inline constexpr int ChestCount = 5;
+
+// The machine as shipped, for the par sheet: the game scene's strips and the numbers above.
+inline MachineTuning Machine() {
+  return {.Strips = {kStripA, kStripA, kStripB},
+          .PayTableWins = PayTableWins,
+          .WildAmount = WildAmount,
+          .ChestCount = ChestCount};
+}
 
 }  // namespace game::tuning

@@ -8,6 +8,7 @@
 #include "engine/format.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "slot/rules/bets.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
 
@@ -18,9 +19,6 @@ constexpr std::string_view KeyText(BalanceCount::Key key) {
   return key == BalanceCount::Key::Charge ? "DecTickets" : "IncTickets";
 }
 
-// The bet ladders: raise and lower walk nine bets and wrap; the single bet button walks six.
-constexpr std::array<int32_t, 9> kBetLadder = {1, 2, 3, 5, 10, 25, 50, 100, 250};
-constexpr std::array<int32_t, 6> kShortLadder = {1, 2, 3, 5, 10, 25};
 
 // The bet above `bet` on the ladder; the top, and any bet off the ladder, go to its foot.
 template <std::size_t N>
@@ -183,7 +181,7 @@ void GameController::CLICK_LowerBet() {
 
 void GameController::CLICK_Bet() {
   PlaySound(ButtonSound);
-  GlobalVars::Get().Bet = StepUp(kShortLadder, GlobalVars::Get().Bet);
+  GlobalVars::Get().Bet = StepUp(kShortBetLadder, GlobalVars::Get().Bet);
   UpdateBetButton();
 }
 

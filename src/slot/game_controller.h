@@ -53,6 +53,7 @@
 #include "slot/rules/balance_count.h"
 #include "slot/rules/line_evaluation.h"
 #include "slot/rules/symbols.h"
+#include "slot/rules/win_grades.h"
 #include "state/daily_bonus.h"
 
 namespace game {
@@ -134,9 +135,9 @@ class GameController : public engine::Component, public SymbolCodes {
   int32_t TotalWin = 0;
   bool SpinTillWin = false;
   bool NewSpinTillWin = false;
-  int32_t WINAMOUNT_Big = 10;
-  int32_t WINAMOUNT_Huge = 50;
-  int32_t WINAMOUNT_Epic = 100;
+  int32_t WINAMOUNT_Big = kBigWinTimesBet;
+  int32_t WINAMOUNT_Huge = kHugeWinTimesBet;
+  int32_t WINAMOUNT_Epic = kEpicWinTimesBet;
   int32_t StoredBet = 0;
   bool NeedsAd = false;
   engine::Color WinTextColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};

@@ -82,7 +82,7 @@ int32_t GameController::GetTestWin() {
   }
   WinCoins = 0;
   NeedsMiniGame = false;
-  return TestWinScore(outcome);
+  return TestWinScore(outcome, GlobalVars::Get().Bet);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "screens/message_box.h"
 #include "slot/game_controller.h"
+#include "slot/rules/reel_model.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -163,7 +164,7 @@ void GameController::PlayStopSound() {
 void GameController::SecondDrawForReel3() {
   const int32_t first_stop = ReelStop3;
   const int32_t first_win = GetTestWin();
-  if (GetWorld().Random().Range(0, 100) <= 25) return;
+  if (GetWorld().Random().Range(0, kSecondDrawRolls) < kSecondDrawKeepsFirstBelow) return;
   ReelStop3 = GetReelStop(3);
   if (GetTestWin() > first_win) ReelStop3 = first_stop;
 }

@@ -81,9 +81,9 @@ TEST(LineEvaluation, WindowsOnTheRealStrips) {
         EXPECT_EQ(outcome[i].Amount, Pay(want.kind, want.multiplier));
         score += Pay(want.kind, want.multiplier);
       }
-      if (want.result == LineResult::MiniGame) score += 100;  // whatever the bet
+      if (want.result == LineResult::MiniGame) score += 100 * kRules.Bet;  // like a line win
     }
-    EXPECT_EQ(TestWinScore(outcome), score);
+    EXPECT_EQ(TestWinScore(outcome, kRules.Bet), score);
   }
 }
 
@@ -155,7 +155,7 @@ TEST(LineEvaluation, AShortPayTableGivesMissingKindsTheFactorOne) {
   EXPECT_EQ(outcome[0].Kind, Wins::Jackpot);
   EXPECT_EQ(outcome[0].Amount, 0);
   EXPECT_EQ(outcome[3].Amount, -3);
-  EXPECT_EQ(TestWinScore(outcome), 0);
+  EXPECT_EQ(TestWinScore(outcome, kRules.Bet), 0);
 }
 
 // The controller's wrappers: which fields a line touches.
@@ -219,9 +219,9 @@ TEST_F(CheckWinTest, SpinTillWinIsAskedForOnlyWhenNoRunIsOn) {
 
 TEST_F(CheckWinTest, TestWinScoresTheCandidateStopAndForgetsTheMiniGame) {
   game.SetPositions(8, 8, 9);
-  controller->ReelStop3 = 0;  // 7, 7, 20: the mini game scores 100
+  controller->ReelStop3 = 0;  // 7, 7, 20: the mini game scores 100 times the bet
   const ReelWindow window{{&kStripA, &kStripA, &kStripB}, {8, 8, 0}};
-  EXPECT_EQ(controller->GetTestWin(), TestWinScore(EvaluateWindow(window, kRules)));
+  EXPECT_EQ(controller->GetTestWin(), TestWinScore(EvaluateWindow(window, kRules), kRules.Bet));
   EXPECT_FALSE(controller->NeedsMiniGame);
   EXPECT_EQ(controller->WinCoins, 0);
 }

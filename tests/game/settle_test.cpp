@@ -50,7 +50,7 @@ TEST_F(Settle, ClosingMidSpinDrawsTheRemainingStopsInTheCyclesOrderAndPays) {
   int32_t least = INT32_MAX;
   for (int stop = 1; stop < 25; ++stop) {
     const ReelWindow window{{&kReal[0], &kReal[1], &kReal[2]}, {win[0], win[1], stop}};
-    const int32_t score = TestWinScore(EvaluateWindow(window, RulesOf(c)));
+    const int32_t score = TestWinScore(EvaluateWindow(window, RulesOf(c)), Vars().Bet);
     if (score < least) {
       least = score;
       lower[2] = stop;

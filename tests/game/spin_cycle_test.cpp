@@ -72,7 +72,7 @@ TEST_F(SpinCycle, SecondDrawKeepsTheLowerPayingStopAndTheSecondOnATie) {
   // Reels 1 and 2 stop at 8 (wild, wild on the centre row) on the 13th move.
   const auto score = [&](int reel3) {
     const ReelWindow window{{&kStripA, &kStripA, &kStripB}, {8, 8, reel3}};
-    return TestWinScore(EvaluateWindow(window, RulesOf(game.Controller())));
+    return TestWinScore(EvaluateWindow(window, RulesOf(game.Controller())), Vars().Bet);
   };
   Load(21, 21, 7);
   int tie_a = -1;
@@ -267,7 +267,7 @@ TEST_F(SpinCycle, AMiniGameSymbolHandsOverAndTheCycleResumesAfterIt) {
   for (int a = 0; a < 25 && quiet[0] < 0; ++a) {
     for (int b = 0; b < 25; ++b) {
       const ReelWindow window{{&kStripA, &kStripA, &kStripB}, {a, b, 0}};
-      if (TestWinScore(EvaluateWindow(window, RulesOf(c))) == 100) {
+      if (TestWinScore(EvaluateWindow(window, RulesOf(c)), Vars().Bet) == 100 * Vars().Bet) {
         quiet = {a, b};
         break;
       }

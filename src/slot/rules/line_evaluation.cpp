@@ -183,10 +183,10 @@ WindowOutcome EvaluateWindow(const ReelWindow& window, const PayRules& rules) {
   return outcome;
 }
 
-int32_t TestWinScore(const WindowOutcome& outcome) {
+int32_t TestWinScore(const WindowOutcome& outcome, int32_t bet) {
   int32_t total = 0;
   for (const LineOutcome& line : outcome) {
-    if (line.Result == LineResult::MiniGame) total += kMiniGameTestScore;
+    if (line.Result == LineResult::MiniGame) total += Times(kMiniGameTestScore, bet);
     if (line.Result == LineResult::Win && line.Amount > 0) total += line.Amount;
   }
   return total;

@@ -71,8 +71,10 @@ LineOutcome EvaluateLine(LineSymbols symbols, int line, const PayRules& rules);
 using WindowOutcome = std::array<LineOutcome, kLineCount>;  // entry 0 is line 1
 WindowOutcome EvaluateWindow(const ReelWindow& window, const PayRules& rules);
 
-// The score the second draw for reel 3 compares: every positive line amount, plus 100 for a
-// mini-game request on line 1 whatever the bet.
-int32_t TestWinScore(const WindowOutcome& outcome);
+// The score the second draw for reel 3 compares: every positive line amount, plus 100 times
+// the bet per line for a mini-game request on line 1. The request is weighed like the line wins
+// it is compared with (they scale with the bet, and so does what the mini game pays), so every
+// bet plays the same odds.
+int32_t TestWinScore(const WindowOutcome& outcome, int32_t bet);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // Reels only ever move downward through the positions (25 after 0), so the strip slides up.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/random.h"
@@ -26,9 +27,26 @@ constexpr int32_t SymbolAtPosition(const ReelStrip& strip, int position) {
   return wrapped % 2 == 0 ? strip[static_cast<std::size_t>(wrapped / 2)] : SymbolCodes::REEL_BLANK;
 }
 
+// The odds of the stop draws, shared by the draws below and the par sheet.
+inline constexpr int kStopDraws = 25;  // one uniform draw over 0..24; 25 is never drawn
+// On reel 3 a mini-game symbol drawn onto the centre row is nudged one position on when a roll
+// over 0..99 comes below 51; a prize wheel when a roll over 0..2 comes to 1 or more.
+inline constexpr int kMiniGameNudgeRolls = 100;
+inline constexpr int kMiniGameNudgedBelow = 51;
+inline constexpr int kPrizeWheelNudgeRolls = 3;
+inline constexpr int kPrizeWheelNudgedFrom = 1;
+// Reel 3's second draw: a roll over 0..99 below 26 keeps the first stop without a second draw.
+inline constexpr int kSecondDrawRolls = 100;
+inline constexpr int kSecondDrawKeepsFirstBelow = 26;
+
 // A stop for reel 1, 2 or 3. One uniform draw over 0..24 (25 is never drawn); on reel 3 a
 // mini-game symbol or prize wheel drawn onto the centre row is sometimes nudged one position
 // on, which leaves it on the row below, with a second draw deciding.
 int DrawReelStop(engine::RandomSource& random, int reel, const ReelStrip& reel3_strip);
+
+// The exact distribution of DrawReelStop: a weight per position over kStopDrawWeight.
+inline constexpr int64_t kStopDrawWeight =
+    int64_t{kStopDraws} * kMiniGameNudgeRolls * kPrizeWheelNudgeRolls;
+std::array<int64_t, kReelPositions> StopDrawWeights(int reel, const ReelStrip& reel3_strip);
 
 }  // namespace game

@@ -1,0 +1,36 @@
+// The par sheet as the tools print it: a table for people, JSON for programs, and the check that
+// every bet of the ladder plays the same odds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "slot/rules/par_sheet.h"
+
+namespace app {
+
+// Whether every bet of the ladder gave the same exact weights as the sheet at bet 1.
+struct BetAgreement {
+  bool Checked = false;
+  bool Agree = true;
+  int32_t FirstDisagreeing = 0;  // a bet whose odds differ, when they do
+};
+
+BetAgreement CheckEveryBet(const game::MachineTuning& machine, const game::ParSheet& at_bet_one);
+
+// Digits only, at least one, within int64.
+std::optional<int64_t> ParseCount(std::string_view text);
+
+std::string ParSheetTable(const game::ParSheet& sheet, const game::MachineTuning& machine,
+                          const BetAgreement& agreement, double milliseconds);
+std::string ParSheetJson(const game::ParSheet& sheet, const game::MachineTuning& machine,
+                         const BetAgreement& agreement, double milliseconds);
+
+// "1 in 2.04" for a chance, "never" for none.
+std::string OneIn(double chance);
+// A 128-bit unsigned number in decimal.
+std::string Decimal(game::Uint128 value);
+
+}  // namespace app

@@ -1,0 +1,104 @@
+// The par sheet: the exact odds of the machine as tuned, from the same rules the game plays by.
+//
+// Every stop the game can draw is enumerated with its exact probability: reels 1 and 2 by the
+// stop draw, reel 3 by the stop draw (its nudge included) and the second draw that keeps the
+// lower-scoring of two stops, ties to the second. Each window is evaluated by the game's own
+// line evaluation, and the mini game by the chest rules, over every amount and every choice of
+// three chests. Probabilities are integer weights over one common denominator, so the return
+// is an exact fraction; the figures are read from those weights (the moments in long double,
+// good to about 1e-15 of their size). No sampling anywhere.
+//
+// What a spin pays is what the game credits: the lines that win at least one ticket, and the
+// mini game's total when line 1 asks for it. The grades are counted per spin: the lines' total
+// is graded once, and a mini game's total once more, as the game celebrates each.
+//
+// Strips carrying the spin-to-win or move-up symbols (codes 16 to 19) are refused: their
+// features change the spin itself and are not modelled.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "slot/rules/line_evaluation.h"
+#include "slot/rules/symbols.h"
+#include "slot/rules/win_grades.h"
+
+namespace game {
+
+// 128-bit sums keep the exact weights; GCC's extension, named once so the pedantic warning
+// stays quiet.
+__extension__ typedef unsigned __int128 Uint128;
+
+struct MachineTuning {
+  std::array<ReelStrip, 3> Strips{};
+  std::span<const int32_t> PayTableWins;  // per unit of the bet per line, by win kind
+  int32_t WildAmount = 2;
+  int32_t ChestCount = 5;  // 3 to 5; three are picked
+  WinThresholds Grades;
+};
+
+// An exact non-negative fraction.
+struct Fraction {
+  Uint128 Numerator = 0;
+  Uint128 Denominator = 1;
+  double Value() const;
+  friend bool operator==(const Fraction& a, const Fraction& b);  // as numbers
+};
+
+struct KindFigures {
+  double PerLine = 0.0;      // the chance that a line shows this kind
+  double ReturnShare = 0.0;  // what it returns, as a share of the total bet
+};
+
+struct MiniGameFigures {
+  double ExpectedBets = 0.0;  // the total's mean, in bets per line
+  double StandardDeviationBets = 0.0;
+  int32_t MinBets = 0;
+  int32_t MaxBets = 0;
+  // The smallest total reached with at least this chance: 10, 25, 50, 75, 90 and 99 %.
+  std::array<int32_t, 6> PercentileBets{};
+  static constexpr std::array<int, 6> kPercentiles = {10, 25, 50, 75, 90, 99};
+};
+
+struct ParSheet {
+  int32_t Bet = 1;  // per line; a spin costs five times it
+  // Shares of the total bet.
+  double LineReturn = 0.0;
+  double MiniGameReturn = 0.0;
+  double TotalReturn = 0.0;
+  Fraction TotalReturnExact;
+  // Chances per spin.
+  double HitFrequency = 0.0;  // pays anything or starts the mini game
+  double MiniGameFrequency = 0.0;
+  std::array<double, 3> GradePerSpin{};  // big, huge, epic celebrations a spin brings
+  std::array<KindFigures, kWinKindCount> Kinds{};
+  MiniGameFigures MiniGame;
+  int64_t LargestLineWin = 0;      // tickets at this bet
+  int64_t LargestSpinWin = 0;      // the lines with the largest mini game on the same spin
+  double StandardDeviation = 0.0;  // of one spin's return, in total bets
+  double VolatilityIndex = 0.0;    // 1.645 standard deviations: 90 % of spins, two-sided
+  // Spins after which the measured return lies within one point (1 % of the total bet) of the
+  // exact one with 90 % confidence.
+  int64_t SpinsForOnePoint = 0;
+
+  // The exact weights the figures come from, divided by the bet where they scale with it: two
+  // sheets with equal odds have equal ones.
+  struct Exact {
+    Uint128 LineReturnPerBet = 0;
+    Uint128 MiniGameSpins = 0;
+    Uint128 HitSpins = 0;
+    std::array<Uint128, 3> LineGrades{};
+    std::array<Uint128, kWinKindCount> KindLines{};
+    std::array<Uint128, kWinKindCount> KindReturnPerBet{};
+    friend bool operator==(const Exact&, const Exact&) = default;
+  } Weights;
+};
+
+ParSheet ComputeParSheet(const MachineTuning& tuning, int32_t bet);
+
+// The line under the pay table: "Returns 95.8 % · wins 1 in 2.0 spins".
+std::string PublishedOdds(const ParSheet& sheet);
+
+}  // namespace game
