@@ -25,6 +25,7 @@
 #include "scenes/tuning.h"
 #include "screens/background_sound.h"
 #include "slot/game_controller.h"
+#include "slot/rules/par_sheet.h"
 #include "slot/rules/symbols.h"
 
 namespace game {
@@ -214,12 +215,22 @@ void BuildPayNotes(World& world, GameObject& table) {
   }
 }
 
+// The machine's true odds, from the par sheet of the tuning above, in the right column's free
+// sixth row. Worked out once per process: the sheet takes a few milliseconds.
+void BuildPublishedOdds(World& world, GameObject& table) {
+  static const std::string odds = PublishedOdds(ComputeParSheet(tuning::Machine(), 1), "\n");
+  const float y = kPayTopRow - kPayRowStep * static_cast<float>(kPayRowsPerColumn - 1);
+  MakeLabel(world, "PublishedOdds", &table, {kPayColumnLeft[1] + kPayColumnWidth * 0.5f, y},
+            odds, {.FontSize = 9.0f, .Color = kCream, .Box = {kPayColumnWidth - 10.0f, 24.0f}});
+}
+
 void BuildPayTable(World& world, GameController& controller) {
   GameObject& table = Place(world, "PayTableAmounts", nullptr, {476.0f, 305.5f});
   AddSprite(table, "paytable_panel", kPayPanelSize);
   controller.PayTableAmounts = table;
   for (int kind = 0; kind < kWinKindCount; ++kind) BuildPayRow(world, controller, table, kind);
   BuildPayNotes(world, table);
+  BuildPublishedOdds(world, table);
 }
 
 void BuildWinWindows(World& world, GameController& controller) {

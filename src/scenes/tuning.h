@@ -1,7 +1,11 @@
-// The numbers a designer tunes, in one place; the par-sheet tool reads them too.
+// The numbers a designer tunes, in one place; the par sheet (boothill-par) reads them too.
 //
-// The pay table is provisional until the par sheet tunes it: factors per unit of the bet per
-// line, in win-kind order (Jackpot first), descending with the rarity of the kind.
+// The pay table gives factors per unit of the bet per line, in win-kind order (Jackpot first),
+// descending with the rarity of the kind. As tuned, the game returns 95.85 % of what is bet:
+// 57.8 points on the lines and 38.0 in the mini game, which stays the game's best moment (337.5
+// line bets on average, one spin in 177); a spin pays or starts the mini game one time in 2.0.
+// docs/math.md has the whole sheet and why these numbers. Change any of them and run
+// boothill-par: the return must stay between 94 % and 97 %.
 #pragma once
 
 #include <array>
@@ -13,17 +17,17 @@
 namespace game::tuning {
 
 inline constexpr std::array<int32_t, kWinKindCount> PayTableWins = {
-    1000,  // Jackpot: three wilds
-    200,   // RedSevens
-    150,   // WhiteSevens
-    100,   // BlueSevens
-    25,    // AnySevens
-    20,    // Bars3
-    15,    // Bars2
-    10,    // Bars1
-    5,     // AnyBars
-    2,     // Wilds1
-    1,     // Blanks
+    500,  // Jackpot: three wilds
+    80,   // RedSevens
+    60,   // WhiteSevens
+    45,   // BlueSevens
+    15,   // AnySevens
+    10,   // Bars3
+    8,    // Bars2
+    5,    // Bars1
+    3,    // AnyBars
+    2,    // Wilds1
+    1,    // Blanks
 };
 
 inline constexpr int32_t WildAmount = 2;

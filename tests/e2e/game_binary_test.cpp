@@ -348,14 +348,23 @@ TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
 TEST_F(GameBinary, QuittingMidSpinSettlesItAndSavesTheBalance) {
   // Half a second into a spin (reels moving, the charge still counting) the script quits: the
   // spin is owed its outcome, so the reels stop where they were to stop, the win is credited,
-  // and all of it is saved on the way out. Positions 9, 9, 9 pay five lines: 3,465 at bet 3.
+  // and all of it is saved on the way out. Positions 9, 9, 9 pay on all five lines.
+  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
+                             .WildAmount = game::tuning::WildAmount,
+                             .Bet = 3};
+  const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, {9, 9, 9}};
+  int64_t won = 0;
+  for (const game::LineOutcome& line : game::EvaluateWindow(window, rules)) {
+    ASSERT_EQ(line.Result, game::LineResult::Win);
+    won += line.Amount;
+  }
   const fs::path data = folder_ / "data";
   const fs::path script =
       WriteScript("quit.txt", "wait 1.5\nstops 9 9 9\nclick ButtonSpin\nwait 0.5\nquit\n");
   const RunResult run =
       RunGame({"--seed", "1", "--data-dir", data.string(), "--script", script.string()}, folder_);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3 + 3465);
+  EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3 + won);
 }
 
 TEST_F(GameBinary, WithNoDisplayItSaysSoAndPlaysTheDemo) {

@@ -367,11 +367,14 @@ ParSheet ComputeParSheet(const MachineTuning& tuning, int32_t bet) {
   return sheet;
 }
 
-std::string PublishedOdds(const ParSheet& sheet) {
-  char text[64];
+std::string PublishedOdds(const ParSheet& sheet, std::string_view separator) {
+  char returns[32];
+  char wins[40];
   const double spins_per_win = sheet.HitFrequency > 0.0 ? 1.0 / sheet.HitFrequency : 0.0;
-  std::snprintf(text, sizeof text, "Returns %.1f %% \u00b7 wins 1 in %.1f spins",
-                100.0 * sheet.TotalReturn, spins_per_win);
+  std::snprintf(returns, sizeof returns, "Returns %.1f %%", 100.0 * sheet.TotalReturn);
+  std::snprintf(wins, sizeof wins, "wins 1 in %.1f spins", spins_per_win);
+  std::string text(returns);
+  text.append(separator).append(wins);
   return text;
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "slot/rules/line_evaluation.h"
 #include "slot/rules/symbols.h"
@@ -98,7 +99,8 @@ struct ParSheet {
 
 ParSheet ComputeParSheet(const MachineTuning& tuning, int32_t bet);
 
-// The line under the pay table: "Returns 95.8 % · wins 1 in 2.0 spins".
-std::string PublishedOdds(const ParSheet& sheet);
+// The odds the pay table publishes: "Returns 95.8 % · wins 1 in 2.0 spins", the two parts
+// joined by `separator`. A win is a spin that pays anything or starts the mini game.
+std::string PublishedOdds(const ParSheet& sheet, std::string_view separator = " \u00b7 ");
 
 }  // namespace game
