@@ -38,14 +38,16 @@ class Component {
   T* GetComponent() const;
 
  protected:
-  // Hooks, called by the World only (never by the component itself).
-  virtual void Awake() {}               // the object was loaded or instantiated
-  virtual void OnEnable() {}            // each time the object becomes active in the hierarchy
-  virtual void OnDisable() {}           // each time it stops being active, and before destroy
-  virtual void Start() {}               // first time active, before its first fixed step/frame
-  virtual void Update() {}              // once per frame while active
-  virtual void FixedUpdate() {}         // once per fixed step while active
-  virtual void OnDestroy() {}           // the object is being destroyed
+  // Hooks, called by the World only (never by the component itself). The base Update and
+  // FixedUpdate tell the World that the component has no such hook of its own, and the frame
+  // stops visiting it for that hook; so an override never calls them.
+  virtual void Awake() {}      // the object was loaded or instantiated
+  virtual void OnEnable() {}   // each time the object becomes active in the hierarchy
+  virtual void OnDisable() {}  // each time it stops being active, and before destroy
+  virtual void Start() {}      // first time active, before its first fixed step/frame
+  virtual void Update() { no_update_ = true; }             // once per frame while active
+  virtual void FixedUpdate() { no_fixed_update_ = true; }  // once per fixed step while active
+  virtual void OnDestroy() {}                              // the object is being destroyed
   virtual void OnApplicationPause() {}  // the app goes to the background or closes
   virtual void OnApplicationQuit() {}   // the app closes: settle what is owed (then a pause)
   virtual void OnSceneUnload() {}       // its scene is being left: settle what is owed
@@ -59,6 +61,8 @@ class Component {
   bool started_ = false;
   bool start_queued_ = false;
   bool dead_ = false;
+  bool no_update_ = false;  // Update is the base's: off the World's update list
+  bool no_fixed_update_ = false;
   uint32_t alloc_size_ = 0;
   uint32_t alloc_align_ = 0;
 };

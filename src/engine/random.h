@@ -46,6 +46,9 @@ class ScriptedRandom final : public RandomSource {
 
   static constexpr uint64_t kFallbackSeed = 0x5EED'B007'B111'0001;
 
+  // The fallback generator starts afresh from `seed` (kFallbackSeed until then); the script
+  // and the record of draws are kept.
+  void Reseed(uint64_t seed) { fallback_.Reseed(seed); }
   void Push(int32_t value) { script_.push_back(value); }
   void Push(std::initializer_list<int32_t> values);
   int32_t Range(int32_t low, int32_t high) override;

@@ -218,6 +218,8 @@ void World::AdoptComponent(GameObject& owner, ComponentPtr component, std::size_
   adopted.alloc_align_ = static_cast<uint32_t>(align);
   owner.components_.push_back(std::move(component));
   components_.push_back(&adopted);
+  updaters_.push_back(&adopted);
+  fixed_updaters_.push_back(&adopted);
   if (build_depth_ > 0) {
     pending_awake_.push_back(&adopted);
     return;
@@ -367,13 +369,7 @@ void World::RunFixedSteps(double seconds) {
   while (fixed_accumulator_ + kSlack >= fixed_step_ && steps < kMaxFixedStepsPerFrame) {
     fixed_accumulator_ -= fixed_step_;
     ++steps;
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      Component* component = components_[i];
-      if (!component->dead_ && component->started_ && component->owner_->active_in_hierarchy_) {
-        component->FixedUpdate();
-      }
-    }
+    RunHook(fixed_updaters_, &Component::FixedUpdate, &Component::no_fixed_update_);
   }
   if (fixed_accumulator_ + kSlack >= fixed_step_) {
     fixed_accumulator_ = std::fmod(fixed_accumulator_, fixed_step_);
@@ -381,13 +377,23 @@ void World::RunFixedSteps(double seconds) {
 }
 
 void World::RunUpdates() {
-  const std::size_t count = components_.size();
+  RunHook(updaters_, &Component::Update, &Component::no_update_);
+}
+
+void World::RunHook(std::vector<Component*>& list, void (Component::*hook)(),
+                    bool Component::*skip) {
+  // Components made by the hooks are appended and wait for the next pass, as before; the list
+  // is compacted only once the pass is over, so its indices stay put during it.
+  const std::size_t count = list.size();
+  bool dropped = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = components_[i];
+    Component* component = list[i];
     if (!component->dead_ && component->started_ && component->owner_->active_in_hierarchy_) {
-      component->Update();
+      (component->*hook)();
+      dropped = dropped || component->*skip;
     }
   }
+  if (dropped) std::erase_if(list, [skip](const Component* c) { return c->*skip; });
 }
 
 void World::RunDelayedDestroys() {
@@ -410,6 +416,8 @@ void World::FreeDead() {
   if (has_dead_components_) {
     const auto dead = [](const Component* c) { return c->dead_; };
     std::erase_if(components_, dead);
+    std::erase_if(updaters_, dead);
+    std::erase_if(fixed_updaters_, dead);
     std::erase_if(pending_start_, dead);
     std::erase_if(pending_awake_, dead);
     for (std::size_t i = 0; i < waking_depth_; ++i) std::erase_if(waking_[i], dead);

@@ -13,7 +13,10 @@
 // - OnEnable / OnDisable: each time the object turns active / inactive in the hierarchy;
 //   OnDisable also runs before OnDestroy for an active object.
 // - Start: once, the first time the component is active, before its first fixed step or frame.
-// - Update, FixedUpdate: per frame, per fixed step, for started components of active objects.
+// - Update, FixedUpdate: per frame, per fixed step, for started components of active objects,
+//   in creation order. Each hook keeps its own list of the components that may have it: one
+//   whose hook turns out to be the base's empty one leaves that list after its first call, so a
+//   frame visits only the few components that move things, not every label and sprite.
 // - OnDestroy: when Destroy() reaches the object.
 //
 // One frame, World::Frame(seconds), in this order:
@@ -165,6 +168,9 @@ class World {
   void RunPendingStarts();
   void RunFixedSteps(double seconds);
   void RunUpdates();
+  // Calls `hook` on the started, active components of `list` present when it starts, then drops
+  // those whose hook was the base's (`skip`).
+  void RunHook(std::vector<Component*>& list, void (Component::*hook)(), bool Component::*skip);
   void RunDelayedDestroys();
   void FreeDead();
   void ApplySceneLoad(const std::string& name);
@@ -179,6 +185,9 @@ class World {
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> dying_;
   std::vector<Component*> components_;  // every live component, in creation order
+  // The live components whose Update / FixedUpdate may be their own, in creation order.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> fixed_updaters_;
   std::vector<Component*> pending_awake_;
   std::vector<Component*> pending_start_;
   std::vector<DelayedDestroy> delayed_destroys_;

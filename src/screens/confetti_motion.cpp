@@ -13,7 +13,8 @@ void ConfettiMotion::Start() {
   for (const engine::GameObject* child : Owner().Children()) {
     const engine::Vec2 from = child->LocalPosition();
     auto* sprite = child->GetComponent<engine::Sprite>();
-    pieces_.push_back({.Velocity = {from.x * Speed, from.y * Speed + Lift},
+    pieces_.push_back({.Look = sprite,
+                       .Velocity = {from.x * Speed, from.y * Speed + Lift},
                        .Spin = clockwise ? -SpinDegrees : SpinDegrees,
                        .Alpha = sprite != nullptr ? sprite->Tint.a : 1.0f});
     clockwise = !clockwise;
@@ -33,7 +34,7 @@ void ConfettiMotion::Update() {
     motion.Velocity.y -= Gravity * seconds;
     piece.SetLocalPosition(piece.LocalPosition() + motion.Velocity * seconds);
     piece.SetLocalRotation(piece.LocalRotation() + motion.Spin * seconds);
-    if (auto* sprite = piece.GetComponent<engine::Sprite>()) sprite->Tint.a = motion.Alpha * fade;
+    if (auto* sprite = motion.Look.get()) sprite->Tint.a = motion.Alpha * fade;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/widgets.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ class ConfettiMotion : public engine::Component {
 
  private:
   struct Piece {
+    engine::Ref<engine::Sprite> Look;  // found once at the start, not every frame
     engine::Vec2 Velocity{};
     float Spin = 0.0f;
     float Alpha = 1.0f;

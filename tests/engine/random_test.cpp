@@ -119,6 +119,20 @@ TEST(ScriptedRandomTest, ReturnsScriptThenFallsBackAndRecordsEverything) {
   EXPECT_EQ(random.Draws, expected);
 }
 
+// A reseeded fallback answers what a generator of that seed answers, from its first draw, and
+// the script still comes first.
+TEST(ScriptedRandomTest, ReseedRestartsTheFallbackAndKeepsTheScript) {
+  ScriptedRandom random;
+  random.Range(0, 1000);  // the default seed's first draw is used up
+  random.Push(7);
+  random.Reseed(42);
+  EXPECT_EQ(random.Range(0, 26), 7);
+  EXPECT_EQ(Draw(random, 0, 1000, 8),
+            (std::vector<int32_t>{83, 378, 680, 924, 991, 769, 719, 850}));
+  EXPECT_EQ(random.FallbackDraws(), 9u);
+  EXPECT_EQ(random.Draws.size(), 10u);
+}
+
 TEST(ScriptedRandomDeathTest, ValueOutsideTheRequestAborts) {
   const struct {
     int32_t value;

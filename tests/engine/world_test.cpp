@@ -74,6 +74,57 @@ TEST_F(WorldTest, HooksRunInLifecycleOrder) {
             (std::vector<std::string>{"A.OnDisable", "A.OnEnable", "A.OnDisable", "A.OnDestroy"}));
 }
 
+// The frame visits only the components with hooks of their own, but every one of them, every
+// frame, in creation order: one with an Update alone beside one with a FixedUpdate alone, one
+// whose Update comes from a parent class, and one passed over while hidden, among components
+// with neither.
+TEST_F(WorldTest, HooksReachEveryComponentThatHasThemEveryFrame) {
+  class Steps : public Component {
+   public:
+    explicit Steps(std::vector<std::string>* journal) : journal_(journal) {}
+
+   protected:
+    void FixedUpdate() override { journal_->push_back(Owner().Name() + ".FixedUpdate"); }
+
+   private:
+    std::vector<std::string>* journal_;
+  };
+  class Frames : public Component {
+   public:
+    explicit Frames(std::vector<std::string>* journal) : journal_(journal) {}
+
+   protected:
+    void Update() override { journal_->push_back(Owner().Name() + ".Update"); }
+
+   private:
+    std::vector<std::string>* journal_;
+  };
+  class InheritedFrames : public Frames {
+   public:
+    using Frames::Frames;
+  };
+
+  world().CreateObject("Plain").AddComponent<Sprite>();
+  world().CreateObject("S").AddComponent<Steps>(&journal_);
+  world().CreateObject("Label").AddComponent<TextLabel>();
+  world().CreateObject("F").AddComponent<Frames>(&journal_);
+  GameObject& hidden = world().CreateObject("H");
+  hidden.SetActive(false);
+  hidden.AddComponent<Frames>(&journal_);
+  world().CreateObject("I").AddComponent<InheritedFrames>(&journal_);
+  const std::vector<std::string> shown_three = {"S.FixedUpdate", "F.Update", "I.Update"};
+  for (int frame = 0; frame < 3; ++frame) {
+    world().Frame(0.02);  // one fixed step each
+    EXPECT_EQ(TakeJournal(), shown_three) << "frame " << frame;
+  }
+  hidden.SetActive(true);
+  for (int frame = 0; frame < 2; ++frame) {
+    world().Frame(0.02);
+    EXPECT_EQ(TakeJournal(),
+              (std::vector<std::string>{"S.FixedUpdate", "F.Update", "H.Update", "I.Update"}));
+  }
+}
+
 TEST_F(WorldTest, FixedStepsAccumulateFromFrameTime) {
   struct Case {
     std::vector<double> frames;
