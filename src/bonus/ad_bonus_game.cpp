@@ -11,6 +11,7 @@
 #include "engine/check.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "screens/smoke_puff.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -21,8 +22,6 @@ constexpr engine::Color kOrange{1.0f, 0.5f, 0.0f, 1.0f};
 constexpr std::size_t kClosed = 0;
 constexpr std::size_t kOpening = 1;
 constexpr std::size_t kOpen = 2;
-// Where the smoke rises from, relative to the coffin it comes out of.
-constexpr engine::Vec2 kSmokeOffset{10.0f, -15.0f};
 constexpr float kOpeningSeconds = 0.25f;
 constexpr float kOthersWaitSeconds = 1.0f;
 constexpr float kCloseAfterSeconds = 3.0f;
@@ -167,13 +166,11 @@ void AdBonusGame::PlayOpenSound() {
   }
 }
 
+// A child of the panel, beside the coffin it comes out of.
 void AdBonusGame::MakeSmoke(std::size_t coffin) {
-  const engine::Button* button = SelectionButtons[coffin].get();
-  if (SmokeTemplate == nullptr || button == nullptr) return;
-  const engine::Vec2 at = button->Owner().LocalPosition();
-  engine::GameObject& smoke = GetWorld().Instantiate(*SmokeTemplate, &Owner());
-  smoke.SetLocalPosition({at.x + kSmokeOffset.x, at.y + kSmokeOffset.y});
-  smoke.SetLocalScale({1.0f, 1.0f});
+  if (const engine::Button* button = SelectionButtons[coffin].get()) {
+    game::MakeSmoke(SmokeTemplate, Owner(), button->Owner().LocalPosition() + kSmokeOffset);
+  }
 }
 
 }  // namespace game

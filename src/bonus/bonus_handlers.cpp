@@ -11,7 +11,6 @@
 #include "bonus/ad_bonus_game.h"
 #include "bonus/ad_viewer.h"
 #include "bonus/mini_game.h"
-#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "slot/game_controller.h"
@@ -73,12 +72,10 @@ void GameController::DONE_MessageBox_Bonus(int32_t Answer) {
     });
     return;
   }
-  GlobalVars& vars = GlobalVars::Get();
   ResumeMusic();
   NeedsAd = false;
-  vars.NextAdTimeStamp =
-      GetWorld().Clock().NowTicks() + int64_t{NextAdTime} * engine::kTicksPerMinute;
-  vars.Save();
+  PutOffAdOffer();
+  GlobalVars::Get().Save();
   NextSpin();
 }
 
@@ -100,8 +97,7 @@ void GameController::VideoAdRewardedEvent(bool OK) {
 // player's own, and the prize reaches the saved balance with the save at the end of its count.
 void GameController::DONE_AdBonus(int32_t Amount) {
   GlobalVars& vars = GlobalVars::Get();
-  vars.NextAdTimeStamp =
-      GetWorld().Clock().NowTicks() + int64_t{NextAdTime} * engine::kTicksPerMinute;
+  PutOffAdOffer();
   vars.Save();
   NeedsAd = false;
   ResumeMusic();

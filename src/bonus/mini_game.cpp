@@ -14,6 +14,7 @@
 #include "engine/format.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "screens/smoke_puff.h"
 #include "slot/rules/chest_rules.h"
 #include "state/global_vars.h"
 
@@ -25,8 +26,6 @@ constexpr engine::Color kAmountGrey{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr std::size_t kClosed = 0;
 constexpr std::size_t kOpening = 1;
 constexpr std::size_t kOpen = 2;
-// Where the smoke rises from, relative to the chest it comes out of.
-constexpr engine::Vec2 kSmokeOffset{10.0f, -15.0f};
 
 void SetShown(const engine::Ref<engine::TextLabel>& label, bool shown) {
   if (auto* text = label.get()) text->Owner().SetActive(shown);
@@ -172,11 +171,8 @@ void MiniGame::OpenSelection(int32_t Which) {
   ChestsOpened[chest] = true;
   PlayOnce(SOUND_EggOpen);
   SetChestPicture(chest, kOpening);
-  engine::GameObject* chest_object = ButtonSelect[chest].get();
-  if (SmokeTemplate != nullptr && chest_object != nullptr) {
-    engine::GameObject& smoke = world.Instantiate(*SmokeTemplate, chest_object);
-    smoke.SetLocalPosition(kSmokeOffset);
-    smoke.SetLocalScale({1.0f, 1.0f});
+  if (engine::GameObject* chest_object = ButtonSelect[chest].get()) {
+    MakeSmoke(SmokeTemplate, *chest_object, kSmokeOffset);
   }
   engine::Tweens& tweens = world.GetTweens();
   tweens.Start({.Key = "ChestWait1",

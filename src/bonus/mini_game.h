@@ -32,6 +32,7 @@
 #include "engine/object.h"
 #include "engine/template.h"
 #include "engine/widgets.h"
+#include "slot/rules/chest_rules.h"
 
 namespace game {
 
@@ -41,8 +42,8 @@ class MiniGame : public engine::Component {
   template <class T>
   using Ref = engine::Ref<T>;
 
-  static constexpr std::size_t kMostChests = 5;
-  static constexpr std::size_t kFewestChests = 3;
+  static constexpr std::size_t kMostChests = game::kMostChests;
+  static constexpr std::size_t kFewestChests = game::kFewestChests;
   static constexpr std::string_view DisplayTotalWinText = "Won: {0:N0}";
   static constexpr std::string_view DisplayWinAmountText = "{0:N0}";
 

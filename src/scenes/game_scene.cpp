@@ -220,8 +220,8 @@ void BuildPayNotes(World& world, GameObject& table) {
 void BuildPublishedOdds(World& world, GameObject& table) {
   static const std::string odds = PublishedOdds(ComputeParSheet(tuning::Machine(), 1), "\n");
   const float y = kPayTopRow - kPayRowStep * static_cast<float>(kPayRowsPerColumn - 1);
-  MakeLabel(world, "PublishedOdds", &table, {kPayColumnLeft[1] + kPayColumnWidth * 0.5f, y},
-            odds, {.FontSize = 9.0f, .Color = kCream, .Box = {kPayColumnWidth - 10.0f, 24.0f}});
+  MakeLabel(world, "PublishedOdds", &table, {kPayColumnLeft[1] + kPayColumnWidth * 0.5f, y}, odds,
+            {.FontSize = 9.0f, .Color = kCream, .Box = {kPayColumnWidth - 10.0f, 24.0f}});
 }
 
 void BuildPayTable(World& world, GameController& controller) {
@@ -311,14 +311,10 @@ void BuildChests(World& world, MiniGame& mini, GameObject& panel) {
   const float first = -kChestPitch * static_cast<float>(tuning::ChestCount - 1) * 0.5f;
   for (int i = 0; i < tuning::ChestCount; ++i) {
     const float x = first + kChestPitch * static_cast<float>(i);
-    GameObject& chest = Place(world, engine::Format("Chest{0}", {i}), &panel, {x, kChestY});
-    AddSprite(chest, mini.ChestsFramesSprite.front(), kChestSize);
-    auto& button = chest.AddComponent<engine::Button>();
-    button.Size = kChestSize;
-    button.OnClick = [ref = engine::Ref<MiniGame>(mini), i] {
-      if (MiniGame* game = ref.get()) game->CLICK_Selection(i);
-    };
-    mini.ButtonSelect.emplace_back(chest);
+    engine::Button& chest = MakeButton(world, engine::Format("Chest{0}", {i}), &panel, {x, kChestY},
+                                       kChestSize, mini.ChestsFramesSprite.front());
+    chest.OnClick = Bind(mini, &MiniGame::CLICK_Selection, i);
+    mini.ButtonSelect.emplace_back(chest.Owner());
     mini.WinAmountsText.emplace_back(MakeLabel(
         world, engine::Format("ChestAmount{0}", {i}), &panel, {x, kChestY + kChestAmountY}, "",
         {.FontSize = 17.0f, .Color = kWhite, .Face = engine::FontFace::Display}));
@@ -377,14 +373,11 @@ void BuildAdBonus(World& world, GameController& controller) {
   for (int i = 0; i < static_cast<int>(AdBonusGame::kCoffins); ++i) {
     const auto index = static_cast<std::size_t>(i);
     const float x = kCoffinPitch * static_cast<float>(i - 1);
-    GameObject& coffin = Place(world, engine::Format("Coffin{0}", {i}), &panel, {x, kCoffinY});
-    AddSprite(coffin, coffins.CoffinFramesSprite.front(), kCoffinSize);
-    auto& button = coffin.AddComponent<engine::Button>();
-    button.Size = kCoffinSize;
-    button.OnClick = [ref = engine::Ref<AdBonusGame>(coffins), i] {
-      if (AdBonusGame* game = ref.get()) game->CLICK_Button(i);
-    };
-    coffins.SelectionButtons[index] = button;
+    engine::Button& coffin =
+        MakeButton(world, engine::Format("Coffin{0}", {i}), &panel, {x, kCoffinY}, kCoffinSize,
+                   coffins.CoffinFramesSprite.front());
+    coffin.OnClick = Bind(coffins, &AdBonusGame::CLICK_Button, i);
+    coffins.SelectionButtons[index] = coffin;
     coffins.PrizeText[index] =
         MakeLabel(world, engine::Format("PrizeText{0}", {i}), &panel, {x, kPrizeY}, "",
                   {.FontSize = 22.0f, .Color = kCream, .Face = engine::FontFace::Display});

@@ -3,6 +3,7 @@
 // handler never reaches a destroyed component).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -53,6 +54,14 @@ template <class T>
 std::function<void()> Bind(T& target, void (T::*method)()) {
   return [ref = engine::Ref<T>(target), method] {
     if (T* alive = ref.get()) (alive->*method)();
+  };
+}
+
+// A handler that takes the index of the item pressed (a chest, a coffin).
+template <class T>
+std::function<void()> Bind(T& target, void (T::*method)(int32_t), int32_t index) {
+  return [ref = engine::Ref<T>(target), method, index] {
+    if (T* alive = ref.get()) (alive->*method)(index);
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/check.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "state/global_vars.h"
@@ -37,6 +38,15 @@ void SetText(engine::TextLabel* label, std::string_view text) {
 }  // namespace
 
 MessageBox::MessageBox() : fade_key_(NextFadeKey()) {}
+
+MessageBox& MessageBox::MakeUnder(engine::World& world, const engine::Template& dialog,
+                                  engine::GameObject* holder) {
+  engine::GameObject& made = world.Instantiate(dialog, holder);
+  made.SetLocalPosition({0.0f, 0.0f});
+  auto* box = made.GetComponent<MessageBox>();
+  engine::Check(box != nullptr, "the message box template makes no message box");
+  return *box;
+}
 
 void MessageBox::Start() {
   SoundPlayer = GetComponent<engine::AudioPlayer>();

@@ -20,6 +20,7 @@
 
 #include "engine/audio.h"
 #include "engine/object.h"
+#include "engine/template.h"
 #include "engine/widgets.h"
 
 namespace game {
@@ -32,6 +33,11 @@ class MessageBox : public engine::Component {
   static constexpr int32_t kAnswerCancel = 0;
 
   MessageBox();
+
+  // Makes a dialog from `dialog` as a child of `holder` (the root when null), centred on it,
+  // ready to Open. The template must make a MessageBox.
+  static MessageBox& MakeUnder(engine::World& world, const engine::Template& dialog,
+                               engine::GameObject* holder);
 
   // --- Set in the template ----------------------------------------------------------------
   engine::Ref<engine::TextLabel> Title;

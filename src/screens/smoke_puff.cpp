@@ -7,6 +7,13 @@
 
 namespace game {
 
+void MakeSmoke(const engine::Template* smoke, engine::GameObject& parent, engine::Vec2 at) {
+  if (smoke == nullptr) return;
+  engine::GameObject& puff = parent.GetWorld().Instantiate(*smoke, &parent);
+  puff.SetLocalPosition(at);
+  puff.SetLocalScale({1.0f, 1.0f});
+}
+
 void SmokePuff::Start() {
   start_position_ = Owner().LocalPosition();
   start_scale_ = Owner().LocalScale();

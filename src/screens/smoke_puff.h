@@ -7,8 +7,16 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/template.h"
 
 namespace game {
+
+// Where a puff rises from, beside the centre of what bursts open (a chest, a coffin).
+inline constexpr engine::Vec2 kSmokeOffset{10.0f, -15.0f};
+
+// Makes a puff from `smoke` under `parent`, at `at` (the parent's own units), at full size.
+// Nothing when there is no template.
+void MakeSmoke(const engine::Template* smoke, engine::GameObject& parent, engine::Vec2 at);
 
 class SmokePuff : public engine::Component {
  public:

@@ -85,11 +85,7 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
   // Something new over the scene (a dialog, an options window, the video): its art, hidden parts
   // included, goes to the workers now, not to the main thread one picture at a time as each
   // first shows. It is not kept beyond its use, as a scene's declared art is.
-  if (world.Roots().size() > collected_roots_) {
-    for (const bool shown : {true, false}) {
-      for (const engine::GameObject* root : world.Roots()) WarmObject(*root, shown, false);
-    }
-  }
+  if (world.Roots().size() > collected_roots_) WarmRoots(world, /*keep=*/false);
   collected_roots_ = world.Roots().size();
   const SDL_Rect screen{static_cast<int>(mapping.Left()), static_cast<int>(mapping.Top()),
                         static_cast<int>(std::lround(mapping.Width())),
@@ -273,8 +269,7 @@ namespace {
 // The draw paints every pixel of the area with its own, whatever lay beneath: an opaque picture,
 // copied unturned at full opacity, whose target (less a pixel of rounding at each edge) and clip
 // hold the whole area.
-bool Covers(const SDL_FRect& target, bool opaque_copy, const SDL_Rect& clip, const SDL_Rect& area) {
-  if (!opaque_copy) return false;
+bool Covers(const SDL_FRect& target, const SDL_Rect& clip, const SDL_Rect& area) {
   const auto right = static_cast<float>(area.x + area.w);
   const auto bottom = static_cast<float>(area.y + area.h);
   const bool inside_target = target.x + 1.0f <= static_cast<float>(area.x) &&
@@ -299,7 +294,7 @@ void SceneRenderer::DrawOnly(const std::vector<SDL_Rect>& dirty) {
       const DrawItem& item = draws_[i];
       const bool opaque_copy =
           item.Opaque && item.Tint.a == 255 && item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE;
-      if (Covers(item.Target, opaque_copy, item.Clip, area)) {
+      if (opaque_copy && Covers(item.Target, item.Clip, area)) {
         first = i;
         break;
       }
@@ -380,9 +375,13 @@ void SceneRenderer::Draw() {
 void SceneRenderer::Warm(const engine::World& world, const ScreenMapping& mapping) {
   mapping_ = mapping;
   world_ = &world;
-  // What the first frame shows goes to the workers first.
+  WarmRoots(world, /*keep=*/true);
+}
+
+void SceneRenderer::WarmRoots(const engine::World& world, bool keep) {
+  // What the frame shows goes to the workers first.
   for (const bool shown : {true, false}) {
-    for (const engine::GameObject* root : world.Roots()) WarmObject(*root, shown, true);
+    for (const engine::GameObject* root : world.Roots()) WarmObject(*root, shown, keep);
   }
   collected_roots_ = world.Roots().size();
 }

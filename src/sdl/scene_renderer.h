@@ -98,6 +98,7 @@ class SceneRenderer {
   // simpler to draw the whole frame.
   bool FindDirty(std::vector<SDL_Rect>& dirty) const;
   void Remember();
+  void WarmRoots(const engine::World& world, bool keep);
   void WarmObject(const engine::GameObject& object, bool shown, bool keep);
 
   SDL_Renderer& renderer_;

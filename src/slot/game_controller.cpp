@@ -19,7 +19,6 @@ constexpr std::string_view KeyText(BalanceCount::Key key) {
   return key == BalanceCount::Key::Charge ? "DecTickets" : "IncTickets";
 }
 
-
 // The bet above `bet` on the ladder; the top, and any bet off the ladder, go to its foot.
 template <std::size_t N>
 int32_t StepUp(const std::array<int32_t, N>& ladder, int32_t bet) {
@@ -60,8 +59,7 @@ void GameController::Start() {
     if (auto* sprite = line ? line->GetComponent<engine::Sprite>() : nullptr) sprite->Tint.a = 0;
   }
   PlayWinEffectSound();
-  vars.NextAdTimeStamp =
-      GetWorld().Clock().NowTicks() + int64_t{NextAdTime} * engine::kTicksPerMinute;
+  PutOffAdOffer();
   UpdateBetButton();
   if (auto* ad_bonus = AdBonus.get()) ad_bonus->Owner().SetActive(false);
   if (auto* first = PayTableAmountsText.empty() ? nullptr : PayTableAmountsText[0].get()) {

@@ -150,6 +150,7 @@ class GameController : public engine::Component, public SymbolCodes {
   static constexpr std::string_view DisplayBigWinText = "{0:N0}";
   static constexpr std::string_view DisplayNextBonus = "Next Bonus: {0}:{1:00}:{2:00}";
   static constexpr int32_t NextAdTime = 5;  // minutes between advertisement offers
+  static constexpr int64_t kNextAdTicks = int64_t{NextAdTime} * engine::kTicksPerMinute;
   static constexpr int64_t kAdRecheckTicks = engine::kTicksPerMinute;  // after a raised offer
   static constexpr int32_t kAdBonusMiniGameBet = 25;  // the coffins' mini game is played at it
   static constexpr float BounceTime = 0.125f;         // each half of a reel's landing
@@ -295,6 +296,8 @@ class GameController : public engine::Component, public SymbolCodes {
   // Timers (state/game_timers.cpp).
   void OpenDailyBonusDialog();
   void RunAdOfferTimer(int64_t now);
+  // The next offer comes NextAdTime minutes from now at the earliest.
+  void PutOffAdOffer();
 
   // Settling (settle.cpp).
   void SettleSpin();

@@ -216,17 +216,14 @@ void GameController::NextSpin() {
   if (NeedsAd) {
     NeedsAd = false;
     engine::Check(MBTemplate != nullptr, "the game scene needs a message box template");
-    engine::GameObject& dialog = GetWorld().Instantiate(*MBTemplate, Holder.get(), {0, 0}, 0);
-    dialog.SetLocalPosition({0.0f, 0.0f});
-    auto* box = dialog.GetComponent<MessageBox>();
-    engine::Check(box != nullptr, "the message box template makes no message box");
     const Ref<GameController> self(this);
-    box->Open(
-        "Get a Reward", "Watch a short ad and get up to 25,000!",
-        [self](int32_t answer) {
-          if (self) self->DONE_MessageBox_Bonus(answer);
-        },
-        "Collect", "Skip");
+    MessageBox::MakeUnder(GetWorld(), *MBTemplate, Holder.get())
+        .Open(
+            "Get a Reward", "Watch a short ad and get up to 25,000!",
+            [self](int32_t answer) {
+              if (self) self->DONE_MessageBox_Bonus(answer);
+            },
+            "Collect", "Skip");
     return;
   }
   engine::Toggle* auto_spin = AutoSpin.get();

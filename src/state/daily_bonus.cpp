@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/check.h"
 #include "engine/format.h"
 #include "engine/world.h"
 #include "state/global_vars.h"
@@ -20,11 +19,8 @@ bool DailyBonus::CheckDue(int64_t now) {
 
 void DailyBonus::OpenDialog(engine::World& world, const engine::Template& dialog,
                             engine::GameObject* holder, MessageBox::DONE_MessageBox answered) {
-  engine::GameObject& made = world.Instantiate(dialog, holder);
-  made.SetLocalPosition({0.0f, 0.0f});
-  auto* box = made.GetComponent<MessageBox>();
-  engine::Check(box != nullptr, "the message box template makes no message box");
-  box->Open(Title, Message, std::move(answered), OKText, CancelText);
+  MessageBox::MakeUnder(world, dialog, holder)
+      .Open(Title, Message, std::move(answered), OKText, CancelText);
 }
 
 bool DailyBonus::TakeAnswered() {

@@ -47,7 +47,11 @@ void GameController::RunAdOfferTimer(int64_t now) {
     NeedsAd = true;
     return;
   }
-  vars.NextAdTimeStamp = now + int64_t{NextAdTime} * engine::kTicksPerMinute;
+  vars.NextAdTimeStamp = now + kNextAdTicks;
+}
+
+void GameController::PutOffAdOffer() {
+  GlobalVars::Get().NextAdTimeStamp = GetWorld().Clock().NowTicks() + kNextAdTicks;
 }
 
 }  // namespace game
