@@ -320,8 +320,11 @@ int GameApp::StartWorld() {
   ads_->Attach(*world_);
   game::GlobalVars::BeginProcess(*gate_, *clock_);
   game::RegisterScenes(*world_);
-  game::CreateAdGateway(*world_);
-  world_->LoadScene(game::kGameSceneName);
+  // The demo and the frame benchmark play the machine itself, so they start on it.
+  const bool plays_itself = options_.Demo || options_.BenchFrames.has_value();
+  const std::string_view first =
+      options_.Scene.empty() && plays_itself ? game::kGameSceneName : options_.Scene;
+  game::OpenFirstScene(*world_, first);
 
   if (script_source_) {
     script_.emplace(

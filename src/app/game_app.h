@@ -7,8 +7,8 @@
 // source, the store and the rewarded-video service (as --ads says) made; the sound started (or
 // silence); the window opened and the art and text caches given its renderer; the world made
 // and the video service attached to it, the saved state bound to it, the scenes registered, the
-// rewarded-ad gateway made and "Game" loaded; the script's runner, or the demo's auto-play, set
-// going.
+// splash loaded (it loads the saved state and makes the rewarded-ad gateway) and then the scene
+// --scene names, if any; the script's runner, or the demo's auto-play, set going.
 //
 // The loop: events, one world frame, the frame drawn only when it differs from the last one,
 // presented. Played live, frames take the real time between them and the loop sleeps until the

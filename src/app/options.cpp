@@ -5,6 +5,8 @@
 // one plain line naming the option. CLI11's exceptions stay inside this file.
 #include "app/options.h"
 
+#include "state/scene_names.h"
+
 #include <CLI/CLI.hpp>
 
 #include <array>
@@ -105,6 +107,17 @@ std::string ApplyAds(const std::string& text, Options& values) {
   return {};
 }
 
+std::string ApplyScene(const std::string& text, Options& values) {
+  for (const std::string_view scene :
+       {game::kSplashSceneName, game::kTitleSceneName, game::kGameSceneName}) {
+    if (text == scene) {
+      values.Scene = text;
+      return {};
+    }
+  }
+  return "expects Splash, \"Title Screen\" or Game, got " + Quoted(text);
+}
+
 const std::array kOptionEntrys = {
     OptionEntry{"--data-dir", "DIR",
                 "Keep the saved game in DIR (default: your preferences folder)", nullptr,
@@ -151,6 +164,9 @@ const std::array kOptionEntrys = {
                 }},
     OptionEntry{"--ads", "MODE", "Rewarded videos: video (default), none, fail, skip or instant",
                 nullptr, ApplyAds},
+    OptionEntry{"--scene", "NAME",
+                "Start on the scene NAME: Splash (default), \"Title Screen\" or Game", nullptr,
+                ApplyScene},
 };
 
 ParsedOptions Finish(int exit_code, std::string output) {

@@ -35,6 +35,7 @@ struct Options {
   bool Demo = false;
   std::string ShotsDir = "demo-shots";
   game::AdMode Ads = game::AdMode::Video;  // how the rewarded videos behave
+  std::string Scene;  // the scene to start on after the splash has loaded the state; empty: none
 
   // Runs meant to be repeatable step time in fixed 1/60 s frames whatever the real time, so a
   // slow machine (or a screenshot) does not change what happens.

@@ -13,12 +13,15 @@ namespace game {
 HeadlessGame::HeadlessGame() {
   GlobalVars::BeginProcess(Fakes().Store, Fakes().Clock);
   RegisterScenes(GetWorld());
-  CreateAdGateway(GetWorld());
+}
+
+void HeadlessGame::Open(std::string_view scene) {
+  OpenFirstScene(GetWorld(), scene);
+  RunFrames(1);
 }
 
 GameController& HeadlessGame::LoadGame() {
-  GetWorld().LoadScene(kGameSceneName);
-  RunFrames(1);
+  Open(kGameSceneName);
   return Controller();
 }
 

@@ -2,7 +2,8 @@
 //
 // It owns every fake (manual wall clock, scripted random with a fixed-seed fallback, memory
 // store, recording audio, fake ads and platform), binds the process-wide state to them,
-// registers the scenes and makes the rewarded-ad gateway, as the app does. A test loads "Game",
+// and registers the scenes, as the app does. A test opens the application on a scene (through
+// the splash, which loads the saved state and makes the rewarded-ad gateway), loads "Game",
 // clicks objects by name through the real touch path (so blockers and greyed-out buttons count),
 // runs frames or seconds of game time, and reads the controller's fields. Only one HeadlessGame may
 // live at a time, since the saved state is process-wide.
@@ -39,7 +40,10 @@ class HeadlessGame {
   engine::World& GetWorld() { return headless_.GetWorld(); }
   engine::HeadlessServices& Fakes() { return headless_.Fakes(); }
 
-  // Loads "Game" and runs one frame, so the controller's start-up has run.
+  // Opens the application as the app does, on `scene` (the splash itself when empty), and runs
+  // one frame, so the scene's start-up has run.
+  void Open(std::string_view scene = {});
+  // Opens on "Game"; returns its controller.
   GameController& LoadGame();
   // The controller of the loaded game scene; aborts if there is none.
   GameController& Controller();

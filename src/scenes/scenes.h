@@ -5,6 +5,8 @@
 // 169 and 277, rows at Y 280, 325 and 370.
 #pragma once
 
+#include <string_view>
+
 #include "engine/math.h"
 #include "engine/world.h"
 
@@ -12,14 +14,20 @@ namespace game {
 
 inline constexpr engine::Rect kDesignSpace{{-40.0f, 100.0f}, {640.0f, 360.0f}};
 
-// "Game", and "Title Screen" (for now a simple stand-in with a play button).
+// The splash, "Title Screen" and "Game".
 void RegisterScenes(engine::World& world);
 
+// Opens the application: the splash scene first, always, since it loads the saved state and
+// makes the rewarded-ad gateway; then, when `start_scene` names another scene, that one at once
+// (for tests and screenshots). Call outside a frame.
+void OpenFirstScene(engine::World& world, std::string_view start_scene = {});
+
+void BuildSplashScene(engine::World& world);
+void BuildTitleScene(engine::World& world);
 void BuildGameScene(engine::World& world);
-// The rewarded-ad gateway (AdViewer) on its own object, which survives scene loads. For now the
-// app (and the test harness) makes it when the world starts, before the first scene; the
-// splash scene takes it over when the splash, title and options screens come.
+
+// The rewarded-ad gateway (AdViewer) on its own object, which survives scene loads; the splash
+// scene makes it once.
 engine::GameObject& CreateAdGateway(engine::World& world);
-void BuildTitleStandIn(engine::World& world);
 
 }  // namespace game

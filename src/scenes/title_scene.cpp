@@ -8,7 +8,7 @@
 
 namespace game {
 
-void BuildTitleStandIn(engine::World& world) {
+void BuildTitleScene(engine::World& world) {
   using namespace scene_kit;
   world.SetView(kDesignSpace);
   const engine::Vec2 center = kDesignSpace.Center();
@@ -23,11 +23,6 @@ void BuildTitleStandIn(engine::World& world) {
   engine::Button& play = MakeButton(world, "ButtonPlay", nullptr, {center.x, center.y - 70.0f},
                                     {160.0f, 60.0f}, "button_spin", "PLAY", 28.0f);
   play.OnClick = [&world] { world.LoadScene(kGameSceneName); };
-}
-
-void RegisterScenes(engine::World& world) {
-  world.RegisterScene(std::string(kGameSceneName), BuildGameScene);
-  world.RegisterScene(std::string(kTitleSceneName), BuildTitleStandIn);
 }
 
 }  // namespace game

@@ -5,7 +5,9 @@
 
 namespace game {
 
-inline constexpr std::string_view kGameSceneName = "Game";
+// The scene the application opens with: the maker's splash, which loads the saved state.
+inline constexpr std::string_view kSplashSceneName = "Splash";
 inline constexpr std::string_view kTitleSceneName = "Title Screen";
+inline constexpr std::string_view kGameSceneName = "Game";
 
 }  // namespace game

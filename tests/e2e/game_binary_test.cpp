@@ -149,8 +149,8 @@ class GameBinary : public ::testing::Test {
                                             (run / "after.png").string() +
                                             "\n"
                                             "quit\n");
-    return RunGame({"--seed", "20261223", "--clock", "2026-12-23 10:00:00", "--data-dir",
-                    (run / "data").string(), "--script", script.string()},
+    return RunGame({"--scene", "Game", "--seed", "20261223", "--clock", "2026-12-23 10:00:00",
+                    "--data-dir", (run / "data").string(), "--script", script.string()},
                    folder_, mute);
   }
 
@@ -241,8 +241,8 @@ TEST_F(GameBinary, AScriptedSessionPresentsEveryKindOfWinAndSavesEveryTicket) {
                          "wait 1.2\nclick Chest2\nwait 1.6\nscreenshot " +
                          (shots / "chests.png").string() + "\nwait 6\nquit\n");
   const fs::path data = folder_ / "data";
-  const RunResult run = RunGame({"--seed", "9", "--clock", "2026-12-23 10:00:00", "--data-dir",
-                                 data.string(), "--script", script.string()},
+  const RunResult run = RunGame({"--scene", "Game", "--seed", "9", "--clock", "2026-12-23 10:00:00",
+                                 "--data-dir", data.string(), "--script", script.string()},
                                 folder_);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   const int32_t saved = StoredInt(data, "Tickets");
@@ -283,8 +283,9 @@ TEST_F(GameBinary, TheDailyBonusAndAnAdBonusAreCollectedAndSaved) {
     }
   }
   const fs::path data = folder_ / "data";
-  const RunResult first = RunGame(
-      {"--frames", "30", "--clock", "2026-12-23 10:00:00", "--data-dir", data.string()}, folder_);
+  const RunResult first = RunGame({"--scene", "Game", "--frames", "30", "--clock",
+                                   "2026-12-23 10:00:00", "--data-dir", data.string()},
+                                  folder_);
   ASSERT_EQ(first.ExitCode, 0) << first.Err;
   ASSERT_EQ(StoredInt(data, "Tickets"), 50000);
 
@@ -295,8 +296,8 @@ TEST_F(GameBinary, TheDailyBonusAndAnAdBonusAreCollectedAndSaved) {
                          "\nclick ButtonSpin\nwait 4\nclick OKButton   # the offer\nwait 1\n"
                          "click Coffin0\nwait 5\nquit\n");
   const RunResult second =
-      RunGame({"--seed", "3", "--ads", "instant", "--clock", "2026-12-24 07:00:00", "--data-dir",
-               data.string(), "--script", script.string()},
+      RunGame({"--scene", "Game", "--seed", "3", "--ads", "instant", "--clock",
+               "2026-12-24 07:00:00", "--data-dir", data.string(), "--script", script.string()},
               folder_);
   ASSERT_EQ(second.ExitCode, 0) << second.Err;
   const std::string said = "Ad Bonus: ";
@@ -331,7 +332,7 @@ TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
     std::string file = c.name;
     for (char& ch : file) ch = ch == ' ' ? '_' : ch;
     const fs::path data = folder_ / (file + "-data");
-    std::vector<std::string> args = {"--data-dir", data.string()};
+    std::vector<std::string> args = {"--scene", "Game", "--data-dir", data.string()};
     if (!c.script.empty()) {
       args.push_back("--script");
       args.push_back(WriteScript(file + ".txt", c.script).string());
@@ -349,9 +350,8 @@ TEST_F(GameBinary, QuittingMidSpinSettlesItAndSavesTheBalance) {
   // Half a second into a spin (reels moving, the charge still counting) the script quits: the
   // spin is owed its outcome, so the reels stop where they were to stop, the win is credited,
   // and all of it is saved on the way out. Positions 9, 9, 9 pay on all five lines.
-  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
-                             .WildAmount = game::tuning::WildAmount,
-                             .Bet = 3};
+  const game::PayRules rules{
+      .PayTableWins = game::tuning::PayTableWins, .WildAmount = game::tuning::WildAmount, .Bet = 3};
   const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, {9, 9, 9}};
   int64_t won = 0;
   for (const game::LineOutcome& line : game::EvaluateWindow(window, rules)) {
@@ -361,8 +361,9 @@ TEST_F(GameBinary, QuittingMidSpinSettlesItAndSavesTheBalance) {
   const fs::path data = folder_ / "data";
   const fs::path script =
       WriteScript("quit.txt", "wait 1.5\nstops 9 9 9\nclick ButtonSpin\nwait 0.5\nquit\n");
-  const RunResult run =
-      RunGame({"--seed", "1", "--data-dir", data.string(), "--script", script.string()}, folder_);
+  const RunResult run = RunGame(
+      {"--scene", "Game", "--seed", "1", "--data-dir", data.string(), "--script", script.string()},
+      folder_);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3 + won);
 }
@@ -386,8 +387,8 @@ TEST_F(GameBinary, WithNoDisplayItSaysSoAndPlaysTheDemo) {
 }
 
 TEST_F(GameBinary, FramesRunEndsOnItsOwnAndSaysMuted) {
-  const RunResult run =
-      RunGame({"--frames", "30", "--data-dir", (folder_ / "data").string()}, folder_);
+  const RunResult run = RunGame(
+      {"--scene", "Game", "--frames", "30", "--data-dir", (folder_ / "data").string()}, folder_);
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Err.find("muted"), std::string::npos) << run.Err;
 }
