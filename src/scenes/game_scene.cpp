@@ -20,6 +20,7 @@
 #include "engine/format.h"
 #include "scenes/game_templates.h"
 #include "scenes/message_box_template.h"
+#include "scenes/options_template.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/tuning.h"

@@ -94,20 +94,6 @@ void BuildSmoke(engine::GameObject& root) {
   AddSprite(root, "smoke_puff", {64.0f, 64.0f});
 }
 
-void BuildOptions(engine::GameObject& root) {
-  engine::World& world = root.GetWorld();
-  root.AddComponent<engine::InputBlocker>();
-  AddShade(world, root);
-  AddSprite(Place(world, "Panel", &root, {}), "options_panel", {300.0f, 200.0f});
-  MakeLabel(world, "Title", &root, {0.0f, 70.0f}, "Options",
-            {.FontSize = 26.0f, .Color = kGold, .Face = engine::FontFace::Display});
-  engine::Button& close =
-      MakeButton(world, "CloseButton", &root, {0.0f, -60.0f}, {120.0f, 40.0f}, "button_ok", "OK");
-  close.OnClick = [ref = engine::Ref<engine::GameObject>(root)] {
-    if (engine::GameObject* window = ref.get()) window->GetWorld().Destroy(*window);
-  };
-}
-
 }  // namespace
 
 std::string_view SymbolPicture(int code) {
@@ -129,14 +115,6 @@ const engine::Template& ConfettiTemplate() {
 const engine::Template& SmokeTemplate() {
   static const engine::Template puff{.Name = "Smoke", .Build = BuildSmoke};
   return puff;
-}
-
-// The window itself, with its switches, comes with the options screen; until then it opens and
-// closes, and blocks the game beneath while open.
-const engine::Template& OptionsTemplate() {
-  static const engine::Template window{
-      .Name = "OptionsScreen", .Build = BuildOptions, .LocalPosition = {280.0f, 280.0f}};
-  return window;
 }
 
 }  // namespace game

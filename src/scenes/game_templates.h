@@ -1,6 +1,5 @@
-// The templates of the game scene: one reel cell per symbol code, the confetti burst, the smoke
-// puff of an opening chest and the options window. Each returns a template that lives for the whole
-// program.
+// The templates of the game scene: one reel cell per symbol code, the confetti burst and the
+// smoke puff of an opening chest. Each returns a template that lives for the whole program.
 #pragma once
 
 #include <span>
@@ -14,7 +13,6 @@ namespace game {
 std::span<const engine::Template> SymbolTemplates();
 const engine::Template& ConfettiTemplate();
 const engine::Template& SmokeTemplate();
-const engine::Template& OptionsTemplate();
 
 // The picture of a symbol code, empty for codes that show nothing.
 std::string_view SymbolPicture(int code);

@@ -178,7 +178,9 @@ TEST_F(GameScene, ConfettiGoesAwayAndOptionsOpenAndClose) {
   ASSERT_NE(game.GetWorld().Find("OptionsScreen"), nullptr);
   ASSERT_TRUE(game.Click("ButtonSpin"));  // covered by the window
   EXPECT_FALSE(game.Controller().ReelsSpinning);
-  ASSERT_TRUE(game.Click("CloseButton"));
+  game.RunSeconds(1.0);  // its fade-in
+  ASSERT_TRUE(game.Click("ButtonSave"));
+  game.RunSeconds(1.1);  // its fade-out
   EXPECT_EQ(game.GetWorld().Find("OptionsScreen"), nullptr);
 }
 
@@ -187,8 +189,11 @@ TEST_F(GameScene, QuitGoesToTheTitleAndPlayComesBack) {
   ASSERT_TRUE(game.Click("ButtonQuit"));
   EXPECT_EQ(game.GetWorld().ActiveScene(), kTitleSceneName);
   EXPECT_EQ(game.GetWorld().Find("GameController"), nullptr);
-  Script({3, 5, 7, 0});
   ASSERT_TRUE(game.Click("ButtonPlay"));
+  game.RunSeconds(0.5);
+  ASSERT_TRUE(game.Click("CancelButton"));  // "Skip" on the first-play offer
+  Script({3, 5, 7, 0});
+  game.RunSeconds(1.0);  // the title fades out
   EXPECT_EQ(game.GetWorld().ActiveScene(), kGameSceneName);
   game.RunFrames(1);
   EXPECT_EQ(game.Controller().Reel2, 5);  // a fresh controller, started again

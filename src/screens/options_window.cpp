@@ -1,0 +1,103 @@
+#include "screens/options_window.h"
+
+#include "engine/platform.h"
+#include "engine/tween.h"
+#include "engine/world.h"
+#include "screens/studio.h"
+#include "state/global_vars.h"
+
+namespace game {
+namespace {
+
+// Ours, not the title's "FadeScreenIn" and "FadeScreenOut": a window opened in the title's first
+// second would otherwise stop the title's fade-in and leave it half faded for good.
+constexpr std::string_view kFadeInKey = "OptionsFadeIn";
+constexpr std::string_view kFadeOutKey = "OptionsFadeOut";
+
+}  // namespace
+
+void OptionsWindow::Start() {
+  FadeScreenIn();
+  const GlobalVars& vars = GlobalVars::Get();
+  if (auto* music = Music.get()) music->SetIsOn(vars.Music == 1);
+  if (auto* sound = SoundEffects.get()) sound->SetIsOn(vars.Sound == 1);
+  SoundPlayer = GetComponent<engine::AudioPlayer>();
+  // Starting again stops the first fade-in (same key): this is the one that ends SettingUp.
+  FadeScreenIn();
+}
+
+void OptionsWindow::ShowState(engine::Toggle* toggle, int32_t state) {
+  if (toggle != nullptr) toggle->SetIsOn(state == 1);
+}
+
+void OptionsWindow::PlayClick() {
+  if (GlobalVars::Get().Sound != 1) return;
+  if (auto* player = SoundPlayer.get()) {
+    player->PlayOneShot(ButtonSound, GlobalVars::Get().SoundVolume);
+  }
+}
+
+void OptionsWindow::SELECT_Music() {
+  GlobalVars& vars = GlobalVars::Get();
+  if (SettingUp) {
+    ShowState(Music.get(), vars.Music);
+    return;
+  }
+  PlayClick();
+  const bool on = Music && Music->IsOn();
+  vars.Music = on ? 1 : 0;
+  vars.MusicVolume = on ? 1.0f : 0.0f;
+}
+
+// Switching sound effects on clicks; switching them off is silent.
+void OptionsWindow::SELECT_Sound() {
+  GlobalVars& vars = GlobalVars::Get();
+  if (SettingUp) {
+    ShowState(SoundEffects.get(), vars.Sound);
+    return;
+  }
+  const bool on = SoundEffects && SoundEffects->IsOn();
+  vars.Sound = on ? 1 : 0;
+  vars.SoundVolume = on ? 1.0f : 0.0f;
+  PlayClick();
+}
+
+void OptionsWindow::CLICK_Save() {
+  if (SettingUp) return;
+  PlayClick();
+  GlobalVars::Get().Save();
+  FadeScreenOut();
+}
+
+void OptionsWindow::CLICK_MoreGames() {
+  if (SettingUp) return;
+  PlayClick();
+  GetWorld().Host().OpenUrl(studio::StoreLink());
+}
+
+void OptionsWindow::SetOpacity(float value) {
+  if (auto* fader = GetComponent<engine::PanelFader>()) fader->Alpha = value;
+}
+
+void OptionsWindow::FadeScreenIn() {
+  GetWorld().GetTweens().Start({.Key = kFadeInKey,
+                                .Owner = this,
+                                .From = 0.0f,
+                                .To = 1.0f,
+                                .Seconds = 1.0f,
+                                .OnProgress = [this](float value) { SetOpacity(value); },
+                                .OnComplete = [this] { SettingUp = false; }});
+}
+
+void OptionsWindow::FadeScreenOut() {
+  SettingUp = true;
+  GetWorld().GetTweens().Start({.Key = kFadeOutKey,
+                                .Owner = this,
+                                .From = 1.0f,
+                                .To = 0.0f,
+                                .Seconds = 1.0f,
+                                .OnProgress = [this](float value) { SetOpacity(value); },
+                                .OnComplete = [this] { GetWorld().Destroy(Owner()); }});
+}
+
+}  // namespace game
