@@ -140,11 +140,21 @@ void World::Detach(GameObject& object) {
 }
 
 GameObject* World::Find(std::string_view name) const {
+  const std::size_t slash = name.find('/');
+  const std::string_view first = name.substr(0, slash);
+  GameObject* found = nullptr;
   for (GameObject* root : roots_) {
-    if (root->name_ == name) return root;
-    if (GameObject* found = root->FindChild(name)) return found;
+    found = root->name_ == first ? root : root->FindChild(first);
+    if (found != nullptr) break;
   }
-  return nullptr;
+  // Each further part of a path is looked for below the object found so far.
+  for (std::size_t at = slash; found != nullptr && at != std::string_view::npos;) {
+    const std::size_t next = name.find('/', at + 1);
+    found = found->FindChild(
+        name.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
+    at = next;
+  }
+  return found;
 }
 
 void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const {

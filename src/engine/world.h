@@ -113,7 +113,9 @@ class World {
                           float world_rotation);
   void Destroy(GameObject& object);
   void Destroy(GameObject& object, double after_seconds);
-  // The first live object with this name, depth first over the roots (hidden ones too).
+  // The first live object with this name, depth first over the roots (hidden ones too). A path
+  // "A/B" names the first B below the first A, for names used in more than one place
+  // ("OptionsScreen/ButtonMoreGames").
   GameObject* Find(std::string_view name) const;
   std::span<GameObject* const> Roots() const { return roots_; }
   std::size_t LiveObjectCount() const { return live_objects_; }

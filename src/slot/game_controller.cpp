@@ -120,11 +120,13 @@ void GameController::FinishCountsNow() {
 // Pausing is not closing: play resumes where it was. But a phone may end a paused game without
 // a word, so what was shown as won is credited now: a coffin prize already picked, a daily
 // bonus announced (its dialog stays open; answering it then credits nothing more), and every
-// running count finishes and is saved.
+// running count finishes. Then the state is saved, counts or not, so a bet just chosen and
+// the switches of an options window are kept too.
 void GameController::OnApplicationPause() {
   if (auto* coffins = AdBonus.get()) coffins->SettleNow();
   CreditAnnouncedBonuses();
   FinishCountsNow();
+  GlobalVars::Get().Save();
 }
 
 void GameController::CreditAnnouncedBonuses() {

@@ -148,6 +148,20 @@ TEST_F(WorldTest, FixedStepsAccumulateFromFrameTime) {
   }
 }
 
+// A name used in two places (a title's button and a window's) is told apart by a path.
+TEST_F(WorldTest, FindTakesTheFirstByNameOrTheOneBelowAPath) {
+  GameObject& screen = world().CreateObject("Screen");
+  GameObject& title_button = world().CreateObject("Button", &screen);
+  GameObject& window = world().CreateObject("Window");
+  GameObject& row = world().CreateObject("Row", &window);
+  GameObject& window_button = world().CreateObject("Button", &row);
+  EXPECT_EQ(world().Find("Button"), &title_button);
+  EXPECT_EQ(world().Find("Window/Button"), &window_button);
+  EXPECT_EQ(world().Find("Window/Row/Button"), &window_button);
+  EXPECT_EQ(world().Find("Screen/Row"), nullptr);
+  EXPECT_EQ(world().Find("Nowhere/Button"), nullptr);
+}
+
 TEST_F(WorldTest, RefsReadNullOnceDestroyedAndSlotsAreReused) {
   GameObject& parent = world().CreateObject("Parent");
   GameObject& child = world().CreateObject("Child", &parent);

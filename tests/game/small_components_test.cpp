@@ -1,4 +1,6 @@
-// KillObject: an effect object goes, children and all, KillTime seconds after it became active.
+// The small components: KillObject (an effect object goes, children and all, KillTime seconds
+// after it became active) and KelvoText (one text in two labels).
+#include "screens/kelvo_text.h"
 #include "screens/kill_object.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,22 @@ TEST(KillObjectTest, RemovesItsObjectKillTimeAfterItBecameActive) {
     headless.RunFrames(1);
     EXPECT_FALSE(alive);
     EXPECT_FALSE(piece);
+  }
+}
+
+TEST(KelvoTextTest, BothLabelsShowTheTextAnEmptyOneEmptiesBoth) {
+  engine::HeadlessWorld headless;
+  engine::World& world = headless.GetWorld();
+  engine::GameObject& object = world.CreateObject("Caption");
+  auto& first = world.CreateObject("Line1", &object).AddComponent<engine::TextLabel>();
+  auto& second = world.CreateObject("Line2", &object).AddComponent<engine::TextLabel>();
+  auto& text = object.AddComponent<KelvoText>();
+  text.Line1 = first;
+  text.Line2 = second;
+  for (const char* shown : {"YOU WIN 1,500", ""}) {
+    text.SetText(shown);
+    EXPECT_EQ(first.Text, shown);
+    EXPECT_EQ(second.Text, shown);
   }
 }
 
