@@ -240,6 +240,43 @@ uint64_t SceneRenderer::Signature() {
   return signature | 1;  // never 0, which means "nothing drawn yet"
 }
 
+namespace {
+
+// A picture zoomed far past its clip (the title's sign comes in at fifty times its size) is cut
+// down to the texels that reach the clip before it is copied: the software renderer would
+// otherwise scale and blend the whole of it, hundreds of megabytes, to show one screen of it.
+// The cut follows texel edges, so what is drawn is the same as the whole copy, clipped.
+bool CutToClip(SDL_Texture* texture, const SDL_FRect& target, const SDL_Rect& clip,
+               SDL_Rect& source, SDL_FRect& cut) {
+  const float clip_area = static_cast<float>(clip.w) * static_cast<float>(clip.h);
+  if (target.w * target.h <= 4.0f * clip_area) return false;
+  int texture_w = 0;
+  int texture_h = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texture_w, &texture_h);
+  if (texture_w <= 0 || texture_h <= 0) return false;
+  const float per_texel_x = target.w / static_cast<float>(texture_w);
+  const float per_texel_y = target.h / static_cast<float>(texture_h);
+  const float left = std::max(static_cast<float>(clip.x), target.x);
+  const float top = std::max(static_cast<float>(clip.y), target.y);
+  const float right = std::min(static_cast<float>(clip.x + clip.w), target.x + target.w);
+  const float bottom = std::min(static_cast<float>(clip.y + clip.h), target.y + target.h);
+  const auto texel = [](float offset, float per_texel, int limit, bool up) {
+    const float at = offset / per_texel;
+    return std::clamp(static_cast<int>(up ? std::ceil(at) : std::floor(at)), 0, limit);
+  };
+  const int x0 = texel(left - target.x, per_texel_x, texture_w, false);
+  const int y0 = texel(top - target.y, per_texel_y, texture_h, false);
+  const int x1 = texel(right - target.x, per_texel_x, texture_w, true);
+  const int y1 = texel(bottom - target.y, per_texel_y, texture_h, true);
+  source = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  cut = {target.x + static_cast<float>(x0) * per_texel_x,
+         target.y + static_cast<float>(y0) * per_texel_y,
+         static_cast<float>(source.w) * per_texel_x, static_cast<float>(source.h) * per_texel_y};
+  return true;
+}
+
+}  // namespace
+
 void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
   SDL_RenderSetClipRect(&renderer_, &clip);
   SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
@@ -248,7 +285,13 @@ void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
   SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // The plain copy is much cheaper than the turning one on the software renderer.
   if (item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(&renderer_, item.Texture, nullptr, &item.Target);
+    SDL_Rect source{};
+    SDL_FRect cut{};
+    if (!CutToClip(item.Texture, item.Target, clip, source, cut)) {
+      SDL_RenderCopyF(&renderer_, item.Texture, nullptr, &item.Target);
+    } else if (source.w > 0 && source.h > 0) {
+      SDL_RenderCopyF(&renderer_, item.Texture, &source, &cut);
+    }
   } else {
     SDL_RenderCopyExF(&renderer_, item.Texture, nullptr, &item.Target, item.Angle, nullptr,
                       item.Flip);

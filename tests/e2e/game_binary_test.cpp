@@ -110,6 +110,29 @@ std::size_t DistinctColours(const Surface& image) {
   return colours.size();
 }
 
+// The first window of stops on which no line wins at the starting bet, as "A B C".
+std::array<int, 3> FirstLosingWindow() {
+  const game::PayRules rules{
+      .PayTableWins = game::tuning::PayTableWins, .WildAmount = game::tuning::WildAmount, .Bet = 3};
+  std::array<int, 3> losing{};
+  for (int n = 0; n < 26 * 26 * 26; ++n) {
+    losing = {n / 676, n / 26 % 26, n % 26};
+    const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, losing};
+    const game::WindowOutcome outcome = game::EvaluateWindow(window, rules);
+    if (std::all_of(outcome.begin(), outcome.end(), [](const game::LineOutcome& line) {
+          return line.Result == game::LineResult::NoWin;
+        })) {
+      break;
+    }
+  }
+  return losing;
+}
+
+std::string StopsLine(const std::array<int, 3>& stops) {
+  return "stops " + std::to_string(stops[0]) + " " + std::to_string(stops[1]) + " " +
+         std::to_string(stops[2]) + "\n";
+}
+
 // The reel window on a 1280x720 screen, and the pay table beside it.
 constexpr SDL_Rect kReels{60, 130, 640, 280};
 constexpr SDL_Rect kPayTable{780, 110, 440, 380};
@@ -263,25 +286,40 @@ TEST_F(GameBinary, AScriptedSessionPresentsEveryKindOfWinAndSavesEveryTicket) {
   EXPECT_GT(DifferingPixels(line, cave, kReels), 50000) << "no chest cave over the reels";
 }
 
+// The whole flow as a new player meets it: the splash, the title with its first-play offer
+// (the video counts as watched at once), the game and one losing spin, and back to the title
+// with the quit button. The store holds the reward less the spin, and the offer is spent.
+TEST_F(GameBinary, FromTheSplashThroughTheTitleIntoTheGameAndBack) {
+  const fs::path data = folder_ / "data";
+  const fs::path title = folder_ / "title.png";
+  const fs::path script = WriteScript(
+      "flow.txt", "wait 8.5\nscreenshot " + (folder_ / "splash.png").string() +
+                      "\nwait 1.5   # the title loads nine seconds in, and fades in\n"
+                      "click ButtonPlay\nwait 0.5\nclick OKButton   # the first-play offer\n"
+                      "wait 1.2\n" +
+                      StopsLine(FirstLosingWindow()) +
+                      "click ButtonSpin\nwait 4\nclick ButtonQuit\nwait 1.2\nscreenshot " +
+                      title.string() + "\nquit\n");
+  const RunResult run =
+      RunGame({"--seed", "5", "--ads", "instant", "--clock", "2026-12-24 09:00:00", "--data-dir",
+               data.string(), "--script", script.string()},
+              folder_);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(StoredInt(data, "Tickets"), 50000 + 25000 - 15);
+  EXPECT_EQ(StoredInt(data, "FirstTime"), 0);
+  const Surface splash = LoadPng(folder_ / "splash.png");
+  const Surface shown = LoadPng(title);
+  ASSERT_TRUE(splash.pixels && shown.pixels);
+  EXPECT_GT(DistinctColours(shown), 50u) << "the title, not a blank screen";
+  EXPECT_GT(DifferingPixels(splash, shown, {0, 0, 1280, 720}), 1280 * 720 / 2);
+}
+
 // The timed rewards end to end: a first session saves the next daily bonus, a second one 21
 // hours later collects it, plays five minutes until the offer comes after a losing spin, watches
 // the video (the service answers at once) and opens a coffin. The store holds the sum.
 TEST_F(GameBinary, TheDailyBonusAndAnAdBonusAreCollectedAndSaved) {
   constexpr int kBet = 3;
-  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
-                             .WildAmount = game::tuning::WildAmount,
-                             .Bet = kBet};
-  std::array<int, 3> losing{};
-  for (int n = 0; n < 26 * 26 * 26; ++n) {
-    losing = {n / 676, n / 26 % 26, n % 26};
-    const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, losing};
-    const game::WindowOutcome outcome = game::EvaluateWindow(window, rules);
-    if (std::all_of(outcome.begin(), outcome.end(), [](const game::LineOutcome& line) {
-          return line.Result == game::LineResult::NoWin;
-        })) {
-      break;
-    }
-  }
+  const std::array<int, 3> losing = FirstLosingWindow();
   const fs::path data = folder_ / "data";
   const RunResult first = RunGame({"--scene", "Game", "--frames", "30", "--clock",
                                    "2026-12-23 10:00:00", "--data-dir", data.string()},
@@ -290,10 +328,8 @@ TEST_F(GameBinary, TheDailyBonusAndAnAdBonusAreCollectedAndSaved) {
   ASSERT_EQ(StoredInt(data, "Tickets"), 50000);
 
   const fs::path script = WriteScript(
-      "rewards.txt", "wait 1\nclick OKButton   # the daily bonus\nwait 300\nstops " +
-                         std::to_string(losing[0]) + " " + std::to_string(losing[1]) + " " +
-                         std::to_string(losing[2]) +
-                         "\nclick ButtonSpin\nwait 4\nclick OKButton   # the offer\nwait 1\n"
+      "rewards.txt", "wait 1\nclick OKButton   # the daily bonus\nwait 300\n" + StopsLine(losing) +
+                         "click ButtonSpin\nwait 4\nclick OKButton   # the offer\nwait 1\n"
                          "click Coffin0\nwait 5\nquit\n");
   const RunResult second =
       RunGame({"--scene", "Game", "--seed", "3", "--ads", "instant", "--clock",
