@@ -1,5 +1,6 @@
 // The game's busiest frames: the big-win celebration, window growing and fading, amount
-// counting and confetti flying, and the rewarded video over the whole screen, drawn as the
+// counting and confetti flying, the rewarded video over the whole screen, and the title's
+// first second, its sign zooming in from fifty times its size as the screen fades in, drawn as the
 // player's machine draws it: SDL's software renderer at 1280x720 (offscreen here), with our
 // art and text caches. Each iteration is one whole frame (the world's frame, collecting, drawing
 // and presenting); the counters give the median and the 99th percentile of the frame's CPU time,
@@ -24,6 +25,7 @@
 #include "sdl/text_cache.h"
 #include "sdl/window.h"
 #include "state/global_vars.h"
+#include "state/scene_names.h"
 
 namespace {
 
@@ -38,10 +40,11 @@ std::string AssetFolder() {
   return (base ? std::string(base.get()) : std::string("./")) + "assets/";
 }
 
-// The game scene on a headless world, drawn into an offscreen software window.
+// A scene of the game ("Game" unless told) on a headless world, drawn into an offscreen
+// software window.
 class DrawnGame {
  public:
-  bool Open(std::string& error) {
+  bool Open(std::string& error, std::string_view scene = game::kGameSceneName) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
       error = SDL_GetError();
@@ -58,10 +61,15 @@ class DrawnGame {
     texts_.SetRenderer(&window_->Renderer());
     renderer_ = std::make_unique<sdl::SceneRenderer>(window_->Renderer(), pictures_, texts_);
     renderer_->SetRetainedTarget(window_->Software());
-    game_.LoadGame();
+    Load(scene);
+    return true;
+  }
+
+  // Opens the scene afresh, its art warmed as the app warms a scene it has just loaded.
+  void Load(std::string_view scene) {
+    game_.Open(scene);
     mapping_ = sdl::ScreenMapping(game_.GetWorld().View(), window_->DrawableSize());
     renderer_->Warm(game_.GetWorld(), mapping_);
-    return true;
   }
 
   game::HeadlessGame& Game() { return game_; }
@@ -166,6 +174,32 @@ void BM_AdVideoFrame(benchmark::State& state) {
   ReportFrameTimes(state, frame_ms);
 }
 BENCHMARK(BM_AdVideoFrame)->Unit(benchmark::kMillisecond)->Iterations(1800);
+
+// The title's first second, again and again: the sign zooms in from fifty times its size while
+// the whole screen fades in from black (60 frames a showing, the scene loaded afresh between).
+void BM_TitleZoomFrame(benchmark::State& state) {
+  DrawnGame drawn;
+  std::string error;
+  if (!drawn.Open(error, game::kTitleSceneName)) {
+    state.SkipWithError(("no offscreen window: " + error).c_str());
+    return;
+  }
+  int frame_of_showing = 0;
+  std::vector<double> frame_ms;
+  for (auto _ : state) {
+    if (frame_of_showing == 60) {
+      state.PauseTiming();
+      drawn.Load(game::kTitleSceneName);
+      drawn.Game().Fakes().Audio.FinishOneShots();
+      frame_of_showing = 0;
+      state.ResumeTiming();
+    }
+    frame_ms.push_back(drawn.TimedFrame());
+    ++frame_of_showing;
+  }
+  ReportFrameTimes(state, frame_ms);
+}
+BENCHMARK(BM_TitleZoomFrame)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 }  // namespace
 

@@ -63,6 +63,23 @@ engine::Vec2 PictureCache::NaturalSize(std::string_view name) const {
   return found == pictures_.end() ? engine::Vec2{} : found->second.Natural;
 }
 
+namespace {
+
+// A picture zoomed to many times the screen (the title's sign comes in at fifty times its size)
+// is rasterised no larger than this on its longer side, keeping its shape, and drawn scaled up:
+// a raster of its full size would take gigabytes, and only a screen's worth of it shows.
+constexpr float kLargestRasterSide = 2048.0f;
+
+void FitLargestRaster(float& width_px, float& height_px) {
+  const float longer = std::max(width_px, height_px);
+  if (longer <= kLargestRasterSide) return;
+  const float shrink = kLargestRasterSide / longer;
+  width_px *= shrink;
+  height_px *= shrink;
+}
+
+}  // namespace
+
 int PictureCache::RasterStep(float pixels) {
   const int wanted = std::max(1, static_cast<int>(std::ceil(pixels - 0.01f)));
   if (wanted <= 16) return wanted;
@@ -110,6 +127,7 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
     return {};
   }
   Picture& picture = found->second;
+  FitLargestRaster(width_px, height_px);
   int width = std::max(1, static_cast<int>(std::lround(width_px)));
   int height = std::max(1, static_cast<int>(std::lround(height_px)));
   Raster* raster = Find(picture, width, height);
@@ -178,6 +196,7 @@ void PictureCache::Prefetch(std::string_view name, float width_px, float height_
   const auto found = pictures_.find(name);
   if (found == pictures_.end() || renderer_ == nullptr) return;
   Picture& picture = found->second;
+  FitLargestRaster(width_px, height_px);
   const int width = std::max(1, static_cast<int>(std::lround(width_px)));
   const int height = std::max(1, static_cast<int>(std::lround(height_px)));
   if (Raster* raster = Find(picture, width, height)) {

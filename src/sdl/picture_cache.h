@@ -11,7 +11,9 @@
 // freed, except those Warm() made for the sizes a scene declares. Prefetch() hands a size to worker
 // threads ahead of drawing (the start of a scene asks for all of its art at once); a Get() for it
 // then waits for that raster, and finished ones become textures at the end of each frame.
-// DropTextures() forgets every raster (the window's scale changed). A name with no file draws
+// No raster is larger than 2048 pixels on its longer side; a picture drawn larger (zoomed far
+// past the screen) is drawn scaled up from that. DropTextures() forgets every raster (the
+// window's scale changed). A name with no file draws
 // nothing and is reported once.
 #pragma once
 

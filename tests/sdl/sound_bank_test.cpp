@@ -29,20 +29,21 @@ struct ClipShape {
   double longest_seconds;
 };
 
-// The clips the game scene plays, in the bank's order.
+// The clips the scenes play, in the bank's order.
 constexpr ClipShape kClips[] = {
-    {"button_click", false, 0.04, 0.1},  {"reels_spin_loop", true, 1.0, 2.0},
-    {"reels_spin_end", false, 0.3, 0.7}, {"reel_stop", false, 0.15, 0.35},
-    {"line_win", false, 0.5, 0.9},       {"multi_line_win", false, 0.9, 1.5},
-    {"voice_yeehaw", false, 0.5, 1.0},   {"voice_giddyup", false, 0.5, 1.0},
-    {"voice_howdy", false, 0.5, 1.0},    {"bigwin_big", false, 1.5, 2.5},
-    {"bigwin_huge", false, 2.5, 3.5},    {"bigwin_epic", false, 3.5, 4.5},
-    {"move_up", false, 0.4, 0.8},        {"music_saloon", true, 8.0, 16.0},
-    {"minigame_music", true, 8.0, 8.0},  {"minigame_end", false, 2.0, 3.0},
-    {"chest_open", false, 0.6, 1.0},     {"chest_select", false, 0.15, 0.35},
-    {"blip", false, 0.05, 0.15},         {"voice_eureka", false, 0.6, 1.1},
-    {"voice_yippee", false, 0.5, 1.0},   {"coffin_open", false, 0.7, 1.2},
-    {"ad_jingle", true, 8.0, 8.0},
+    {"button_click", false, 0.04, 0.1},   {"reels_spin_loop", true, 1.0, 2.0},
+    {"reels_spin_end", false, 0.3, 0.7},  {"reel_stop", false, 0.15, 0.35},
+    {"line_win", false, 0.5, 0.9},        {"multi_line_win", false, 0.9, 1.5},
+    {"voice_yeehaw", false, 0.5, 1.0},    {"voice_giddyup", false, 0.5, 1.0},
+    {"voice_howdy", false, 0.5, 1.0},     {"bigwin_big", false, 1.5, 2.5},
+    {"bigwin_huge", false, 2.5, 3.5},     {"bigwin_epic", false, 3.5, 4.5},
+    {"move_up", false, 0.4, 0.8},         {"music_saloon", true, 8.0, 16.0},
+    {"minigame_music", true, 8.0, 8.0},   {"minigame_end", false, 2.0, 3.0},
+    {"chest_open", false, 0.6, 1.0},      {"chest_select", false, 0.15, 0.35},
+    {"blip", false, 0.05, 0.15},          {"voice_eureka", false, 0.6, 1.1},
+    {"voice_yippee", false, 0.5, 1.0},    {"coffin_open", false, 0.7, 1.2},
+    {"ad_jingle", true, 8.0, 8.0},        {"music_title", true, 8.0, 16.0},
+    {"music_title_end", false, 1.0, 2.0},
 };
 
 int Frames(const Pcm& pcm) {
