@@ -5,7 +5,7 @@
 namespace engine {
 
 void StderrLog::Log(std::string_view line) {
-  std::fprintf(stderr, "[boothill] %.*s\n", static_cast<int>(line.size()), line.data());
+  std::fprintf(stderr, "boothill: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 bool RecordingLog::Contains(std::string_view fragment) const {

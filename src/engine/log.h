@@ -17,7 +17,7 @@ class DebugLog {
   virtual void Log(std::string_view line) = 0;
 };
 
-// Writes each line to standard error with a "[boothill] " prefix.
+// Writes each line to standard error with the game's own "boothill: " prefix, like every message the program prints.
 class StderrLog final : public DebugLog {
  public:
   void Log(std::string_view line) override;
