@@ -17,7 +17,8 @@ class DebugLog {
   virtual void Log(std::string_view line) = 0;
 };
 
-// Writes each line to standard error with the game's own "boothill: " prefix, like every message the program prints.
+// Writes each line to standard error with the "boothill: " prefix every message of the program
+// starts with.
 class StderrLog final : public DebugLog {
  public:
   void Log(std::string_view line) override;
