@@ -7,19 +7,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/auto_play.h"
 #include "app/commit_gate.h"
+#include "app/keyboard.h"
 #include "app/script.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -68,9 +72,61 @@ long PeakResidentKilobytes() {
   return usage.ru_maxrss;
 }
 
-void Say(const std::string& line) {
-  std::fprintf(stderr, "boothill: %s\n", line.c_str());
+// Every line the program writes to standard error speaks in its own voice, so a player (or a
+// test) can tell the game's lines from anything else; a message of several lines is
+// prefixed on each.
+void Say(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    std::fprintf(stderr, "boothill: %.*s\n", static_cast<int>(line.size()), line.data());
+    start = end + 1;
+  }
 }
+
+// The engine's debug log, in the same voice.
+class ProgramLog final : public engine::DebugLog {
+ public:
+  void Log(std::string_view line) override { Say(line); }
+};
+
+// SDL's own log lines (warnings it raises while starting a driver) go the same way.
+void SayFromSdl(void*, int, SDL_LogPriority, const char* message) {
+  Say(std::string("SDL: ") + message);
+}
+
+// A data folder of the run's own, for the runs that play by themselves: they must never play
+// on the player's saved game. Made under $TMPDIR (or /tmp) and removed with everything in it
+// when the run ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() = default;
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  // Empty with the reason when no folder could be made.
+  std::string Make(std::string& error) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = base != nullptr && *base != '\0' ? base : "/tmp";
+    pattern += "/boothill-save-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      error = "no temporary folder for the run's saved game could be made in " +
+              pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno);
+      return {};
+    }
+    path_ = pattern;
+    return path_;
+  }
+
+ private:
+  std::string path_;
+};
 
 std::string AssetFolder() {
   std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
@@ -144,11 +200,12 @@ class GameApp {
   SdlSession sdl_;
   std::optional<Script> script_source_;
   std::string data_folder_;
+  ScratchFolder scratch_data_;  // before the store: removed only once the store has closed
 
   // Services: declared before the world, which borrows them.
   std::unique_ptr<GameWallClock> clock_;
   std::unique_ptr<engine::SeededRandom> random_;
-  engine::StderrLog log_;
+  ProgramLog log_;
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<CommitGate> gate_;  // what the game writes through
   std::unique_ptr<engine::AudioDevice> audio_;
@@ -185,7 +242,7 @@ int GameApp::Prepare() {
   if (!options_.ScriptPath.empty()) {
     ScriptParse parsed = LoadScript(options_.ScriptPath);
     if (!parsed.Parsed) {
-      std::fprintf(stderr, "boothill: %s\n", parsed.Error.c_str());
+      Say(parsed.Error);
       return 2;
     }
     script_source_ = std::move(*parsed.Parsed);
@@ -207,13 +264,16 @@ int GameApp::StartVideo() {
   if (!options_.VideoDriver.empty())
     SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.VideoDriver.c_str());
   SDL_SetHint(SDL_HINT_APP_NAME, "Boothill Bonanza");
+  SDL_LogSetOutputFunction(SayFromSdl, nullptr);
   // Played live with no display, the game shows what it does offscreen instead of failing.
   const bool live = options_.VideoDriver.empty() && options_.ScriptPath.empty() &&
                     !options_.Frames && !options_.BenchFrames && !options_.Demo;
-  // With neither X nor Wayland named there is nothing to probe (and probing prints noise).
+  // With neither X nor Wayland named there is nothing to probe, and probing prints the
+  // libraries' complaints (Wayland's about XDG_RUNTIME_DIR); SDL would end up offscreen anyway.
+  // SDL_VIDEODRIVER in the environment still wins over this hint.
   const bool no_desktop =
       std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-  if (live && no_desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (options_.VideoDriver.empty() && no_desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   if (!started || (live && NoDisplay())) {
     if (!live) {
@@ -277,7 +337,24 @@ void GameApp::StartAudio() {
 }
 
 int GameApp::StartWorld() {
-  data_folder_ = options_.DataDir.empty() ? sdl::PreferencesFolder() : options_.DataDir;
+  // The demo and the frame benchmark play by themselves, on a save of their own.
+  const bool plays_itself = options_.Demo || options_.BenchFrames.has_value();
+  if (!options_.DataDir.empty()) {
+    data_folder_ = options_.DataDir;
+  } else if (plays_itself) {
+    std::string error;
+    data_folder_ = scratch_data_.Make(error);
+    if (data_folder_.empty()) {
+      Say(error);
+      return 1;
+    }
+    if (options_.Demo) {
+      Say("the demo plays on a fresh saved game in " + data_folder_ +
+          ", removed at the end; yours is not touched");
+    }
+  } else {
+    data_folder_ = sdl::PreferencesFolder();
+  }
   if (data_folder_.empty()) {
     Say("no folder for the saved state: give one with --data-dir");
     return 1;
@@ -321,7 +398,6 @@ int GameApp::StartWorld() {
   game::GlobalVars::BeginProcess(*gate_, *clock_);
   game::RegisterScenes(*world_);
   // The demo and the frame benchmark play the machine itself, so they start on it.
-  const bool plays_itself = options_.Demo || options_.BenchFrames.has_value();
   const std::string_view first =
       options_.Scene.empty() && plays_itself ? game::kGameSceneName : options_.Scene;
   game::OpenFirstScene(*world_, first);
@@ -394,7 +470,11 @@ void GameApp::HandleEvent(const SDL_Event& event) {
       Finish(0);
       return;
     case SDL_KEYDOWN:
-      if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) Finish(0);
+      if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
+        Finish(0);
+      } else if (const std::optional<GameKey> key = GameKeyOf(event.key)) {
+        if (PressKey(*world_, *key) == KeyOutcome::Quit) Finish(0);
+      }
       return;
     case SDL_APP_WILLENTERBACKGROUND:
       world_->ApplicationPause();
@@ -414,7 +494,7 @@ bool GameApp::BeforeFrame() {
   if (script_) {
     const ScriptRunner::Status status = script_->BeforeFrame(*world_, kFrameSeconds);
     if (status == ScriptRunner::Status::Failed) {
-      std::fprintf(stderr, "boothill: %s\n", script_->Error().c_str());
+      Say(script_->Error());
       Abort(script_->ExitCode());
     } else if (status == ScriptRunner::Status::Finished) {
       Finish(0);

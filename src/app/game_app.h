@@ -3,23 +3,25 @@
 // Start-up runs in this order, and nothing touches the saved state before every check passed:
 // the script is read; SDL's video started (where no display can be opened, the no-display demo
 // takes over on the offscreen driver) with its image and font libraries; the fonts and art
-// found (and the demo's screenshot folder made); the data folder made; the clock, the random
+// found (and the demo's screenshot folder made); the data folder made (for the runs that play
+// by themselves, the demo and --bench-frames, a fresh temporary one removed at the end, unless
+// --data-dir names one: they never play on the player's saved game); the clock, the random
 // source, the store and the rewarded-video service (as --ads says) made; the sound started (or
 // silence); the window opened and the art and text caches given its renderer; the world made
 // and the video service attached to it, the saved state bound to it, the scenes registered, the
 // splash loaded (it loads the saved state and makes the rewarded-ad gateway) and then the scene
 // --scene names, if any; the script's runner, or the demo's auto-play, set going.
 //
-// The loop: events, one world frame, the frame drawn only when it differs from the last one,
-// presented. Played live, frames take the real time between them and the loop sleeps until the
-// next tick when it has nothing to do; under a script, --frames, --bench-frames or the demo,
-// every frame is exactly 1/60 s of game time, so a run with the same seed and clock replays
-// exactly.
+// The loop: events (the keys of keyboard.h act as touches would), one world frame, the frame
+// drawn only when it differs from the last one, presented. Played live, frames take the real
+// time between them and the loop sleeps until the next tick when it has nothing to do; under a
+// script, --frames, --bench-frames or the demo, every frame is exactly 1/60 s of game time, so a
+// run with the same seed and clock replays exactly.
 //
-// Every way out (closing the window, Ctrl+Q, the end of a script or of --frames) closes the
-// application properly first: whatever a spin still owes is settled by the game's rules, running
-// balance counts finish, and the state is saved. Going to the background or being minimised
-// only pauses: counts finish and the state is saved, and play goes on.
+// Every way out (closing the window, Ctrl+Q, Escape on the title, the end of a script or of
+// --frames) closes the application properly first: whatever a spin still owes is settled by the
+// game's rules, running balance counts finish, and the state is saved. Going to the background
+// or being minimised only pauses: counts finish and the state is saved, and play goes on.
 // A script that fails is the exception: the run is abandoned, and the saved state stays as it
 // was last committed, so a broken script never writes anything of its own.
 // Exit codes: 0 fine, 1 a failure at start-up or while running, 2 a bad argument or script line,

@@ -120,7 +120,9 @@ std::string ApplyScene(const std::string& text, Options& values) {
 
 const std::array kOptionEntrys = {
     OptionEntry{"--data-dir", "DIR",
-                "Keep the saved game in DIR (default: your preferences folder)", nullptr,
+                "Keep the saved game in DIR (default: your preferences folder; a fresh temporary "
+                "one for --demo and --bench-frames)",
+                nullptr,
                 [](const std::string& text, Options& values) {
                   values.DataDir = text;
                   return std::string{};
@@ -144,7 +146,8 @@ const std::array kOptionEntrys = {
     OptionEntry{"--clock", "TIME", "Start the wall clock at local TIME, \"YYYY-MM-DD HH:MM:SS\"",
                 nullptr, ApplyClock},
     OptionEntry{"--script", "FILE",
-                "Play the commands in FILE (wait, click, tap, screenshot, quit)", nullptr,
+                "Play the commands in FILE (wait, click, tap, key, screenshot, stops, quit)",
+                nullptr,
                 [](const std::string& text, Options& values) {
                   values.ScriptPath = text;
                   return std::string{};
@@ -177,9 +180,11 @@ ParsedOptions Finish(int exit_code, std::string output) {
   return parsed;
 }
 
+// Both lines start with the program's name, as every line it writes to standard error does.
 ParsedOptions Reject(const std::string& complaint) {
-  return Finish(kBadArgumentExitCode, std::string(kProgramName) + ": " + complaint +
-                                          "\nRun with --help to see the options.\n");
+  const std::string name(kProgramName);
+  return Finish(kBadArgumentExitCode,
+                name + ": " + complaint + "\n" + name + ": run with --help to see the options\n");
 }
 
 // What CLI11 did not take: an option we do not have, or a word that belongs to no option.

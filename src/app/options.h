@@ -4,7 +4,7 @@
 // - Parsing never exits or prints; it hands back what to print, where, and the exit code, so
 //   the run loop decides and tests can read every message.
 // - A bad argument is one line that names the option and what was wrong, then a hint to
-//   --help; exit code 2. --help and --version exit 0.
+//   --help, each line starting "boothill: "; exit code 2. --help and --version exit 0.
 // - Each value option is given at most once and never with an empty value; a value that is
 //   itself an option ("--seed --mute") counts as a missing value, not as a file name.
 // - --script, --bench-frames and --demo each drive the whole run, so at most one is given.

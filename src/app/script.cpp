@@ -151,6 +151,15 @@ std::string ParseStops(std::string_view arguments, ScriptStep& step) {
   return {};
 }
 
+std::string ParseKey(std::string_view arguments, ScriptStep& step) {
+  const std::optional<GameKey> key = GameKeyNamed(arguments);
+  if (!key) {
+    return "key expects space, enter, up, down or escape, got " + QuotedOrNothing(arguments);
+  }
+  step.Key = *key;
+  return {};
+}
+
 std::string ParseQuit(std::string_view arguments, ScriptStep&) {
   if (!arguments.empty()) return "quit takes nothing after it, got " + Quoted(arguments);
   return {};
@@ -168,6 +177,7 @@ constexpr std::array kCommands = {
     Command{"tap", ScriptStep::Kind::Tap, ParseTap},
     Command{"screenshot", ScriptStep::Kind::Screenshot, ParseScreenshot},
     Command{"stops", ScriptStep::Kind::Stops, ParseStops},
+    Command{"key", ScriptStep::Kind::Key, ParseKey},
     Command{"quit", ScriptStep::Kind::Quit, ParseQuit},
 };
 
@@ -180,7 +190,7 @@ std::string ParseLine(std::string_view line, ScriptStep& step) {
     return known.Parse(command.Rest, step);
   }
   return "unknown command " + Quoted(command.Word) +
-         " (expected wait, click, tap, screenshot, stops or quit)";
+         " (expected wait, click, tap, screenshot, stops, key or quit)";
 }
 
 ScriptParse Failed(std::string error) {
@@ -258,6 +268,8 @@ bool ScriptRunner::Perform(const ScriptStep& step, engine::World& world, double 
       return Screenshot(step);
     case ScriptStep::Kind::Stops:
       return Stops(step);
+    case ScriptStep::Kind::Key:
+      return Key(step, world);
     case ScriptStep::Kind::Quit:
       next_step_ = script_.Steps.size();
       return true;
@@ -298,6 +310,14 @@ bool ScriptRunner::Stops(const ScriptStep& step) {
   }
   if (why.empty()) why = "there is no slot machine in the scene";
   return Fail(step, kClickFailedExitCode, "stops: " + why);
+}
+
+bool ScriptRunner::Key(const ScriptStep& step, engine::World& world) {
+  if (PressKey(world, step.Key) != KeyOutcome::Quit) return true;
+  // The player closed the game: no frame follows, as none follows closing the window.
+  next_step_ = script_.Steps.size();
+  status_ = Status::Finished;
+  return false;
 }
 
 bool ScriptRunner::Fail(const ScriptStep& step, int exit_code, const std::string& message) {

@@ -9,6 +9,8 @@
 //   screenshot FILE.png write what is on screen to FILE.png
 //   stops A B C         the next spin stops its reels at positions A, B and C (0 to 25), after
 //                       its normal moves and without drawing its stops
+//   key NAME            press a key as a player would: space, enter, up, down or escape
+//                       (keyboard.h says what each does)
 //   quit                end the run
 //
 // Rules it keeps:
@@ -17,6 +19,9 @@
 // - Clicks go through the world's pointer input, the path a real touch takes, and land in the
 //   next World::Frame; a click on a missing or hidden object fails the run (exit code 3)
 //   rather than tapping empty screen.
+// - Keys go through the same path as the desktop's keyboard; one that reaches nothing is no
+//   fault (Escape during a spin is meant to do nothing), and one that closes the application
+//   ends the run at once, as closing the window would.
 // - Waits count frames, not clock time, so a run plays the same on any machine.
 #pragma once
 
@@ -28,19 +33,21 @@
 #include <string_view>
 #include <vector>
 
+#include "app/keyboard.h"
 #include "engine/math.h"
 #include "engine/world.h"
 
 namespace app {
 
 struct ScriptStep {
-  enum class Kind { Wait, Click, Tap, Screenshot, Stops, Quit };
+  enum class Kind { Wait, Click, Tap, Screenshot, Stops, Key, Quit };
   Kind What = Kind::Wait;
   int Line = 0;
   double Seconds = 0.0;
   std::string Text;  // the object name or the file path
   engine::Vec2 Point{};
   std::array<int, 3> Stops{};
+  GameKey Key = GameKey::Space;
 };
 
 struct Script {
@@ -76,7 +83,8 @@ class ScriptRunner {
   // seconds lets llround(S / frame_seconds) frames pass before the following step.
   // Finished comes on the first call with nothing left to do (after the last step or a quit),
   // so the frame after the last steps still runs and their taps land: stop the run as soon as
-  // this is not Running. Failed comes on the call whose step failed.
+  // this is not Running. Failed comes on the call whose step failed, and Finished on the call
+  // whose key closed the application.
   Status BeforeFrame(engine::World& world, double frame_seconds);
 
   Status CurrentStatus() const { return status_; }
@@ -84,11 +92,12 @@ class ScriptRunner {
   int ExitCode() const { return exit_code_; }          // 0, or one of the codes above
 
  private:
-  // Returns false when the step failed the run.
+  // Returns false when the step ended the run (status_ says how).
   bool Perform(const ScriptStep& step, engine::World& world, double frame_seconds);
   bool Click(const ScriptStep& step, engine::World& world);
   bool Screenshot(const ScriptStep& step);
   bool Stops(const ScriptStep& step);
+  bool Key(const ScriptStep& step, engine::World& world);
   bool Fail(const ScriptStep& step, int exit_code, const std::string& message);
 
   Script script_;

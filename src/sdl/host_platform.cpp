@@ -1,17 +1,195 @@
 #include "sdl/host_platform.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace sdl {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The most the check may take: xdg-mime is a shell script that asks the desktop, and a desktop
+// that does not answer must not keep the link's worker for good.
+constexpr auto kLongestCheck = std::chrono::seconds(3);
+// How long closing the game waits for a link still being opened before leaving it be.
+constexpr double kLongestWaitAtExit = 0.5;
+
+void WriteToStderr(std::string_view line) {
+  std::fprintf(stderr, "boothill: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+// The scheme of a link, in lower case ("market", "https"); empty when it has none.
+std::string SchemeOf(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return {};
+  std::string scheme;
+  for (const char c : url.substr(0, colon)) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool fits =
+        std::isalpha(byte) != 0 ||
+        (!scheme.empty() && (std::isdigit(byte) != 0 || c == '+' || c == '-' || c == '.'));
+    if (!fits) return {};
+    scheme.push_back(static_cast<char>(std::tolower(byte)));
+  }
+  return scheme;
+}
+
+// An executable file of that name in a folder of PATH, as execlp would find it.
+bool OnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  const std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string_view folder = folders.substr(start, end - start);
+    start = end + 1;
+    const std::filesystem::path candidate =
+        std::filesystem::path(folder.empty() ? std::string_view(".") : folder) / program;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(candidate, ignored) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
+    text.pop_back();
+  }
+  std::size_t first = 0;
+  while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])) != 0) {
+    ++first;
+  }
+  return text.substr(first);
+}
+
+// What `xdg-mime query default x-scheme-handler/SCHEME` names: the desktop file of the program
+// that opens such links, or nothing. Its complaints go to /dev/null, not to the player.
+std::string DefaultHandler(const std::string& scheme) {
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string kind = "x-scheme-handler/" + scheme;
+  std::string program = "xdg-mime";
+  std::string query = "query";
+  std::string which = "default";
+  std::vector<char*> argv = {program.data(), query.data(), which.data(), kind.data(), nullptr};
+  pid_t child = 0;
+  const int spawned =
+      posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_ends[1]);
+  if (spawned != 0) {
+    close(pipe_ends[0]);
+    return {};
+  }
+
+  std::string answer;
+  const SteadyClock::time_point deadline = SteadyClock::now() + kLongestCheck;
+  bool finished = false;
+  while (!finished) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    if (left.count() <= 0) break;
+    pollfd reading{.fd = pipe_ends[0], .events = POLLIN, .revents = 0};
+    if (poll(&reading, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[256];
+    const ssize_t got = read(pipe_ends[0], buffer, sizeof buffer);
+    if (got > 0) {
+      answer.append(buffer, static_cast<std::size_t>(got));
+    } else {
+      finished = true;  // the end of its output (or a failed read: nothing more will come)
+    }
+  }
+  close(pipe_ends[0]);
+  if (!finished) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return Trimmed(std::move(answer));
+}
+
+// Opens the link when the desktop can, or says in one line why it cannot.
+void OpenLink(const std::string& link, const HostPlatform::Report& report) {
+  const std::string scheme = SchemeOf(link);
+  if (scheme.empty()) {
+    report("cannot open " + link + ": it is not a link");
+    return;
+  }
+  if (!OnPath("xdg-open")) {
+    report("cannot open " + link + ": there is no xdg-open here to open links with");
+    return;
+  }
+  if (DefaultHandler(scheme).empty()) {
+    report("cannot open " + link + ": no program here opens " + scheme + ": links");
+    return;
+  }
+  if (SDL_OpenURL(link.c_str()) != 0) report("could not open " + link + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+struct HostPlatform::Opening {
+  std::mutex Guard;
+  std::condition_variable Done;
+  bool Busy = false;
+};
+
+HostPlatform::HostPlatform(std::string version, Report report)
+    : version_(std::move(version)),
+      report_(report ? std::move(report) : Report(WriteToStderr)),
+      opening_(std::make_shared<Opening>()) {}
+
+HostPlatform::~HostPlatform() {
+  FinishOpening(kLongestWaitAtExit);
+}
 
 void HostPlatform::OpenUrl(std::string_view url) {
-  const std::string link(url);
-  if (SDL_OpenURL(link.c_str()) != 0) {
-    std::fprintf(stderr, "boothill: could not open %s: %s\n", link.c_str(), SDL_GetError());
+  {
+    const std::lock_guard lock(opening_->Guard);
+    if (opening_->Busy) return;
+    opening_->Busy = true;
   }
+  // The worker owns copies of all it uses, so it may finish after the game has closed.
+  std::thread([opening = opening_, link = std::string(url), report = report_] {
+    OpenLink(link, report);
+    {
+      const std::lock_guard lock(opening->Guard);
+      opening->Busy = false;
+    }
+    opening->Done.notify_all();
+  }).detach();
+}
+
+bool HostPlatform::FinishOpening(double seconds) {
+  std::unique_lock lock(opening_->Guard);
+  return opening_->Done.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [this] { return !opening_->Busy; });
 }
 
 void HostPlatform::SetBusyIndicator(bool busy) {

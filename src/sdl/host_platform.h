@@ -1,8 +1,20 @@
-// The desktop's answers to what the game asks of its device: links open in the browser, the
-// version is the build's, and the busy indicator is the wait cursor.
+// The desktop's answers to what the game asks of its device: links open through SDL's URL
+// opener, the version is the build's, and the busy indicator is the wait cursor.
+//
+// Opening a link never holds up a frame. Before SDL's opener starts xdg-open, a check that the
+// desktop can open the link's kind at all: xdg-open on the PATH, and
+// `xdg-mime query default x-scheme-handler/SCHEME` naming a program. xdg-mime is a shell script
+// that asks the desktop (tens of milliseconds, far longer on a desktop that does not answer), so
+// the check and the opening run on a worker of their own. Where the check fails (the store's
+// "market:" links on most desktops) the player's tap costs one line of the log and nothing
+// else; xdg-mime's own complaints never reach the terminal. A link asked for while another is
+// still on its way is dropped, so a double tap opens one page.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/platform.h"
 
@@ -10,13 +22,29 @@ namespace sdl {
 
 class HostPlatform final : public engine::Platform {
  public:
-  explicit HostPlatform(std::string version) : version_(std::move(version)) {}
+  // Gets each line for the log, from whichever thread has one. The default writes it to
+  // standard error in the program's own voice ("boothill: ...").
+  using Report = std::function<void(std::string_view line)>;
+
+  explicit HostPlatform(std::string version, Report report = {});
+  // Waits a moment for a link being opened, then leaves it to finish on its own.
+  ~HostPlatform() override;
+  HostPlatform(const HostPlatform&) = delete;
+  HostPlatform& operator=(const HostPlatform&) = delete;
+
   void OpenUrl(std::string_view url) override;
   std::string Version() const override { return version_; }
   void SetBusyIndicator(bool busy) override;
 
+  // Waits at most `seconds` for the link being opened; true when none is left.
+  bool FinishOpening(double seconds);
+
  private:
+  struct Opening;
+
   std::string version_;
+  Report report_;
+  std::shared_ptr<Opening> opening_;  // shared with the worker, which may outlive this
 };
 
 // The folder for the player's saved state: SDL's per-user preferences folder for this game.

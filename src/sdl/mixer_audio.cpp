@@ -1,10 +1,13 @@
 #include "sdl/mixer_audio.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace sdl {
 namespace {
@@ -15,18 +18,54 @@ int MixerVolume(float volume) {
 
 }  // namespace
 
+#ifdef __linux__
+namespace {
+
+bool SoundServerHere() {
+  if (std::getenv("PULSE_SERVER") != nullptr) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  const std::filesystem::path folder(runtime);
+  std::error_code ignored;
+  return std::filesystem::exists(folder / "pulse" / "native", ignored) ||
+         std::filesystem::exists(folder / "pipewire-0", ignored);
+}
+
+bool SoundCardHere() {
+  std::error_code ignored;
+  return std::filesystem::exists("/dev/snd", ignored);
+}
+
+// Whether one of SDL's audio drivers could open a device here. Only the drivers whose needs
+// can be seen from outside are judged; any other is given its chance.
+bool DriverMayOpen(std::string_view driver) {
+  std::string name(driver);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // ALSA's default device may well lead to a sound server rather than a card.
+  if (name == "alsa") return SoundCardHere() || SoundServerHere();
+  if (name == "pulseaudio" || name == "pipewire") return SoundServerHere();
+  if (name == "dsp") {
+    std::error_code ignored;
+    return std::filesystem::exists("/dev/dsp", ignored);
+  }
+  return true;
+}
+
+}  // namespace
+#endif
+
 bool NoSoundDeviceHere() {
 #ifdef __linux__
-  if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr) {
-    return false;
+  const char* asked = std::getenv("SDL_AUDIODRIVER");
+  if (asked == nullptr || *asked == '\0') return !SoundCardHere() && !SoundServerHere();
+  // SDL tries the drivers named, in the order given, separated by commas.
+  const std::string_view drivers = asked;
+  for (std::size_t start = 0; start <= drivers.size();) {
+    const std::size_t end = std::min(drivers.find(',', start), drivers.size());
+    if (DriverMayOpen(drivers.substr(start, end - start))) return false;
+    start = end + 1;
   }
-  std::error_code ignored;
-  if (std::filesystem::exists("/dev/snd", ignored)) return false;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr) return true;
-  const std::filesystem::path folder(runtime);
-  return !std::filesystem::exists(folder / "pulse" / "native", ignored) &&
-         !std::filesystem::exists(folder / "pipewire-0", ignored);
+  return true;
 #else
   return false;
 #endif

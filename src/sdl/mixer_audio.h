@@ -21,8 +21,10 @@
 namespace sdl {
 
 // True where it is plain that no sound can be heard: on Linux, no sound card and no sound
-// server, and no audio driver asked for. Probing anyway would only fill the terminal with the
-// sound library's complaints before failing.
+// server, or none that the audio drivers named in SDL_AUDIODRIVER need (ALSA a card or a
+// server, PulseAudio and PipeWire a server). Probing anyway would only fill the terminal with
+// the sound libraries' complaints before failing. A driver it cannot judge (dummy, disk, jack)
+// is always given its chance.
 bool NoSoundDeviceHere();
 
 class MixerAudioDevice final : public engine::AudioDevice {

@@ -126,7 +126,8 @@ TEST(OptionsTest, BadArgumentsNameTheOptionOnOneLineAndExitWithTwo) {
     const std::string first_line = parsed.Output.substr(0, parsed.Output.find('\n'));
     EXPECT_EQ(first_line.rfind("boothill: " + bad.Complaint, 0), 0u)
         << joined << "gave: " << parsed.Output;
-    EXPECT_EQ(parsed.Output.substr(first_line.size()), "\nRun with --help to see the options.\n")
+    EXPECT_EQ(parsed.Output.substr(first_line.size()),
+              "\nboothill: run with --help to see the options\n")
         << joined;
   }
 }

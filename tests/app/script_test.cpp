@@ -11,6 +11,7 @@
 
 #include "engine/headless.h"
 #include "engine/widgets.h"
+#include "state/scene_names.h"
 
 namespace app {
 namespace {
@@ -49,6 +50,11 @@ TEST(ScriptParseTest, GoodLinesGiveTheirStep) {
       {"quit # done", {.What = Kind::Quit}},
       {"stops 8 8 0", {.What = Kind::Stops, .Stops = {8, 8, 0}}},
       {"stops 0\t25   13 # a chosen window", {.What = Kind::Stops, .Stops = {0, 25, 13}}},
+      {"key space", {.What = Kind::Key, .Key = GameKey::Space}},
+      {"key enter", {.What = Kind::Key, .Key = GameKey::Enter}},
+      {"key up", {.What = Kind::Key, .Key = GameKey::Up}},
+      {"key\tdown  # lower the bet", {.What = Kind::Key, .Key = GameKey::Down}},
+      {"key escape", {.What = Kind::Key, .Key = GameKey::Escape}},
   };
   for (const Case& good : cases) {
     const Script script = MustParse(good.Line);
@@ -60,6 +66,7 @@ TEST(ScriptParseTest, GoodLinesGiveTheirStep) {
     EXPECT_EQ(step.Text, good.Expected.Text) << good.Line;
     EXPECT_EQ(step.Point, good.Expected.Point) << good.Line;
     EXPECT_EQ(step.Stops, good.Expected.Stops) << good.Line;
+    EXPECT_EQ(step.Key, good.Expected.Key) << good.Line;
   }
 }
 
@@ -87,7 +94,7 @@ TEST(ScriptParseTest, BadLinesNameTheFileTheLineAndTheFault) {
   };
   const std::vector<Case> cases = {
       {"clik ButtonSpin",
-       "unknown command \"clik\" (expected wait, click, tap, screenshot, stops or quit)"},
+       "unknown command \"clik\" (expected wait, click, tap, screenshot, stops, key or quit)"},
       {"Wait 1", "unknown command \"Wait\""},
       {"wait#1", "unknown command \"wait#1\""},
       {"wait abc", "wait expects a number of seconds, got \"abc\""},
@@ -114,6 +121,10 @@ TEST(ScriptParseTest, BadLinesNameTheFileTheLineAndTheFault) {
       {"stops 1 2 3 4", "stops expects three reel positions"},
       {"stops 1 2 3.5", "stops expects three reel positions"},
       {"stops", "stops expects three reel positions from 0 to 25, got nothing"},
+      {"key", "key expects space, enter, up, down or escape, got nothing"},
+      {"key Space", "key expects space, enter, up, down or escape, got \"Space\""},
+      {"key f1", "key expects space, enter, up, down or escape, got \"f1\""},
+      {"key space enter", "key expects space, enter, up, down or escape, got \"space enter\""},
   };
   for (const Case& bad : cases) {
     // The bad line comes last: nothing of a script with a fault anywhere is kept.
@@ -302,6 +313,26 @@ TEST_F(ScriptRunnerTest, StopsGoToTheMachineAndARunWithoutOneFailsWithCodeThree)
   EXPECT_EQ(Play(refused), Status::Failed);
   EXPECT_EQ(refused.ExitCode(), 3);
   EXPECT_EQ(refused.Error(), "demo.txt:2: stops: there is no slot machine in the scene");
+}
+
+TEST_F(ScriptRunnerTest, KeysPressTheScenesButtonsAndEscapeOnTheTitleEndsTheRunAtOnce) {
+  world().RegisterScene(std::string(game::kGameSceneName), [this](engine::World&) {
+    MakeButton("ButtonSpin", {0, 0}, nullptr);
+  });
+  world().RegisterScene(std::string(game::kTitleSceneName), [](engine::World&) {});
+  world().LoadScene(game::kGameSceneName);
+  // Escape finds no quit button here, which is no fault: a key may well do nothing.
+  ScriptRunner runner = MakeRunner("key space\nkey escape\nwait 1\nkey enter\n");
+  EXPECT_EQ(Play(runner), Status::Finished);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[1].Frame - clicks[0].Frame, 60u);
+
+  clicks.clear();
+  world().LoadScene(game::kTitleSceneName);
+  ScriptRunner closing = MakeRunner("key escape\nscreenshot never.png\nquit\n");
+  EXPECT_EQ(closing.BeforeFrame(world(), engine::HeadlessWorld::kFrame), Status::Finished);
+  EXPECT_EQ(closing.ExitCode(), 0);
+  EXPECT_TRUE(shots.empty());
 }
 
 TEST_F(ScriptRunnerTest, QuitEndsTheRunAfterTheFrameItsTapsLandIn) {

@@ -19,6 +19,7 @@
 
 #include "engine/log.h"
 #include "engine/sqlite_store.h"
+#include "program_run.h"
 #include "scenes/tuning.h"
 #include "slot/rules/line_evaluation.h"
 
@@ -26,18 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using e2e::ReadAll;
+using e2e::RunResult;
 
 enum class Display { Offscreen, None };
 
@@ -45,33 +36,20 @@ enum class Display { Offscreen, None };
 // Display::None the game is given no driver and no display, as on a server.
 RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder, bool mute = true,
                   Display display = Display::Offscreen) {
-  const fs::path out = folder / "stdout.txt";
-  const fs::path err = folder / "stderr.txt";
-  std::vector<std::string> all = {BOOTHILL_BINARY};
+  std::vector<std::string> all;
   if (display == Display::Offscreen) {
     all.push_back("--video-driver");
     all.push_back("offscreen");
   }
   if (mute) all.push_back("--mute");
   all.insert(all.end(), args.begin(), args.end());
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (display == Display::None) {
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      unsetenv("SDL_VIDEODRIVER");
+  std::vector<e2e::EnvChange> env = {{"SDL_AUDIODRIVER", "dummy"}};
+  if (display == Display::None) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+      env.emplace_back(name, std::nullopt);
     }
-    execv(argv[0], argv.data());
-    _exit(127);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+  return e2e::RunProgram(all, env, folder);
 }
 
 struct Surface {
@@ -137,19 +115,8 @@ std::string StopsLine(const std::array<int, 3>& stops) {
 constexpr SDL_Rect kReels{60, 130, 640, 280};
 constexpr SDL_Rect kPayTable{780, 110, 440, 380};
 
-class GameBinary : public ::testing::Test {
+class GameBinary : public e2e::FolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("boothill-e2e-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(folder_);
-  }
-
   fs::path WriteScript(const std::string& name, const std::string& text) const {
     const fs::path path = folder_ / name;
     std::ofstream(path) << text;
@@ -187,8 +154,6 @@ class GameBinary : public ::testing::Test {
     engine::SqliteStore store((data / "state.db").string(), log);
     return store.GetInt(key, -1);
   }
-
-  fs::path folder_;
 };
 
 TEST_F(GameBinary, ScriptedSpinIsDrawnSavedAndReplaysExactly) {
@@ -427,6 +392,39 @@ TEST_F(GameBinary, FramesRunEndsOnItsOwnAndSaysMuted) {
       {"--scene", "Game", "--frames", "30", "--data-dir", (folder_ / "data").string()}, folder_);
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Err.find("muted"), std::string::npos) << run.Err;
+}
+
+// The keyboard in the real program: the bet walked with the arrows, spins from the space bar,
+// Escape refused while a spin runs (the second spin is charged in the game, not from the
+// title) and taken after it, to the title, where it closes the game at once: the script's last
+// line is never reached.
+TEST_F(GameBinary, KeysPlayTheGameAndEscapeOnTheTitleClosesIt) {
+  constexpr int kBet = 5;
+  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
+                             .WildAmount = game::tuning::WildAmount,
+                             .Bet = kBet};
+  const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, {9, 9, 9}};
+  int64_t won = 0;
+  for (const game::LineOutcome& line : game::EvaluateWindow(window, rules)) won += line.Amount;
+  const fs::path data = folder_ / "data";
+  const fs::path script = WriteScript("keys.txt",
+                                      "wait 1\n"
+                                      "key up\nwait 0.2\nkey up\nwait 0.2\nkey down\nwait 0.2\n"
+                                      "stops 9 9 9\nkey space\nwait 0.5\n"
+                                      "key escape   # locked: the spin is owed its outcome\n"
+                                      "wait 12\n"
+                                      "stops 9 9 9\nkey enter\nwait 12\n"
+                                      "key escape\nwait 1\nkey escape\nwait 1\n"
+                                      "click NoSuchButton\n");
+  const RunResult run = RunGame(
+      {"--scene", "Game", "--seed", "1", "--data-dir", data.string(), "--script", script.string()},
+      folder_);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const int64_t balance = 50000 + 2 * (won - 5 * kBet);
+  EXPECT_EQ(StoredInt(data, "Bet"), kBet);
+  EXPECT_EQ(StoredInt(data, "Tickets"), balance);
+  EXPECT_NE(run.Out.find("balance " + std::to_string(balance) + " tickets"), std::string::npos)
+      << run.Out;
 }
 
 }  // namespace

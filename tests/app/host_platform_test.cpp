@@ -1,0 +1,171 @@
+// The store link on the desktop: opened through xdg-open where the desktop has a program for
+// its kind of link, one line of the log where it has none, and never on the caller's time.
+// The desktop's two tools are stood in for by small scripts on a PATH of the test's own.
+#include "sdl/host_platform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kStoreLink = "market://search?q=pub:Quorvel Games";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class HostPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(testing::TempDir()) /
+              ("host-platform-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "bin");
+    const char* path = std::getenv("PATH");
+    saved_path_ = path != nullptr ? path : "";
+    // Only the test's folder is searched, so none of the machine's own desktop tools is found;
+    // the one other program the scripts run is linked in.
+    LinkFromMachine("sleep");
+    setenv("PATH", (folder_ / "bin").c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
+
+  void LinkFromMachine(const std::string& program) const {
+    std::istringstream folders(saved_path_);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+      const fs::path candidate = fs::path(folder) / program;
+      if (access(candidate.c_str(), X_OK) != 0) continue;
+      fs::create_symlink(candidate, folder_ / "bin" / program);
+      return;
+    }
+    FAIL() << "no " << program << " on the PATH";
+  }
+
+  void Tool(const std::string& name, const std::string& body) const {
+    const fs::path file = folder_ / "bin" / name;
+    std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+    chmod(file.c_str(), 0755);
+  }
+  // xdg-open writes how many arguments it got and each one on a line, and succeeds.
+  void RecordingOpener() const {
+    Tool("xdg-open", "printf '%s\\n' \"$#\" \"$@\" >> '" + Opened().string() + "'");
+  }
+  fs::path Opened() const { return folder_ / "opened.txt"; }
+  // xdg-open runs on after SDL's opener has returned, so what it wrote is waited for (a while
+  // at most) rather than read at once.
+  std::string OpenedOnceItIs(const std::string& expected) const {
+    std::string opened = ReadAll(Opened());
+    for (int tries = 0; opened != expected && tries < 1000; ++tries) {
+      usleep(10'000);
+      opened = ReadAll(Opened());
+    }
+    return opened;
+  }
+
+  HostPlatform MakePlatform() {
+    return HostPlatform("1.0", [this](std::string_view line) {
+      const std::lock_guard lock(guard_);
+      lines_.emplace_back(line);
+    });
+  }
+  std::vector<std::string> Lines() {
+    const std::lock_guard lock(guard_);
+    return lines_;
+  }
+
+  fs::path folder_;
+  std::string saved_path_;
+  std::mutex guard_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(HostPlatformTest, ALinkOpensOnlyWhereTheDesktopHasAProgramForIt) {
+  struct Case {
+    const char* Name;
+    bool Opener;          // xdg-open is there
+    std::string Handler;  // what xdg-mime prints for the link's kind
+    std::string Line;     // the one line of the log, if any
+  };
+  const std::vector<Case> cases = {
+      {"a store app", true, "store.desktop\n", ""},
+      {"no xdg-open", false, "store.desktop\n",
+       "cannot open market://search?q=pub:Quorvel Games: there is no xdg-open here to open links "
+       "with"},
+      {"no program for market links", true, "",
+       "cannot open market://search?q=pub:Quorvel Games: no program here opens market: links"},
+      {"only blanks", true, "  \n", "no program here opens market: links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(Opened());
+    fs::remove(folder_ / "bin" / "xdg-open");
+    lines_.clear();
+    if (c.Opener) RecordingOpener();
+    // Its complaints on stderr must not reach the player: the game throws them away.
+    Tool("xdg-mime",
+         "echo 'xdg-mime: noise' >&2\n"
+         "[ \"$1 $2 $3\" = 'query default x-scheme-handler/market' ] || exit 1\n"
+         "printf '" +
+             c.Handler + "'");
+    HostPlatform platform = MakePlatform();
+    testing::internal::CaptureStderr();
+    platform.OpenUrl(kStoreLink);
+    const bool finished = platform.FinishOpening(10.0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(finished);
+    if (c.Line.empty()) {
+      EXPECT_EQ(Lines(), std::vector<std::string>{});
+      // One argument: the space in the publisher's name splits nothing.
+      EXPECT_EQ(OpenedOnceItIs("1\n" + std::string(kStoreLink) + "\n"),
+                "1\n" + std::string(kStoreLink) + "\n");
+    } else {
+      ASSERT_EQ(Lines().size(), 1u);
+      EXPECT_NE(Lines().front().find(c.Line), std::string::npos) << Lines().front();
+      EXPECT_FALSE(fs::exists(Opened())) << "xdg-open was run all the same";
+    }
+  }
+}
+
+TEST_F(HostPlatformTest, OpeningNeverWaitsOnTheDesktopAndADoubleTapOpensOnePage) {
+  RecordingOpener();
+  // xdg-mime answers only once the test lets it, which is after OpenUrl has returned; were
+  // OpenUrl to wait for it, the check would give up on it first and the link would not open.
+  const fs::path go = folder_ / "go";
+  Tool("xdg-mime", "i=0\nwhile [ ! -e '" + go.string() +
+                       "' ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+                       "[ -e '" +
+                       go.string() + "' ] && echo store.desktop");
+  HostPlatform platform = MakePlatform();
+  platform.OpenUrl(kStoreLink);
+  platform.OpenUrl("https://www.quorvel-games.example");  // while the first is still on its way
+  EXPECT_FALSE(platform.FinishOpening(0.0));
+  std::ofstream(go).put('\n');
+  ASSERT_TRUE(platform.FinishOpening(10.0));
+  const std::string first = "1\n" + std::string(kStoreLink) + "\n";
+  EXPECT_EQ(OpenedOnceItIs(first), first);
+  EXPECT_EQ(Lines(), std::vector<std::string>{});
+
+  platform.OpenUrl("https://www.quorvel-games.example");  // the next tap is heard again
+  ASSERT_TRUE(platform.FinishOpening(10.0));
+  const std::string both = first + "1\nhttps://www.quorvel-games.example\n";
+  EXPECT_EQ(OpenedOnceItIs(both), both);
+}
+
+}  // namespace
+}  // namespace sdl

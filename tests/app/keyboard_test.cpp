@@ -1,0 +1,221 @@
+// The desktop's keys on the real scenes: each acts as a touch on its button would, so what
+// locks or covers a button keeps the key from it too.
+#include "app/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/widgets.h"
+#include "scenes/game_templates.h"
+#include "scenes/headless_game.h"
+#include "scenes/message_box_template.h"
+#include "screens/message_box.h"
+#include "state/global_vars.h"
+#include "state/scene_names.h"
+
+namespace app {
+namespace {
+
+// A key, then the frame its tap lands in.
+KeyOutcome Press(game::HeadlessGame& game, GameKey key) {
+  const KeyOutcome outcome = PressKey(game.GetWorld(), key);
+  game.RunFrames(1);
+  return outcome;
+}
+
+// An open dialog under the game's dialog holder that writes down its answer.
+game::MessageBox& OpenDialog(game::HeadlessGame& game, std::vector<int>& answers, int name) {
+  game::MessageBox& box = game::MessageBox::MakeUnder(game.GetWorld(), game::MessageBoxTemplate(),
+                                                      game.Controller().Holder.get());
+  box.Open(
+      "Dialog", "Answer me",
+      [&answers, name](int32_t answer) { answers.push_back(name * 10 + answer); }, "OK", "Cancel");
+  return box;
+}
+
+TEST(KeyboardTest, SpaceAndEnterPressTheMainButtonOfTheScene) {
+  struct Case {
+    std::string_view Scene;
+    GameKey Key;
+    KeyOutcome Outcome;
+    std::string_view SceneAfter;
+    bool Spinning;
+  };
+  const std::vector<Case> cases = {
+      {game::kGameSceneName, GameKey::Space, KeyOutcome::Tapped, game::kGameSceneName, true},
+      {game::kGameSceneName, GameKey::Enter, KeyOutcome::Tapped, game::kGameSceneName, true},
+      {game::kTitleSceneName, GameKey::Space, KeyOutcome::Tapped, game::kGameSceneName, false},
+      {game::kTitleSceneName, GameKey::Enter, KeyOutcome::Tapped, game::kGameSceneName, false},
+      {game::kSplashSceneName, GameKey::Space, KeyOutcome::Nothing, game::kSplashSceneName, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Scene) + " " + std::string(NameOf(c.Key)));
+    game::HeadlessGame game;
+    game.Fakes().Ads.Ready = false;  // no first-play offer on the title: play goes straight on
+    game.Open(c.Scene);
+    game.RunSeconds(1.0);
+    const int32_t tickets = game::GlobalVars::Get().Tickets;
+    EXPECT_EQ(Press(game, c.Key), c.Outcome);
+    game.RunFrames(1);
+    if (c.Scene == game::kTitleSceneName) game.RunSeconds(1.0);  // the title fades out
+    EXPECT_EQ(game.GetWorld().ActiveScene(), c.SceneAfter);
+    if (c.Spinning) {
+      EXPECT_TRUE(game.Controller().ReelsSpinning);
+      EXPECT_LT(game.Controller().ExactTickets(), tickets) << "the spin was not charged";
+    }
+  }
+}
+
+TEST(KeyboardTest, SpaceAnswersTheTopmostWaitingDialogAndNeverSpinsUnderIt) {
+  game::HeadlessGame game;
+  game::GameController& controller = game.LoadGame();
+  std::vector<int> answers;
+  OpenDialog(game, answers, 1);
+  OpenDialog(game, answers, 2);  // drawn over the first
+  game.RunFrames(1);
+
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Nothing) << "back never answers a dialog";
+  EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+  EXPECT_EQ(answers, (std::vector<int>{2 * 10 + game::MessageBox::kAnswerOK}));
+  // The answered dialog fades out over the other and still takes the touches meant for it.
+  EXPECT_EQ(Press(game, GameKey::Enter), KeyOutcome::Nothing);
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Nothing);
+  game.RunSeconds(1.0);
+  EXPECT_EQ(Press(game, GameKey::Enter), KeyOutcome::Tapped);
+  EXPECT_EQ(answers, (std::vector<int>{21, 11}));
+  EXPECT_FALSE(controller.ReelsSpinning);
+  EXPECT_EQ(game.GetWorld().ActiveScene(), game::kGameSceneName);
+
+  game.RunSeconds(1.0);  // both gone: the keys are the machine's again
+  EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+  EXPECT_TRUE(controller.ReelsSpinning);
+}
+
+TEST(KeyboardTest, EscapeLeavesTheGameOnlyOnceTheSpinIsOverAndClosesTheTitle) {
+  game::HeadlessGame game;
+  game.LoadGame();
+  ASSERT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+  ASSERT_TRUE(game.Controller().ReelsSpinning);
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Nothing) << "the quit button is locked";
+  game.RunFrames(1);
+  EXPECT_EQ(game.GetWorld().ActiveScene(), game::kGameSceneName);
+
+  ASSERT_TRUE(game.RunUntilSpinSettles());
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Tapped);
+  game.RunFrames(1);
+  EXPECT_EQ(game.GetWorld().ActiveScene(), game::kTitleSceneName);
+
+  // On the title, back closes the game; but not from under a dialog.
+  std::vector<int> answers;
+  game::MessageBox& box =
+      game::MessageBox::MakeUnder(game.GetWorld(), game::MessageBoxTemplate(), nullptr);
+  box.Open(
+      "Title", "A question", [&answers](int32_t answer) { answers.push_back(answer); }, "OK", "");
+  game.RunFrames(1);
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Nothing);
+  EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+  EXPECT_EQ(answers, (std::vector<int>{game::MessageBox::kAnswerOK}));
+  // Answered, the dialog waits no more, though it is still fading out.
+  ASSERT_NE(game.GetWorld().Find("MessageBox"), nullptr);
+  EXPECT_EQ(PressKey(game.GetWorld(), GameKey::Escape), KeyOutcome::Quit);
+  EXPECT_EQ(PressKey(game.GetWorld(), GameKey::Up), KeyOutcome::Nothing);
+}
+
+TEST(KeyboardTest, UpAndDownWalkTheBetLadderAndWrap) {
+  struct Case {
+    std::vector<GameKey> Keys;
+    int32_t Bet;
+  };
+  const std::vector<Case> cases = {
+      {{GameKey::Up}, 5},
+      {{GameKey::Up, GameKey::Up, GameKey::Up}, 25},
+      {{GameKey::Down}, 2},
+      {{GameKey::Down, GameKey::Down, GameKey::Down}, 250},
+      {{GameKey::Up, GameKey::Down, GameKey::Down, GameKey::Up}, 3},
+  };
+  for (const Case& c : cases) {
+    game::HeadlessGame game;
+    game.LoadGame();
+    ASSERT_EQ(game::GlobalVars::Get().Bet, 3);
+    for (const GameKey key : c.Keys) EXPECT_EQ(Press(game, key), KeyOutcome::Tapped);
+    EXPECT_EQ(game::GlobalVars::Get().Bet, c.Bet) << c.Keys.size() << " keys";
+  }
+}
+
+TEST(KeyboardTest, NoKeyReachesAButtonUnderABlocker) {
+  enum class Cover { OptionsWindow, BlockerOverTheScreen, BlockerOverTheSpinButton };
+  struct Case {
+    Cover Over;
+    const char* Name;
+    bool BarStillFree;  // the bet and quit buttons lie outside the cover
+  };
+  const std::vector<Case> cases = {
+      {Cover::OptionsWindow, "the options window", false},
+      {Cover::BlockerOverTheScreen, "a blocker over the screen", false},
+      {Cover::BlockerOverTheSpinButton, "a blocker over the spin button", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    game::HeadlessGame game;
+    game::GameController& controller = game.LoadGame();
+    engine::World& world = game.GetWorld();
+    if (c.Over == Cover::OptionsWindow) {
+      ASSERT_TRUE(game.Click("ButtonOptions"));
+      ASSERT_NE(world.Find("OptionsScreen"), nullptr);
+    } else {
+      engine::GameObject& cover = world.CreateObject("Cover");
+      auto& blocker = cover.AddComponent<engine::InputBlocker>();
+      if (c.Over == Cover::BlockerOverTheSpinButton) {
+        cover.SetWorldPosition(world.Find("ButtonSpin")->WorldPosition());
+        blocker.Size = {20.0f, 20.0f};
+      }
+    }
+    EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Nothing);
+    EXPECT_EQ(Press(game, GameKey::Enter), KeyOutcome::Nothing);
+    if (!c.BarStillFree) {
+      EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Nothing);
+    }
+    EXPECT_EQ(Press(game, GameKey::Up) == KeyOutcome::Tapped, c.BarStillFree);
+    game.RunFrames(2);
+    EXPECT_FALSE(controller.ReelsSpinning);
+    EXPECT_EQ(world.ActiveScene(), game::kGameSceneName);
+    EXPECT_EQ(game::GlobalVars::Get().Bet, c.BarStillFree ? 5 : 3);
+  }
+}
+
+TEST(KeyboardTest, SdlPressesMapToGameKeysOnceAndNeverWithAShortcut) {
+  struct Case {
+    SDL_Keycode Code;
+    Uint16 Modifiers;
+    Uint8 Repeat;
+    std::optional<GameKey> Key;
+  };
+  const std::vector<Case> cases = {
+      {SDLK_SPACE, KMOD_NONE, 0, GameKey::Space},   {SDLK_RETURN, KMOD_NONE, 0, GameKey::Enter},
+      {SDLK_KP_ENTER, KMOD_NUM, 0, GameKey::Enter}, {SDLK_UP, KMOD_NONE, 0, GameKey::Up},
+      {SDLK_DOWN, KMOD_LSHIFT, 0, GameKey::Down},   {SDLK_ESCAPE, KMOD_CAPS, 0, GameKey::Escape},
+      {SDLK_SPACE, KMOD_NONE, 1, std::nullopt},  // held down
+      {SDLK_UP, KMOD_NONE, 3, std::nullopt},        {SDLK_RETURN, KMOD_LALT, 0, std::nullopt},
+      {SDLK_SPACE, KMOD_RCTRL, 0, std::nullopt},    {SDLK_ESCAPE, KMOD_LGUI, 0, std::nullopt},
+      {SDLK_q, KMOD_LCTRL, 0, std::nullopt},  // the run loop's own
+      {SDLK_a, KMOD_NONE, 0, std::nullopt},         {SDLK_LEFT, KMOD_NONE, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SDL_KeyboardEvent event{};
+    event.type = SDL_KEYDOWN;
+    event.state = SDL_PRESSED;
+    event.repeat = c.Repeat;
+    event.keysym.sym = c.Code;
+    event.keysym.mod = c.Modifiers;
+    EXPECT_EQ(GameKeyOf(event), c.Key) << SDL_GetKeyName(c.Code) << " mod " << c.Modifiers;
+    event.type = SDL_KEYUP;
+    event.state = SDL_RELEASED;
+    EXPECT_EQ(GameKeyOf(event), std::nullopt) << "a release presses nothing";
+  }
+}
+
+}  // namespace
+}  // namespace app
