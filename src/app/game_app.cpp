@@ -195,6 +195,9 @@ class GameApp {
   // Ends a run that went wrong: the saved state stays as it was last committed.
   void Abort(int exit_code);
   void ReportBench() const;
+  // The run starts on the slot machine: the demo and the frame benchmark do unless --scene
+  // names another scene.
+  bool StartsOnTheMachine() const;
 
   Options options_;
   SdlSession sdl_;
@@ -397,10 +400,7 @@ int GameApp::StartWorld() {
   ads_->Attach(*world_);
   game::GlobalVars::BeginProcess(*gate_, *clock_);
   game::RegisterScenes(*world_);
-  // The demo and the frame benchmark play the machine itself, so they start on it.
-  const std::string_view first =
-      options_.Scene.empty() && plays_itself ? game::kGameSceneName : options_.Scene;
-  game::OpenFirstScene(*world_, first);
+  game::OpenFirstScene(*world_, StartsOnTheMachine() ? game::kGameSceneName : options_.Scene);
 
   if (script_source_) {
     script_.emplace(
@@ -448,8 +448,11 @@ bool GameApp::Step() {
   UpdateMapping();
   const bool bench = options_.BenchFrames.has_value();
   DrawAndPresent(bench);
-  // Only the frames of play count; the first half second loads the scene.
-  if (bench && auto_play_->Started()) frame_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
+  // On the machine only the frames of play count (the first half second loads the scene);
+  // started on another scene (--scene), every frame counts from its first.
+  if (bench && (auto_play_->Started() || !StartsOnTheMachine())) {
+    frame_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
+  }
 
   if (options_.Frames && frames_run_ >= *options_.Frames) Finish(0);
   if (bench && std::ssize(frame_cpu_ms_) >= *options_.BenchFrames) Finish(0);
@@ -591,6 +594,12 @@ void GameApp::Abort(int exit_code) {
   if (gate_) gate_->Shut();
   running_ = false;
   exit_code_ = exit_code;
+}
+
+// The demo and the frame benchmark play the machine itself, so they start on it.
+bool GameApp::StartsOnTheMachine() const {
+  if (!options_.Scene.empty()) return options_.Scene == game::kGameSceneName;
+  return options_.Demo || options_.BenchFrames.has_value();
 }
 
 void GameApp::ReportBench() const {

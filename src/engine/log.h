@@ -2,7 +2,8 @@
 //
 // The game writes to it only on the advertisement path; the engine writes a line whenever it
 // recovers from something on the player's machine (a corrupt save file, a failed commit) so that
-// nothing is silently lost. Implementations never throw and never block for long.
+// nothing is silently lost. Implementations never throw and never block for long. The program's
+// own (app/game_app.cpp) writes each line to standard error in the game's voice, "boothill: ".
 #pragma once
 
 #include <string>
@@ -15,13 +16,6 @@ class DebugLog {
  public:
   virtual ~DebugLog() = default;
   virtual void Log(std::string_view line) = 0;
-};
-
-// Writes each line to standard error with the "boothill: " prefix every message of the program
-// starts with.
-class StderrLog final : public DebugLog {
- public:
-  void Log(std::string_view line) override;
 };
 
 // Keeps every line, for tests to read.
