@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# CPU used by the game sitting idle on its game scene, in live (real-time) play.
-#   bench/idle_cpu.sh [build/release/bin/boothill] [seconds]
+# CPU used by the game sitting idle on one of its scenes (the machine unless told), in live
+# (real-time) play.
+#   bench/idle_cpu.sh [build/release/bin/boothill] [seconds] [scene]
 # Starts the game on the offscreen driver with a fresh data folder, lets it settle for two
 # seconds, then reads the process's user and system time over the next SECONDS (10 by default).
 set -euo pipefail
 game=${1:-build/release/bin/boothill}
 seconds=${2:-10}
+scene=${3:-Game}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$game" --video-driver offscreen --mute --data-dir "$data" >/dev/null 2>&1 &
+"$game" --scene "$scene" --video-driver offscreen --mute --data-dir "$data" >/dev/null 2>&1 &
 pid=$!
 sleep 2
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
