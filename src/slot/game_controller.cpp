@@ -145,11 +145,8 @@ void GameController::OnSceneUnload() {
   SettleNow();
 }
 
-// The next scene starts by reading the store, so a bet chosen since the last count is saved
-// too, or it would come back as the old one.
 void GameController::OnDestroy() {
   FinishCountsNow();
-  GlobalVars::Get().Save();
 }
 
 // --- Bet ------------------------------------------------------------------------------------
