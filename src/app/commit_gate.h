@@ -23,6 +23,10 @@ class CommitGate final : public engine::KeyValueStore {
     store_.SetString(key, value);
   }
   bool Commit() override { return !shut_ && store_.Commit(); }
+  std::optional<engine::FoundValue> GetFound(std::string_view key) const override {
+    return store_.GetFound(key);
+  }
+  void KeepOriginal(std::string_view why) override { store_.KeepOriginal(why); }
 
   void Shut() { shut_ = true; }
 

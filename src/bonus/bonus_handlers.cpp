@@ -43,6 +43,7 @@ void GameController::StartMiniGame() {
 void GameController::DONE_Minigame(int32_t Win) {
   if (auto* table = PayTableAmounts.get()) table->SetActive(true);
   GlobalVars::Get().Bet = StoredBet;
+  GlobalVars::Get().PlayersOwnBet.reset();
   NeedsMiniGame = false;
   IncTickets(Win);
   TotalWin = Win;
@@ -109,6 +110,7 @@ void GameController::DONE_AdBonus(int32_t Amount) {
   }
   GetWorld().Log().Log("Starting ad bonus minigame");
   StoredBet = vars.Bet;
+  vars.PlayersOwnBet = vars.Bet;
   vars.Bet = kAdBonusMiniGameBet;
   StartMiniGame();
 }

@@ -6,8 +6,7 @@
 namespace engine {
 
 void Fatal(std::string_view message) {
-  std::fprintf(stderr, "boothill: fatal: %.*s\n", static_cast<int>(message.size()),
-               message.data());
+  std::fprintf(stderr, "boothill: fatal: %.*s\n", static_cast<int>(message.size()), message.data());
   std::abort();
 }
 

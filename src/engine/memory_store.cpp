@@ -14,6 +14,13 @@ bool MemoryStore::Commit() {
   return true;
 }
 
+void MemoryStore::PutFound(std::string_view key, FoundValue value) {
+  Map committed = Committed();
+  committed.insert_or_assign(std::string(key),
+                             std::visit([](auto&& found) { return Value(found); }, value));
+  ReplaceCommitted(std::move(committed));
+}
+
 namespace {
 const StagedStore::Value* FindIn(const StagedStore::Map& map, std::string_view key) {
   auto it = map.find(key);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/staged_store.h"
 
@@ -36,6 +37,12 @@ class MemoryStore final : public StagedStore {
   int FailedCommitCount() const { return failed_commit_count_; }
   // Keys set since the last successful commit.
   int StagedCount() const { return static_cast<int>(Staged().size()); }
+
+  // Puts a value "on disk" as a file edited by hand would hold it: any kind, at once.
+  void PutFound(std::string_view key, FoundValue value);
+  void KeepOriginal(std::string_view why) override { KeptOriginals.emplace_back(why); }
+  // Why a copy of the original was asked for, each time it was.
+  std::vector<std::string> KeptOriginals;
 
  private:
   bool fail_commits_ = false;

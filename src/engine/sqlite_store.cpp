@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -158,9 +159,14 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
         if (number >= std::numeric_limits<int32_t>::min() &&
             number <= std::numeric_limits<int32_t>::max()) {
           values.insert_or_assign(std::move(name), static_cast<int32_t>(number));
+        } else {
+          values.insert_or_assign(std::move(name), int64_t{number});  // for GetFound() only
         }
         break;
       }
+      case SQLITE_FLOAT:
+        values.insert_or_assign(std::move(name), sqlite3_column_double(stmt.get(), 1));
+        break;
       case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
         const auto length = static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 1));
@@ -198,6 +204,31 @@ bool SqliteStore::MoveAside(std::string& aside, std::string& error) const {
   }
   // No journal is left beside it: SQLite plays back or deletes a hot journal before it reads.
   return true;
+}
+
+void SqliteStore::KeepOriginal(std::string_view why) {
+  const std::string said = "save file " + path_ + ": " + std::string(why);
+  if (!db_) {
+    log_.Log(said);
+    return;
+  }
+  if (!original_copy_.empty()) {
+    log_.Log(said + "; the file as it was is kept in " + original_copy_);
+    return;
+  }
+  const std::string copy = path_ + ".original-" + TimeStamp();
+  std::error_code failure;
+  std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::skip_existing, failure);
+  if (!failure) {
+    std::filesystem::permissions(
+        copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, failure);
+  }
+  if (failure) {
+    log_.Log(said + "; could not keep a copy of the file (" + failure.message() + ")");
+    return;
+  }
+  original_copy_ = copy;
+  log_.Log(said + "; kept the file as it was in " + copy);
 }
 
 bool SqliteStore::Commit() {

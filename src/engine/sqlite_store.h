@@ -12,7 +12,8 @@
 // - a failed commit (disk full, read-only, locked, I/O error) rolls back, logs one line, returns
 //   false and keeps every staged value, so that the next Commit() writes them all.
 // The file is created readable and writable by its user only (0600); SQLite gives its journal
-// the same mode.
+// the same mode. Values it never writes (integers beyond 32 bits, real numbers) are kept as
+// found, for GetFound(); Get* treats them as the other kind.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,9 @@ class SqliteStore final : public StagedStore {
 
   // With nothing staged: true at once, without touching the file.
   bool Commit() override;
+  // Logs one line; the first time, copies the file to "<path>.original-<time stamp>" (private to
+  // its user) and the line says where.
+  void KeepOriginal(std::string_view why) override;
 
   // False when the store could not open its file and works in memory only.
   bool IsOpen() const { return db_ != nullptr; }
@@ -68,6 +72,7 @@ class SqliteStore final : public StagedStore {
   Stmt begin_;
   Stmt upsert_;
   Stmt commit_;
+  std::string original_copy_;  // empty until KeepOriginal() made it
 };
 
 }  // namespace engine

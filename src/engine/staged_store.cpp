@@ -22,6 +22,15 @@ std::string StagedStore::GetString(std::string_view key, std::string_view fallba
   return value ? *value : std::string(fallback);
 }
 
+std::optional<FoundValue> StagedStore::GetFound(std::string_view key) const {
+  const Value* value = Find(key);
+  if (value == nullptr) return std::nullopt;
+  if (const auto* number = std::get_if<int32_t>(value)) return FoundValue{int64_t{*number}};
+  if (const auto* wide = std::get_if<int64_t>(value)) return FoundValue{*wide};
+  if (const auto* real = std::get_if<double>(value)) return FoundValue{*real};
+  return FoundValue{std::get<std::string>(*value)};
+}
+
 void StagedStore::SetInt(std::string_view key, int32_t value) {
   staged_.insert_or_assign(std::string(key), value);
 }

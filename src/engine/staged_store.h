@@ -4,12 +4,14 @@
 // Reads see the staged layer first. A read of a missing key, or of a key holding the other
 // kind of value, gives the fallback. A store only has to write Staged() somewhere and call
 // MarkCommitted() when that worked; on failure it leaves both layers alone, so the next commit
-// writes everything again.
+// writes everything again. The committed layer may also hold what the store itself never
+// writes but found (an integer beyond 32 bits, a real number), for GetFound().
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,7 +22,7 @@ namespace engine {
 
 class StagedStore : public KeyValueStore {
  public:
-  using Value = std::variant<int32_t, std::string>;
+  using Value = std::variant<int32_t, std::string, int64_t, double>;
   using Map = std::map<std::string, Value, std::less<>>;
 
   bool HasKey(std::string_view key) const override;
@@ -28,6 +30,7 @@ class StagedStore : public KeyValueStore {
   void SetInt(std::string_view key, int32_t value) override;
   std::string GetString(std::string_view key, std::string_view fallback = {}) const override;
   void SetString(std::string_view key, std::string_view value) override;
+  std::optional<FoundValue> GetFound(std::string_view key) const override;
 
  protected:
   const Map& Staged() const { return staged_; }

@@ -5,13 +5,23 @@
 // values. A read of a missing key, or of a key holding the other kind of value, gives the
 // fallback. Nothing here throws; Commit() says whether the values are now safe on disk, and a
 // failed commit keeps them staged so that the next commit tries again.
+//
+// A file edited by hand, or written by something else, may hold a value of another kind (a
+// number as text, a real number, an integer beyond 32 bits). GetFound() gives it as it was
+// found, so a loader can judge it; KeepOriginal() keeps a copy of the file as it was first
+// opened, once, before anything is written over what the loader did not take.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace engine {
+
+// A value as the store found it: an integer of any size, a real number or a text.
+using FoundValue = std::variant<int64_t, double, std::string>;
 
 class KeyValueStore {
  public:
@@ -23,6 +33,12 @@ class KeyValueStore {
   virtual std::string GetString(std::string_view key, std::string_view fallback = {}) const = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual bool Commit() = 0;
+
+  // What the key holds, of whatever kind; nullopt when it is missing.
+  virtual std::optional<FoundValue> GetFound(std::string_view key) const = 0;
+  // Keeps a copy of the file as it was opened, once, and says so in one line naming `why`.
+  // Stores without a file only remember that they were asked.
+  virtual void KeepOriginal(std::string_view why) = 0;
 };
 
 }  // namespace engine

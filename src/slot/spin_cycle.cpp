@@ -22,8 +22,9 @@ namespace {
 constexpr int32_t kSmoothSpinLift = 32;
 constexpr int32_t kSmoothSpinLimit = 46;
 
-int32_t TotalBet() {
-  return 5 * GlobalVars::Get().Bet;
+// Wide, so no bet at all can overflow it; a loaded bet is within 1 to 250 anyway.
+int64_t TotalBet() {
+  return 5 * int64_t{GlobalVars::Get().Bet};
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ void GameController::CLICK_Spin() {
   }
   PlaySound(ButtonSound);
   GlobalVars& vars = GlobalVars::Get();
-  const int32_t total_bet = TotalBet();
+  const int64_t total_bet = TotalBet();
   // The balance with every running count at its end: a credit still counting up is the
   // player's already.
   if (ExactTickets() < total_bet) {
@@ -48,9 +49,9 @@ void GameController::CLICK_Spin() {
   }
   if (SpinTillWin) {
     // A run's spins are charged at once, without a count; the label waits for the next count.
-    vars.Tickets = balance_.Jump(vars.Tickets, -int64_t{total_bet});
+    vars.Tickets = balance_.Jump(vars.Tickets, -total_bet);
   } else {
-    DecTickets(total_bet);
+    DecTickets(static_cast<int32_t>(total_bet));  // covered by the balance, so it fits
   }
   SetBetButtonsInteractable(false);
   SetSpinButtonInteractable(false);

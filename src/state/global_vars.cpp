@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "engine/check.h"
 #include "engine/format.h"
@@ -37,7 +41,73 @@ void LoadInt(const engine::KeyValueStore& store, std::string_view key, int32_t& 
   if (store.HasKey(key)) field = store.GetInt(key, field);
 }
 
+// A stored whole number, whatever its kind: an integer of any size, a real number with nothing
+// after the point, or a text that is a plain decimal integer. Nothing else reads as one.
+std::optional<int64_t> WholeNumber(const engine::FoundValue& found) {
+  if (const auto* number = std::get_if<int64_t>(&found)) return *number;
+  if (const auto* real = std::get_if<double>(&found)) {
+    constexpr double kLimit = 9.2e18;  // well inside int64, whatever the rounding
+    if (!std::isfinite(*real) || std::trunc(*real) != *real || std::fabs(*real) > kLimit) {
+      return std::nullopt;
+    }
+    return static_cast<int64_t>(*real);
+  }
+  return engine::ParseInt64(std::get<std::string>(found));
+}
+
+std::string Shown(const engine::FoundValue& found) {
+  if (const auto* number = std::get_if<int64_t>(&found)) return std::to_string(*number);
+  if (const auto* real = std::get_if<double>(&found)) {
+    char text[48];
+    std::snprintf(text, sizeof text, "the real number %.17g", *real);
+    return text;
+  }
+  std::string quoted = "the text \"";
+  quoted.append(std::get<std::string>(found)).append("\"");
+  return quoted;
+}
+
+// What a loader made of a stored integer: the value, or none (the field stays), and whether it
+// took the value as it stands (an integer within the range).
+struct Judged {
+  std::optional<int32_t> Value;
+  bool AsItStands = true;
+};
+
+// Whole numbers within [lowest, highest] are taken; those beyond it become `beyond(whole)`.
+template <class Beyond>
+Judged Judge(const engine::FoundValue& found, int64_t lowest, int64_t highest, Beyond beyond) {
+  const std::optional<int64_t> whole = WholeNumber(found);
+  if (!whole) return {std::nullopt, false};
+  const bool integer = std::holds_alternative<int64_t>(found);
+  if (*whole >= lowest && *whole <= highest) return {static_cast<int32_t>(*whole), integer};
+  return {beyond(*whole), false};
+}
+
 }  // namespace
+
+// The bet and the balance are read with care: a hand-edited or foreign file could make spins
+// free, pay for themselves or overflow. What is not taken as it stands is said in one line, and
+// the file as it was is kept aside before anything overwrites it.
+void GlobalVars::LoadChecked(std::string_view key, int32_t& field) {
+  const std::optional<engine::FoundValue> found = store_.GetFound(key);
+  if (!found) return;
+  constexpr int64_t kMostTickets = std::numeric_limits<int32_t>::max();
+  const bool bet = key == "Bet";
+  const Judged judged =
+      bet ? Judge(*found, kLowestBet, kHighestBet, [](int64_t) { return kInitialBet; })
+          : Judge(*found, 0, kMostTickets,
+                  [](int64_t whole) { return whole < 0 ? 0 : static_cast<int32_t>(kMostTickets); });
+  const int32_t value = judged.Value.value_or(bet ? kInitialBet : field);
+  if (!judged.AsItStands) {
+    std::string why = "\"" + std::string(key) + "\" held " + Shown(*found) + ", taken as " +
+                      std::to_string(value);
+    store_.KeepOriginal(why);
+  }
+  field = value;
+}
+
+namespace {}  // namespace
 
 void GlobalVars::BeginProcess(engine::KeyValueStore& store, engine::WallClock& clock) {
   Binding& binding = ProcessBinding();
@@ -61,8 +131,8 @@ GlobalVars::GlobalVars(ProcessKey, engine::KeyValueStore& store, engine::WallClo
       store_(store) {}
 
 void GlobalVars::Load() {
-  LoadInt(store_, "Bet", Bet);
-  LoadInt(store_, "Tickets", Tickets);
+  LoadChecked("Bet", Bet);
+  LoadChecked("Tickets", Tickets);
   LoadInt(store_, "Music", Music);
   LoadInt(store_, "Sound", Sound);
   LoadInt(store_, "FirstTime", FirstTime);
@@ -74,7 +144,7 @@ void GlobalVars::Load() {
 }
 
 bool GlobalVars::Save() {
-  store_.SetInt("Bet", Bet);
+  store_.SetInt("Bet", PlayersOwnBet.value_or(Bet));
   store_.SetInt("Tickets", Tickets);
   store_.SetInt("Music", Music);
   store_.SetInt("Sound", Sound);

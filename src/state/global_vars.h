@@ -4,7 +4,11 @@
 // the store and clock and forgets any earlier holder; the first Get() after it builds the holder
 // afresh, reading the clock then (not at bind) for the two time stamps. Between runs the state
 // lives in the key-value store: Load() takes whatever keys are there and keeps defaults for the
-// rest, Save() writes every saved key and commits. Nothing else touches the store, so a change
+// rest, Save() writes every saved key and commits. A stored bet outside 1 to 250 counts as the
+// initial bet; a stored balance is read as any whole number (an integer of any size, a real
+// number, a text of digits) and clamped to 0 to the largest 32-bit balance; anything else leaves
+// the field as it is. A value not taken as it stands is said in one line, and the store keeps
+// the file as it was (KeepOriginal). Nothing else touches the store, so a change
 // made in memory is lost unless saved. A saved bonus time that is not a plain tick count within
 // the calendar counts as 0, which makes the daily bonus due at once rather than never.
 //
@@ -13,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "engine/clock.h"
 #include "engine/store.h"
@@ -40,11 +46,18 @@ class GlobalVars {
   // Saturates at the int32 limits instead of wrapping; does not save.
   void IncTickets(int32_t Amount);
 
-  int32_t Bet = 3;  // per line; a spin costs 5 × Bet
+  static constexpr int32_t kInitialBet = 3;
+  static constexpr int32_t kLowestBet = 1;
+  static constexpr int32_t kHighestBet = 250;
+
+  int32_t Bet = kInitialBet;  // per line; a spin costs 5 × Bet
   int32_t Tickets = 50000;
   int32_t Music = 1;  // 1 on, 0 off
   int32_t Sound = 1;
   int32_t FirstTime = 1;  // until the first-play advertisement has been watched
+  // While a bonus plays at a bet of its own (the ad bonus's mini game at 25), the player's own
+  // bet: Save() writes it instead of Bet, so a save in the middle keeps the player's bet.
+  std::optional<int32_t> PlayersOwnBet;
   float MusicVolume = 1.0f;
   float SoundVolume = 1.0f;
   int64_t NextDailyBonusTimeStamp;  // local date-time ticks
@@ -54,6 +67,8 @@ class GlobalVars {
   static constexpr int64_t kFirstAdDelay = 5 * engine::kTicksPerMinute;
 
  private:
+  void LoadChecked(std::string_view key, int32_t& field);
+
   engine::KeyValueStore& store_;
 };
 

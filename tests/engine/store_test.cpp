@@ -368,21 +368,60 @@ TEST_F(SqliteStoreTest, StoresIntegersAsIntegerAndStringsAsText) {
   EXPECT_EQ(reopened.GetString("slot"), "one");
 }
 
+// What the store never writes gives the fallback to Get*; a real number and a wide integer are
+// still found as they stand, for a loader to judge; a blob and a null are not there at all.
 TEST_F(SqliteStoreTest, ValuesOfOtherKindsInTheFileGiveTheFallback) {
   { SqliteStore create(path_, log_); }
   RawDb raw(path_);
   ASSERT_EQ(raw.Exec("INSERT INTO kv VALUES ('real', 1.5), ('blob', x'00ff'), ('null', NULL),"
-                     " ('big', 5000000000)"),
+                     " ('big', 5000000000), ('digits', '123456')"),
             SQLITE_OK);
   SqliteStore store(path_, log_);
-  for (const char* key : {"real", "blob", "null", "big"}) {
-    EXPECT_FALSE(store.HasKey(key)) << key;
+  for (const char* key : {"real", "blob", "null", "big", "digits"}) {
     EXPECT_EQ(store.GetInt(key, -1), -1) << key;
   }
+  EXPECT_FALSE(store.HasKey("blob"));
+  EXPECT_FALSE(store.GetFound("null").has_value());
+  EXPECT_EQ(store.GetFound("real"), FoundValue{1.5});
+  EXPECT_EQ(store.GetFound("big"), FoundValue{int64_t{5000000000}});
+  EXPECT_EQ(store.GetFound("digits"), FoundValue{std::string("123456")});
   store.SetInt("big", 5);
   ASSERT_TRUE(store.Commit());
   EXPECT_EQ(SqliteStore(path_, log_).GetInt("big"), 5);
   EXPECT_TRUE(log_.Lines.empty());
+}
+
+// A loader that does not take a value as it stands has the file kept as it was, once, private
+// to its user, before anything overwrites it; every call says so in one line.
+TEST_F(SqliteStoreTest, KeepOriginalCopiesTheFileOnceBeforeItIsOverwritten) {
+  {
+    SqliteStore store(path_, log_);
+    store.SetString("Tickets", "123456");
+    ASSERT_TRUE(store.Commit());
+  }
+  std::ifstream before(path_, std::ios::binary);
+  const std::string original{std::istreambuf_iterator<char>(before), {}};
+  SqliteStore store(path_, log_);
+  store.KeepOriginal("\"Tickets\" held a text");
+  store.KeepOriginal("\"Bet\" held 0");
+  store.SetInt("Tickets", 123456);
+  ASSERT_TRUE(store.Commit());
+
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+    if (entry.path().filename().string().starts_with("save.db.original-")) {
+      copies.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  std::ifstream kept(copies[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), original);
+  struct stat info {};
+  ASSERT_EQ(::stat(copies[0].c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(log_.Lines.size(), 2u);
+  EXPECT_NE(log_.Lines[0].find(copies[0].string()), std::string::npos);
+  EXPECT_NE(log_.Lines[1].find("\"Bet\" held 0"), std::string::npos);
 }
 
 TEST_F(SqliteStoreTest, FileAndJournalArePrivateToTheirUser) {

@@ -353,7 +353,8 @@ TEST_F(AdOfferTest, ATicketPrizeIsCountedInOverOneSecondAndTheGameGoesOnASecondL
 }
 
 // The mini game is played at bet 25: its chests hold multiples of 25, the player's own bet is
-// back at its end, and the saved bet never changed.
+// back at its end, and the saved bet never changed, also when the game is paused and saved in
+// the middle of it.
 TEST_F(AdOfferTest, TheMiniGamePrizeIsPlayedAtBet25AndThePlayersBetComesBack) {
   GameController& c = LoadAtStake();
   OpenOffer();
@@ -372,6 +373,9 @@ TEST_F(AdOfferTest, TheMiniGamePrizeIsPlayedAtBet25AndThePlayersBetComesBack) {
   EXPECT_FALSE(c.PayTableAmounts->ActiveSelf());
   for (const int32_t amount : mini.WinAmount) EXPECT_EQ(amount % 25, 0);
   EXPECT_EQ(game.Fakes().Store.CommittedInt("Bet"), kBet);
+  game.GetWorld().ApplicationPause();  // a save in the middle of it
+  EXPECT_EQ(game.Fakes().Store.CommittedInt("Bet"), kBet) << "the bet saved is the player's own";
+  EXPECT_EQ(Vars().Bet, 25);
   const int32_t before = Vars().Tickets;
   ASSERT_TRUE(game.PlayUntilSpinSettles(40.0));
   EXPECT_EQ(Vars().Bet, kBet);

@@ -87,6 +87,52 @@ TEST(GlobalVarsClockTest, ReadsTheClockOncePerStampInFieldOrder) {
             kStart + 2 * engine::kTicksPerSecond + 20 * engine::kTicksPerHour);
 }
 
+// A hand-edited or foreign file: the bet is kept within 1 to 250 (a huge one overflowed the
+// total bet, a negative one paid the player to spin, zero made spins free), and the balance is
+// read as any whole number, clamped to what the game holds. Whatever is not taken as it stands
+// keeps the file aside once and says so.
+TEST_F(GlobalVarsTest, AStoredBetOrBalanceIsJudgedBeforeItIsTaken) {
+  const struct {
+    const char* key;
+    engine::FoundValue stored;
+    int32_t loaded;
+    bool as_it_stands;
+  } cases[] = {
+      {"Bet", int64_t{250}, 250, true},
+      {"Bet", int64_t{7}, 7, true},
+      {"Bet", int64_t{500000000}, 3, false},
+      {"Bet", int64_t{-5}, 3, false},
+      {"Bet", int64_t{0}, 3, false},
+      {"Bet", int64_t{251}, 3, false},
+      {"Bet", std::string("10"), 10, false},
+      {"Bet", std::string("ten"), 3, false},
+      {"Tickets", int64_t{123456}, 123456, true},
+      {"Tickets", std::string("123456"), 123456, false},
+      {"Tickets", 123456.0, 123456, false},
+      {"Tickets", int64_t{3000000000}, kMax32, false},
+      {"Tickets", 3.0e9, kMax32, false},
+      {"Tickets", std::string("-7"), 0, false},
+      {"Tickets", int64_t{-500}, 0, false},
+      {"Tickets", 12.5, 50000, false},
+      {"Tickets", std::string("12x"), 50000, false},
+      {"Tickets", std::string(" 12"), 50000, false},
+      {"Tickets", std::string(""), 50000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored.index()));
+    store_ = engine::MemoryStore();
+    store_.PutFound(c.key, c.stored);
+    StartProcess();
+    GlobalVars& vars = GlobalVars::Get();
+    vars.Load();
+    EXPECT_EQ(std::string(c.key) == "Bet" ? vars.Bet : vars.Tickets, c.loaded);
+    ASSERT_EQ(store_.KeptOriginals.size(), c.as_it_stands ? 0u : 1u);
+    if (!c.as_it_stands) {
+      EXPECT_NE(store_.KeptOriginals[0].find(c.key), std::string::npos) << "the line names the key";
+    }
+  }
+}
+
 TEST_F(GlobalVarsTest, LoadTakesStoredKeysAndKeepsTheRest) {
   const struct {
     const char* name;
@@ -95,7 +141,7 @@ TEST_F(GlobalVarsTest, LoadTakesStoredKeysAndKeepsTheRest) {
   } cases[] = {
       {"only tickets", {{"Tickets", 1234}}, {3, 1234, 1, 1, 1, 1.0f, 1.0f}},
       {"zero balance", {{"Tickets", 0}}, {3, 0, 1, 1, 1, 1.0f, 1.0f}},
-      {"negative balance", {{"Tickets", -500}}, {3, -500, 1, 1, 1, 1.0f, 1.0f}},
+      {"negative balance counts as 0", {{"Tickets", -500}}, {3, 0, 1, 1, 1, 1.0f, 1.0f}},
       {"music off", {{"Music", 0}, {"Sound", 1}}, {3, 50000, 0, 1, 1, 0.0f, 1.0f}},
       {"sound off", {{"Sound", 0}}, {3, 50000, 1, 0, 1, 1.0f, 0.0f}},
       {"all keys",
