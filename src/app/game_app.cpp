@@ -24,6 +24,7 @@
 #include "app/auto_play.h"
 #include "app/commit_gate.h"
 #include "app/keyboard.h"
+#include "app/ledger_file.h"
 #include "app/script.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -209,6 +210,7 @@ class GameApp {
   std::unique_ptr<GameWallClock> clock_;
   std::unique_ptr<engine::SeededRandom> random_;
   ProgramLog log_;
+  std::unique_ptr<LedgerFile> ledger_;  // before the world, which notes into it to the end
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<CommitGate> gate_;  // what the game writes through
   std::unique_ptr<engine::AudioDevice> audio_;
@@ -368,6 +370,15 @@ int GameApp::StartWorld() {
     Say("the data folder " + data_folder_ + " could not be made: " + failure.message());
     return 1;
   }
+  if (!options_.LedgerPath.empty()) {
+    std::string error;
+    ledger_ = LedgerFile::Open(options_.LedgerPath, error);
+    if (!ledger_) {
+      Say(error);
+      return 1;
+    }
+    game::SetBalanceJournal(ledger_.get());
+  }
   clock_ = std::make_unique<GameWallClock>(options_.Clock);
   random_ = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
   store_ = std::make_unique<engine::SqliteStore>(
@@ -398,6 +409,7 @@ int GameApp::StartWorld() {
   world_ = std::make_unique<engine::World>(engine::Services{
       clock_.get(), random_.get(), gate_.get(), audio_.get(), ads_.get(), &log_, host_.get()});
   ads_->Attach(*world_);
+  if (ledger_) ledger_->Attach(*world_);
   game::GlobalVars::BeginProcess(*gate_, *clock_);
   game::RegisterScenes(*world_);
   game::OpenFirstScene(*world_, StartsOnTheMachine() ? game::kGameSceneName : options_.Scene);

@@ -167,6 +167,12 @@ const std::array kOptionEntrys = {
                 }},
     OptionEntry{"--ads", "MODE", "Rewarded videos: video (default), none, fail, skip or instant",
                 nullptr, ApplyAds},
+    OptionEntry{"--ledger", "FILE",
+                "Append every charge, top-up, credit and save to FILE, one JSON line each", nullptr,
+                [](const std::string& text, Options& values) {
+                  values.LedgerPath = text;
+                  return std::string{};
+                }},
     OptionEntry{"--scene", "NAME",
                 "Start on the scene NAME: Splash (default), \"Title Screen\" or Game", nullptr,
                 ApplyScene},

@@ -35,6 +35,7 @@ struct Options {
   bool Demo = false;
   std::string ShotsDir = "demo-shots";
   game::AdMode Ads = game::AdMode::Video;  // how the rewarded videos behave
+  std::string LedgerPath;                  // where the balance journal is appended; empty: none
   std::string Scene;  // the scene to start on after the splash has loaded the state; empty: none
 
   // Runs meant to be repeatable step time in fixed 1/60 s frames whatever the real time, so a

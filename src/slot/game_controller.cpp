@@ -9,6 +9,7 @@
 #include "engine/random.h"
 #include "engine/world.h"
 #include "slot/rules/bets.h"
+#include "state/balance_journal.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
 
@@ -76,12 +77,15 @@ int64_t GameController::ExactTickets() {
 void GameController::DecTickets(int32_t Amount) {
   if (ExactTickets() - Amount < 100) {
     WriteBalance(balance_.Jump(GlobalVars::Get().Tickets, 100));
+    NoteBalance(BalanceJournal::Entry::TopUp, 100, ExactTickets());
   }
   StartCount(BalanceCount::Key::Charge, -int64_t{Amount});
+  if (Amount != 0) NoteBalance(BalanceJournal::Entry::Charge, -int64_t{Amount}, ExactTickets());
 }
 
 void GameController::IncTickets(int32_t Amount) {
   StartCount(BalanceCount::Key::Credit, Amount);
+  NoteBalance(BalanceJournal::Entry::Credit, Amount, ExactTickets());
 }
 
 void GameController::StartCount(BalanceCount::Key key, int64_t delta) {

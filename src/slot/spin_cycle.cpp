@@ -14,6 +14,7 @@
 #include "screens/message_box.h"
 #include "slot/game_controller.h"
 #include "slot/rules/reel_model.h"
+#include "state/balance_journal.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -50,6 +51,7 @@ void GameController::CLICK_Spin() {
   if (SpinTillWin) {
     // A run's spins are charged at once, without a count; the label waits for the next count.
     vars.Tickets = balance_.Jump(vars.Tickets, -total_bet);
+    NoteBalance(BalanceJournal::Entry::Charge, -total_bet, ExactTickets());
   } else {
     DecTickets(static_cast<int32_t>(total_bet));  // covered by the balance, so it fits
   }

@@ -12,6 +12,7 @@
 
 #include "engine/check.h"
 #include "engine/format.h"
+#include "state/balance_journal.h"
 
 namespace game {
 namespace {
@@ -141,6 +142,7 @@ void GlobalVars::Load() {
   }
   MusicVolume = static_cast<float>(Music);
   SoundVolume = static_cast<float>(Sound);
+  NoteBalance(BalanceJournal::Entry::Load, 0, Tickets);
 }
 
 bool GlobalVars::Save() {
@@ -152,7 +154,9 @@ bool GlobalVars::Save() {
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, NextDailyBonusTimeStamp).ptr;
   store_.SetString(kNextBonusKey, std::string_view(digits, static_cast<size_t>(end - digits)));
-  return store_.Commit();
+  const bool saved = store_.Commit();
+  NoteBalance(saved ? BalanceJournal::Entry::Save : BalanceJournal::Entry::SaveFailed, 0, Tickets);
+  return saved;
 }
 
 void GlobalVars::IncTickets(int32_t Amount) {
@@ -160,6 +164,7 @@ void GlobalVars::IncTickets(int32_t Amount) {
   constexpr int64_t kLowest = std::numeric_limits<int32_t>::min();
   constexpr int64_t kHighest = std::numeric_limits<int32_t>::max();
   Tickets = static_cast<int32_t>(std::clamp(total, kLowest, kHighest));
+  NoteBalance(BalanceJournal::Entry::Credit, Amount, Tickets);
 }
 
 }  // namespace game

@@ -35,9 +35,10 @@ inline std::string ReadAll(const fs::path& path) {
 // A variable to set, or (with no value) to remove, in the game's environment.
 using EnvChange = std::pair<std::string, std::optional<std::string>>;
 
-// Runs the game with these arguments, its output in `folder`/stdout.txt and stderr.txt.
-inline RunResult RunProgram(const std::vector<std::string>& args, const std::vector<EnvChange>& env,
-                            const fs::path& folder) {
+// Starts the game with these arguments, its output in `folder`/stdout.txt and stderr.txt;
+// returns its process id at once.
+inline pid_t StartProgram(const std::vector<std::string>& args, const std::vector<EnvChange>& env,
+                          const fs::path& folder) {
   const fs::path out = folder / "stdout.txt";
   const fs::path err = folder / "stderr.txt";
   std::vector<std::string> all = {BOOTHILL_BINARY};
@@ -58,9 +59,21 @@ inline RunResult RunProgram(const std::vector<std::string>& args, const std::vec
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return child;
+}
+
+// Waits for a started run to end and collects what it said; exit code -1 when a signal ended it.
+inline RunResult WaitForProgram(pid_t child, const fs::path& folder) {
   int status = 0;
   waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(folder / "stdout.txt"),
+          ReadAll(folder / "stderr.txt")};
+}
+
+// Runs the game with these arguments to its end, its output in `folder`.
+inline RunResult RunProgram(const std::vector<std::string>& args, const std::vector<EnvChange>& env,
+                            const fs::path& folder) {
+  return WaitForProgram(StartProgram(args, env, folder), folder);
 }
 
 // A test with a folder of its own for the run's files, kept when the test fails so its output
