@@ -27,6 +27,7 @@ class CommitGate final : public engine::KeyValueStore {
     return store_.GetFound(key);
   }
   void KeepOriginal(std::string_view why) override { store_.KeepOriginal(why); }
+  std::string CommitError() const override { return store_.CommitError(); }
 
   void Shut() { shut_ = true; }
 

@@ -25,6 +25,7 @@
 #include "app/commit_gate.h"
 #include "app/keyboard.h"
 #include "app/ledger_file.h"
+#include "app/save_lock.h"
 #include "app/script.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -211,6 +212,7 @@ class GameApp {
   std::unique_ptr<engine::SeededRandom> random_;
   ProgramLog log_;
   std::unique_ptr<LedgerFile> ledger_;  // before the world, which notes into it to the end
+  SaveLock save_lock_;                  // held for the whole run, released last
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<CommitGate> gate_;  // what the game writes through
   std::unique_ptr<engine::AudioDevice> audio_;
@@ -381,8 +383,20 @@ int GameApp::StartWorld() {
   }
   clock_ = std::make_unique<GameWallClock>(options_.Clock);
   random_ = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
-  store_ = std::make_unique<engine::SqliteStore>(
-      (std::filesystem::path(data_folder_) / kStoreFileName).string(), log_);
+  if (std::string error; !save_lock_.Take(data_folder_, error)) {
+    Say(error);
+    return 1;
+  }
+  // A save that cannot be opened (locked by something else, unreadable) is not played on in
+  // memory: nothing of such a game could ever be kept.
+  const std::string store_path = (std::filesystem::path(data_folder_) / kStoreFileName).string();
+  store_ = std::make_unique<engine::SqliteStore>(store_path, log_,
+                                                 engine::SqliteStore::Unopened::LeaveToCaller);
+  if (!store_->IsOpen()) {
+    Say("the saved game " + store_path + " cannot be opened (" + store_->OpenError() +
+        "); nothing was played");
+    return 1;
+  }
   gate_ = std::make_unique<CommitGate>(*store_);
   host_ = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION);
   ads_ = std::make_unique<game::VideoAdService>(options_.Ads);
@@ -431,8 +445,16 @@ int GameApp::Loop() {
   while (Step()) {
   }
   if (options_.BenchFrames) ReportBench();
+  const game::GlobalVars& vars = game::GlobalVars::Get();
+  // A run whose last save failed ends saying so, whatever kind of run it was: the balance the
+  // player sees is not on the disk.
+  if (exit_code_ == 0 && vars.LastSaveFailed()) {
+    std::printf("Boothill Bonanza: balance %d tickets, NOT saved (%s)\n", vars.Tickets,
+                vars.LastSaveError().c_str());
+    return 1;
+  }
   if ((script_ || options_.Frames) && exit_code_ == 0) {
-    std::printf("Boothill Bonanza: balance %d tickets\n", game::GlobalVars::Get().Tickets);
+    std::printf("Boothill Bonanza: balance %d tickets\n", vars.Tickets);
   }
   if (options_.Demo && exit_code_ == 0) {
     std::printf("Boothill Bonanza demo: %d spins, %d screenshots in %s/, balance %d tickets.\n",

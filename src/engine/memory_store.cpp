@@ -7,8 +7,10 @@ namespace engine {
 bool MemoryStore::Commit() {
   if (!Staged().empty() && fail_commits_) {
     ++failed_commit_count_;
+    commit_error_ = "database or disk is full";  // what a full disk says
     return false;
   }
+  commit_error_.clear();
   MarkCommitted();
   ++commit_count_;
   return true;

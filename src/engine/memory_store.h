@@ -41,11 +41,13 @@ class MemoryStore final : public StagedStore {
   // Puts a value "on disk" as a file edited by hand would hold it: any kind, at once.
   void PutFound(std::string_view key, FoundValue value);
   void KeepOriginal(std::string_view why) override { KeptOriginals.emplace_back(why); }
+  std::string CommitError() const override { return commit_error_; }
   // Why a copy of the original was asked for, each time it was.
   std::vector<std::string> KeptOriginals;
 
  private:
   bool fail_commits_ = false;
+  std::string commit_error_;
   int commit_count_ = 0;
   int failed_commit_count_ = 0;
 };

@@ -84,12 +84,15 @@ void SqliteStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
   sqlite3_finalize(stmt);
 }
 
-SqliteStore::SqliteStore(std::string path, DebugLog& log) : path_(std::move(path)), log_(log) {
+SqliteStore::SqliteStore(std::string path, DebugLog& log, Unopened unopened)
+    : path_(std::move(path)), log_(log) {
   std::string error;
   Opened opened = Open(error);
   if (opened == Opened::kCorrupt) {
     std::string aside;
     if (!MoveAside(aside, error)) {
+      open_error_ = "it is corrupt and cannot be moved aside: " + error;
+      if (unopened == Unopened::LeaveToCaller) return;
       log_.Log("save file " + path_ + " is corrupt and cannot be moved aside (" + error +
                "); keeping values in memory only, commits will fail");
       return;
@@ -99,6 +102,8 @@ SqliteStore::SqliteStore(std::string path, DebugLog& log) : path_(std::move(path
     opened = Open(error);
   }
   if (opened != Opened::kYes) {
+    open_error_ = error.empty() ? "unknown error" : error;
+    if (unopened == Unopened::LeaveToCaller) return;
     log_.Log("cannot open save file " + path_ + " (" + error +
              "); keeping values in memory only, commits will fail");
   }
@@ -235,6 +240,7 @@ bool SqliteStore::Commit() {
   if (Staged().empty()) return true;
   const std::string count = std::to_string(Staged().size());
   if (!db_) {
+    commit_error_ = "the save file is not open";
     log_.Log("cannot commit " + count + " values: save file " + path_ +
              " is not open; they stay in memory");
     return false;
@@ -259,9 +265,11 @@ bool SqliteStore::Commit() {
     }
     log_.Log("commit of " + count + " values to " + path_ + " failed (" + error +
              "); they stay staged for the next commit");
+    commit_error_ = error;
     return false;
   }
 
+  commit_error_.clear();
   MarkCommitted();
   return true;
 }

@@ -34,19 +34,26 @@ namespace engine {
 
 class SqliteStore final : public StagedStore {
  public:
-  SqliteStore(std::string path, DebugLog& log);
+  // What to do when the file cannot be opened: say so and keep values in memory (its commits
+  // fail), or stay quiet for a caller that reports OpenError() itself and stops.
+  enum class Unopened { LogAndKeepInMemory, LeaveToCaller };
+
+  SqliteStore(std::string path, DebugLog& log, Unopened unopened = Unopened::LogAndKeepInMemory);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   // With nothing staged: true at once, without touching the file.
   bool Commit() override;
+  std::string CommitError() const override { return commit_error_; }
   // Logs one line; the first time, copies the file to "<path>.original-<time stamp>" (private to
   // its user) and the line says where.
   void KeepOriginal(std::string_view why) override;
 
   // False when the store could not open its file and works in memory only.
   bool IsOpen() const { return db_ != nullptr; }
+  // Why the file could not be opened; empty when it is open.
+  const std::string& OpenError() const { return open_error_; }
   const std::string& Path() const { return path_; }
 
  private:
@@ -72,7 +79,9 @@ class SqliteStore final : public StagedStore {
   Stmt begin_;
   Stmt upsert_;
   Stmt commit_;
-  std::string original_copy_;  // empty until KeepOriginal() made it
+  std::string original_copy_;
+  std::string open_error_;
+  std::string commit_error_;  // empty until KeepOriginal() made it
 };
 
 }  // namespace engine

@@ -39,6 +39,9 @@ class KeyValueStore {
   // Keeps a copy of the file as it was opened, once, and says so in one line naming `why`.
   // Stores without a file only remember that they were asked.
   virtual void KeepOriginal(std::string_view why) = 0;
+  // Why the last commit failed, in a few words ("database or disk is full"); empty after one
+  // that worked.
+  virtual std::string CommitError() const = 0;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "screens/message_box.h"
+#include "screens/save_failure_notice.h"
 #include "screens/studio.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
@@ -38,6 +39,7 @@ void TitleScreen::Start() {
 }
 
 void TitleScreen::Update() {
+  ShowSaveFailureOnce(GetWorld(), MBTemplate, Holder.get());
   CheckMusic();
   RunDailyBonus();
 }

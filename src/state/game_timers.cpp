@@ -1,19 +1,21 @@
 // GameController: the per-frame timers of the game scene.
 //
-// Every frame, in this order: the daily-bonus check, the countdown into NextBonusText, then the
-// advertisement-offer timer. The daily bonus is the one the title scene runs too (DailyBonus);
-// the offer timer is the game scene's own. Nothing here saves but the daily-bonus check: the
-// offer's time stamp is never stored.
+// Every frame, in this order: the notice of a save that failed (once a process), the daily-bonus
+// check, the countdown into NextBonusText, then the advertisement-offer timer. The daily bonus is
+// the one the title scene runs too (DailyBonus); the offer timer is the game scene's own. Nothing
+// here saves but the daily-bonus check: the offer's time stamp is never stored.
 #include "bonus/ad_viewer.h"
 #include "engine/check.h"
 #include "engine/clock.h"
 #include "engine/world.h"
+#include "screens/save_failure_notice.h"
 #include "slot/game_controller.h"
 #include "state/global_vars.h"
 
 namespace game {
 
 void GameController::Update() {
+  ShowSaveFailureOnce(GetWorld(), MBTemplate, Holder.get());
   engine::WallClock& clock = GetWorld().Clock();
   if (daily_bonus_.CheckDue(clock.NowTicks())) OpenDailyBonusDialog();
   if (auto* countdown = NextBonusText.get()) {

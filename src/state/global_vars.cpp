@@ -155,8 +155,16 @@ bool GlobalVars::Save() {
   const char* end = std::to_chars(digits, digits + sizeof digits, NextDailyBonusTimeStamp).ptr;
   store_.SetString(kNextBonusKey, std::string_view(digits, static_cast<size_t>(end - digits)));
   const bool saved = store_.Commit();
+  last_save_error_ = saved ? std::string() : store_.CommitError();
+  if (!saved && last_save_error_.empty()) last_save_error_ = "the disk refused it";
   NoteBalance(saved ? BalanceJournal::Entry::Save : BalanceJournal::Entry::SaveFailed, 0, Tickets);
   return saved;
+}
+
+std::optional<std::string> GlobalVars::TakeSaveFailureNotice() {
+  if (failure_told_ || !LastSaveFailed()) return std::nullopt;
+  failure_told_ = true;
+  return last_save_error_;
 }
 
 void GlobalVars::IncTickets(int32_t Amount) {

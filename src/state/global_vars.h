@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/clock.h"
@@ -43,6 +44,11 @@ class GlobalVars {
   void Load();
   // Returns whether the commit reached the disk; on failure the values stay staged for the next.
   bool Save();
+  // Whether the last save failed: what the player has is not on the disk.
+  bool LastSaveFailed() const { return !last_save_error_.empty(); }
+  const std::string& LastSaveError() const { return last_save_error_; }
+  // The reason of the first failed save of the process, once: the player is told once.
+  std::optional<std::string> TakeSaveFailureNotice();
   // Saturates at the int32 limits instead of wrapping; does not save.
   void IncTickets(int32_t Amount);
 
@@ -70,6 +76,8 @@ class GlobalVars {
   void LoadChecked(std::string_view key, int32_t& field);
 
   engine::KeyValueStore& store_;
+  std::string last_save_error_;
+  bool failure_told_ = false;
 };
 
 }  // namespace game

@@ -37,8 +37,9 @@ using EnvChange = std::pair<std::string, std::optional<std::string>>;
 
 // Starts the game with these arguments, its output in `folder`/stdout.txt and stderr.txt;
 // returns its process id at once.
+// `in_child` runs in the new process just before the game starts (limits, signal dispositions).
 inline pid_t StartProgram(const std::vector<std::string>& args, const std::vector<EnvChange>& env,
-                          const fs::path& folder) {
+                          const fs::path& folder, void (*in_child)() = nullptr) {
   const fs::path out = folder / "stdout.txt";
   const fs::path err = folder / "stderr.txt";
   std::vector<std::string> all = {BOOTHILL_BINARY};
@@ -56,6 +57,7 @@ inline pid_t StartProgram(const std::vector<std::string>& args, const std::vecto
         unsetenv(name.c_str());
       }
     }
+    if (in_child != nullptr) in_child();
     execv(argv[0], argv.data());
     _exit(127);
   }
