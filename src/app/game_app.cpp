@@ -23,6 +23,7 @@
 
 #include "app/auto_play.h"
 #include "app/commit_gate.h"
+#include "app/hang_up.h"
 #include "app/keyboard.h"
 #include "app/ledger_file.h"
 #include "app/save_lock.h"
@@ -201,6 +202,9 @@ class GameApp {
   // names another scene.
   bool StartsOnTheMachine() const;
 
+  // First, so that a hang-up during start-up is kept for the loop, and one during the teardown
+  // does not cut it short.
+  HangUpWatch hang_up_;
   Options options_;
   SdlSession sdl_;
   std::optional<Script> script_source_;
@@ -496,6 +500,8 @@ bool GameApp::Step() {
 }
 
 bool GameApp::HandleEvents() {
+  // SDL's quit event comes for SIGTERM and SIGINT; SIGHUP comes this way, and closes the same.
+  if (hang_up_.HungUp()) Finish(0);
   SDL_Event event;
   while (running_ && SDL_PollEvent(&event)) HandleEvent(event);
   return running_;

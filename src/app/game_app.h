@@ -1,16 +1,16 @@
 // The game program: options in, a window (or the offscreen demo), the frame loop, exit code out.
 //
 // Start-up runs in this order, and nothing touches the saved state before every check passed:
-// the script is read; SDL's video started (where no display can be opened, the no-display demo
-// takes over on the offscreen driver) with its image and font libraries; the fonts and art
-// found (and the demo's screenshot folder made); the data folder made (for the runs that play
-// by themselves, the demo and --bench-frames, a fresh temporary one removed at the end, unless
-// --data-dir names one: they never play on the player's saved game); the clock, the random
+// SIGHUP watched (hang_up.h); the script read; SDL's video started (where no display can be opened,
+// the no-display demo takes over on the offscreen driver) with its image and font libraries; the
+// fonts and art found (and the demo's screenshot folder made); the data folder made (for the runs
+// that play by themselves, the demo and --bench-frames, a fresh temporary one removed at the end,
+// unless --data-dir names one: they never play on the player's saved game); the clock, the random
 // source, the store and the rewarded-video service (as --ads says) made; the sound started (or
-// silence); the window opened and the art and text caches given its renderer; the world made
-// and the video service attached to it, the saved state bound to it, the scenes registered, the
-// splash loaded (it loads the saved state and makes the rewarded-ad gateway) and then the scene
-// --scene names, if any; the script's runner, or the demo's auto-play, set going.
+// silence); the window opened and the art and text caches given its renderer; the world made and
+// the video service attached to it, the saved state bound to it, the scenes registered, the splash
+// loaded (it loads the saved state and makes the rewarded-ad gateway) and then the scene --scene
+// names, if any; the script's runner, or the demo's auto-play, set going.
 //
 // The loop: events (the keys of keyboard.h act as touches would), one world frame, the frame
 // drawn only when it differs from the last one, presented. Played live, frames take the real
@@ -19,13 +19,15 @@
 // run with the same seed and clock replays exactly.
 //
 // Every way out (closing the window, Ctrl+Q, Escape on the title, the end of a script or of
-// --frames) closes the application properly first: whatever a spin still owes is settled by the
-// game's rules, running balance counts finish, and the state is saved. Going to the background
-// or being minimised only pauses: counts finish and the state is saved, and play goes on.
-// A script that fails is the exception: the run is abandoned, and the saved state stays as it
-// was last committed, so a broken script never writes anything of its own.
-// Exit codes: 0 fine, 1 a failure at start-up or while running, 2 a bad argument or script line,
-// 3 a script that clicked an object that is not there.
+// --frames, SIGTERM, SIGINT and SIGHUP) closes the application properly first: whatever a spin
+// still owes is settled by the game's rules, running balance counts finish, and the state is
+// saved. Going to the background or being minimised only pauses: counts finish and the state
+// is saved, and play goes on. A script that fails is the exception: the run is abandoned where
+// it stands. What was saved before the failing step stays (a count that ended, say); nothing
+// is saved from that step on, the closing's own saves included (commit_gate.h).
+// Exit codes: 0 fine (a signal that closes the game too, as closing the window), 1 a failure at
+// start-up or while running, 2 a bad argument, script line or script file, 3 a script that
+// clicked an object that is not there.
 #pragma once
 
 #include "app/options.h"

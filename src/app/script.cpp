@@ -4,14 +4,16 @@
 // would make a demo or a check pass for the wrong reason, so every doubtful line is an error.
 #include "app/script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <limits>
-#include <sstream>
 
 #include "engine/check.h"
 
@@ -22,6 +24,23 @@ constexpr double kMaxWaitSeconds = 3600.0;
 // Keeps llround in range whatever frame time a caller passes; no run lasts this long anyway.
 constexpr double kMostFramesToWait = 1e15;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kReadChunk = 64 * 1024;
+static_assert(kMaxScriptBytes == 1024 * 1024, "the refusal's message says 1 MiB");
+
+// A file descriptor, closed when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -220,16 +239,34 @@ ScriptParse ParseScript(std::string_view text, std::string_view source_name) {
 }
 
 ScriptParse LoadScript(const std::string& path) {
-  std::error_code ignored;
-  if (!std::filesystem::exists(path, ignored)) return Failed(path + ": no such script file");
-  if (std::filesystem::is_directory(path, ignored)) {
-    return Failed(path + ": is a folder, not a script file");
+  const OpenFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) {
+    const int why = errno;
+    if (why == ENOENT) return Failed(path + ": no such script file");
+    return Failed(path + ": cannot open the script file: " + std::strerror(why));
   }
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  const std::string text = contents.str();
-  if (!file.is_open() || file.bad()) return Failed(path + ": cannot read the script file");
+  // Read in chunks, one byte past the limit at most, so a file of any size (or one that never
+  // ends) costs no more than the largest script allowed.
+  std::string text;
+  for (;;) {
+    const std::size_t had = text.size();
+    const std::size_t wanted = std::min(kReadChunk, kMaxScriptBytes + 1 - had);
+    text.resize(had + wanted);
+    const ssize_t got = read(file.Get(), text.data() + had, wanted);
+    if (got < 0) {
+      const int why = errno;
+      text.resize(had);
+      if (why == EINTR) continue;
+      // A folder opens as a file would; only reading it says what it is.
+      if (why == EISDIR) return Failed(path + ": is a folder, not a script file");
+      return Failed(path + ": cannot read the script file: " + std::strerror(why));
+    }
+    text.resize(had + static_cast<std::size_t>(got));
+    if (got == 0) break;
+    if (text.size() > kMaxScriptBytes) {
+      return Failed(path + ": is larger than 1 MiB, too large for a script");
+    }
+  }
   return ParseScript(text, path);
 }
 

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,8 +62,13 @@ struct ScriptParse {
   std::string Error;
 };
 
+// The longest script file read. Scripts are a few dozen lines; anything this long is not one
+// (a device, a FIFO that never ends, the wrong file), and is refused before more of it is read.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+
 ScriptParse ParseScript(std::string_view text, std::string_view source_name);
-// A file that is missing or cannot be read is an Error too.
+// A file that is missing, cannot be read or is longer than kMaxScriptBytes is an Error too,
+// which names the file.
 ScriptParse LoadScript(const std::string& path);
 
 class ScriptRunner {

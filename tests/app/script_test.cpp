@@ -2,6 +2,7 @@
 #include "app/script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -135,25 +136,59 @@ TEST(ScriptParseTest, BadLinesNameTheFileTheLineAndTheFault) {
   }
 }
 
-TEST(ScriptParseTest, LoadReadsAFileAndReportsOnesItCannot) {
+TEST(ScriptLoadTest, ReadsAFileUpToTheLimitAndRefusesOnesItCannotRead) {
   const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "script_test";
   std::filesystem::create_directories(folder);
-  const std::string path = (folder / "spin.txt").string();
-  std::ofstream(path) << "click ButtonSpin\nwait 2\n";
+  const auto write = [&folder](const char* name, const std::string& text) {
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  // Two steps with comments between them, exactly `size` bytes long.
+  const auto padded = [](std::size_t size) {
+    std::string text = "click ButtonSpin\n#";
+    const std::string tail = "\nwait 2\n";
+    text.append(size - text.size() - tail.size(), '.');
+    return text + tail;
+  };
 
+  const std::string path = write("spin.txt", "click ButtonSpin\nwait 2\n");
   const ScriptParse loaded = LoadScript(path);
   ASSERT_TRUE(loaded.Parsed.has_value()) << loaded.Error;
   EXPECT_EQ(loaded.Parsed->Source, path);
   EXPECT_EQ(loaded.Parsed->Steps.size(), 2u);
+  const ScriptParse largest = LoadScript(write("largest.txt", padded(kMaxScriptBytes)));
+  ASSERT_TRUE(largest.Parsed.has_value()) << largest.Error;
+  EXPECT_EQ(largest.Parsed->Steps.size(), 2u);
+  const std::string typo = write("typo.txt", "wait 1\nwiat 2\n");
+  EXPECT_EQ(LoadScript(typo).Error.rfind(typo + ":2: unknown command \"wiat\"", 0), 0u);
 
-  std::ofstream(path) << "wait 1\nwiat 2\n";
-  EXPECT_EQ(LoadScript(path).Error.rfind(path + ":2: unknown command \"wiat\"", 0), 0u);
-
+  struct Case {
+    std::string Path;
+    std::string Error;
+  };
   const std::string missing = (folder / "missing.txt").string();
-  EXPECT_EQ(LoadScript(missing).Error, missing + ": no such script file");
-  EXPECT_FALSE(LoadScript(missing).Parsed.has_value());
-  EXPECT_EQ(LoadScript(folder.string()).Error,
-            folder.string() + ": is a folder, not a script file");
+  const std::string too_large = write("too_large.txt", padded(kMaxScriptBytes + 1));
+  std::vector<Case> cases = {
+      {missing, missing + ": no such script file"},
+      // Opens as a file would, and then its first read fails.
+      {folder.string(), folder.string() + ": is a folder, not a script file"},
+      {too_large, too_large + ": is larger than 1 MiB, too large for a script"},
+      // Never ends: refused once the limit is passed, not read whole.
+      {"/dev/zero", "/dev/zero: is larger than 1 MiB, too large for a script"},
+      // Opens, and then every read fails: this process's memory at address 0.
+      {"/proc/self/mem", "/proc/self/mem: cannot read the script file: Input/output error"},
+  };
+  if (geteuid() != 0) {  // root reads whatever the permissions say
+    const std::string locked = write("locked.txt", "wait 1\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    cases.push_back({locked, locked + ": cannot open the script file: Permission denied"});
+  }
+  for (const Case& bad : cases) {
+    const ScriptParse refused = LoadScript(bad.Path);
+    EXPECT_FALSE(refused.Parsed.has_value()) << bad.Path;
+    EXPECT_EQ(refused.Error, bad.Error);
+  }
 }
 
 // --- Running -------------------------------------------------------------------------------

@@ -2,19 +2,26 @@
 // driver, driven by scripts: what it draws, what it saves, and how it refuses bad input.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -32,10 +39,10 @@ using e2e::RunResult;
 
 enum class Display { Offscreen, None };
 
-// Runs the game with these arguments (no shell in between), collecting its output. With
-// Display::None the game is given no driver and no display, as on a server.
-RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder, bool mute = true,
-                  Display display = Display::Offscreen) {
+// The game's arguments and environment for a run on the offscreen driver, or with
+// Display::None on no driver and no display, as on a server.
+std::vector<std::string> GameArgs(const std::vector<std::string>& args, bool mute,
+                                  Display display) {
   std::vector<std::string> all;
   if (display == Display::Offscreen) {
     all.push_back("--video-driver");
@@ -43,13 +50,57 @@ RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder, 
   }
   if (mute) all.push_back("--mute");
   all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+std::vector<e2e::EnvChange> GameEnv(Display display) {
   std::vector<e2e::EnvChange> env = {{"SDL_AUDIODRIVER", "dummy"}};
   if (display == Display::None) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
       env.emplace_back(name, std::nullopt);
     }
   }
-  return e2e::RunProgram(all, env, folder);
+  return env;
+}
+
+// Runs the game with these arguments (no shell in between), collecting its output.
+RunResult RunGame(const std::vector<std::string>& args, const fs::path& folder, bool mute = true,
+                  Display display = Display::Offscreen) {
+  return e2e::RunProgram(GameArgs(args, mute, display), GameEnv(display), folder);
+}
+
+// Starts a muted run on the offscreen driver without waiting for it.
+e2e::RunningProgram StartGame(const std::vector<std::string>& args, const fs::path& folder) {
+  return e2e::StartProgram(GameArgs(args, true, Display::Offscreen), GameEnv(Display::Offscreen),
+                           folder);
+}
+
+// Reads to its end a screenshot the game writes into a FIFO. The game cannot get past its
+// screenshot step until the picture is read, so when this returns true the run is exactly
+// where its script stood at that step, and goes on only from there. False when the run ended
+// before writing it, or did not write it within half a minute.
+bool ReadScreenshotFromFifo(const fs::path& fifo, e2e::RunningProgram& run) {
+  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::array<char, 1 << 16> buffer{};
+  bool started = false;
+  bool finished = false;
+  while (!finished && std::chrono::steady_clock::now() < deadline) {
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got > 0) {
+      started = true;
+      continue;
+    }
+    // Nothing read: the game has not opened the FIFO yet (0 before anything came), has not
+    // written since (EAGAIN), or has closed it (0 after the picture).
+    if (got == 0 && started) finished = true;
+    if (got < 0 && errno != EAGAIN && errno != EINTR) break;
+    if (!finished && run.Ended()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  close(fd);
+  return finished;
 }
 
 struct Surface {
@@ -109,6 +160,17 @@ std::array<int, 3> FirstLosingWindow() {
 std::string StopsLine(const std::array<int, 3>& stops) {
   return "stops " + std::to_string(stops[0]) + " " + std::to_string(stops[1]) + " " +
          std::to_string(stops[2]) + "\n";
+}
+
+// What a window of stops pays on its five lines at a bet.
+int64_t WindowWin(const std::array<int, 3>& stops, int bet) {
+  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
+                             .WildAmount = game::tuning::WildAmount,
+                             .Bet = bet};
+  const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, stops};
+  int64_t won = 0;
+  for (const game::LineOutcome& line : game::EvaluateWindow(window, rules)) won += line.Amount;
+  return won;
 }
 
 // The reel window on a 1280x720 screen, and the pay table beside it.
@@ -320,6 +382,12 @@ TEST_F(GameBinary, BadInputIsRefusedBeforeAnythingIsSaved) {
   };
   const std::vector<Case> cases = {
       {"unknown option", "", {"--bogus"}, 2, "--bogus"},
+      // Opens, and then every read fails: the game's own memory at address 0.
+      {"script that cannot be read",
+       "",
+       {"--script", "/proc/self/mem"},
+       2,
+       "/proc/self/mem: cannot read the script file"},
       {"bad script line", "wait 1\nclik ButtonSpin\n", {}, 2, "bad_script_line.txt:2"},
       {"missing object", "wait 0.5\nclick NoSuchButton\nquit\n", {}, 3, "NoSuchButton"},
       {"stop off the reel",
@@ -367,6 +435,68 @@ TEST_F(GameBinary, QuittingMidSpinSettlesItAndSavesTheBalance) {
       folder_);
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3 + won);
+}
+
+// The system asking the game to close (SIGTERM; SIGINT, Ctrl+C in its terminal; SIGHUP, the
+// terminal closed) closes it as closing its window does, even in the middle of a spin's
+// balance count: the spin is settled and the finished count saved. Each run stops at a
+// screenshot written into a FIFO a tenth of a second after the press, inside the one-second
+// charge, and gets its signal once the test has read the picture.
+TEST_F(GameBinary, SignalsMidSpinCloseTheGameAndSaveTheFinishedCount) {
+  struct Case {
+    const char* Name;
+    int Signal;
+  };
+  const std::vector<Case> cases = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  // The runs start together and each waits at its screenshot until the test gets to it.
+  std::vector<e2e::RunningProgram> runs;
+  for (const Case& c : cases) {
+    const fs::path run = folder_ / c.Name;
+    fs::create_directories(run);
+    const fs::path shot = run / "spinning.png";
+    ASSERT_EQ(mkfifo(shot.c_str(), 0600), 0) << std::strerror(errno);
+    const fs::path script =
+        WriteScript(std::string(c.Name) + ".txt",
+                    "wait 1\nstops 9 9 9\nclick ButtonSpin\nwait 0.1\nscreenshot " + shot.string() +
+                        "\nwait 3600   # never reached: the signal ends the run\n");
+    runs.push_back(StartGame({"--scene", "Game", "--seed", "1", "--clock", "2026-12-23 10:00:00",
+                              "--data-dir", (run / "data").string(), "--script", script.string()},
+                             run));
+  }
+  const int64_t finished = 50000 - 5 * 3 + WindowWin({9, 9, 9}, 3);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    const fs::path run = folder_ / cases[i].Name;
+    ASSERT_TRUE(ReadScreenshotFromFifo(run / "spinning.png", runs[i]))
+        << "the run never reached its screenshot:\n"
+        << runs[i].Wait(std::chrono::milliseconds(0)).Err;
+    ASSERT_EQ(kill(runs[i].Pid(), cases[i].Signal), 0);
+    const RunResult result = runs[i].Wait(std::chrono::seconds(30));
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(StoredInt(run / "data", "Tickets"), finished);
+    EXPECT_NE(result.Out.find("balance " + std::to_string(finished) + " tickets"),
+              std::string::npos)
+        << result.Out;
+  }
+}
+
+// A click on an object that is not shown stops the run where it stands: what the game saved
+// before the failing line stays (the spin's charge, saved when its count ended), and nothing
+// is saved after it, not even the win the closing settles.
+TEST_F(GameBinary, AFailedClickKeepsTheSavesMadeBeforeItAndMakesNoneAfter) {
+  const fs::path data = folder_ / "data";
+  const fs::path script = WriteScript(
+      "fails.txt",
+      "wait 1\nstops 9 9 9\nclick ButtonSpin\nwait 1.5   # charged and saved, still spinning\n"
+      "click NoSuchButton\nwait 10\nquit\n");
+  const RunResult run = RunGame(
+      {"--scene", "Game", "--seed", "1", "--data-dir", data.string(), "--script", script.string()},
+      folder_);
+  EXPECT_EQ(run.ExitCode, 3) << run.Err;
+  EXPECT_NE(run.Err.find("fails.txt:5: click: no object named \"NoSuchButton\""), std::string::npos)
+      << run.Err;
+  ASSERT_GT(WindowWin({9, 9, 9}, 3), 0);
+  EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3);
 }
 
 TEST_F(GameBinary, WithNoDisplayItSaysSoAndPlaysTheDemo) {

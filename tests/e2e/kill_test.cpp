@@ -121,10 +121,11 @@ TEST_F(KillTest, AKilledRunLeavesASoundFileWithABalanceASaveWrote) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const fs::path run = folder_ / ("kill-" + std::to_string(kill));
     fs::create_directories(run);
-    const pid_t game = e2e::StartProgram(AutoSpinRun(run / "data", run / "ledger.jsonl"), env, run);
+    e2e::RunningProgram game =
+        e2e::StartProgram(AutoSpinRun(run / "data", run / "ledger.jsonl"), env, run);
     std::this_thread::sleep_for(std::chrono::duration<double>(when(moments)));
-    ::kill(game, SIGKILL);
-    killed_mid_run += e2e::WaitForProgram(game, run).ExitCode == -1;
+    ::kill(game.Pid(), SIGKILL);
+    killed_mid_run += game.Wait().ExitCode == -1;
 
     const fs::path file = run / "data" / "state.db";
     if (fs::exists(file)) {

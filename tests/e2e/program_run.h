@@ -3,15 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,7 +23,7 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 struct RunResult {
-  int ExitCode = -1;
+  int ExitCode = -1;  // -1 when the run did not exit by itself (a signal ended it)
   std::string Out;
   std::string Err;
 };
@@ -35,11 +38,68 @@ inline std::string ReadAll(const fs::path& path) {
 // A variable to set, or (with no value) to remove, in the game's environment.
 using EnvChange = std::pair<std::string, std::optional<std::string>>;
 
-// Starts the game with these arguments, its output in `folder`/stdout.txt and stderr.txt;
-// returns its process id at once.
-// `in_child` runs in the new process just before the game starts (limits, signal dispositions).
-inline pid_t StartProgram(const std::vector<std::string>& args, const std::vector<EnvChange>& env,
-                          const fs::path& folder, void (*in_child)() = nullptr) {
+// A run of the game under way. One that is never waited for is killed when this goes, so a
+// test that fails half-way leaves nothing running.
+class RunningProgram {
+ public:
+  RunningProgram(pid_t child, fs::path folder) : child_(child), folder_(std::move(folder)) {}
+  RunningProgram(RunningProgram&& other) noexcept
+      : child_(std::exchange(other.child_, 0)),
+        folder_(std::move(other.folder_)),
+        ended_(other.ended_),
+        status_(other.status_) {}
+  RunningProgram& operator=(RunningProgram&&) = delete;
+  ~RunningProgram() {
+    if (child_ <= 0) return;
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+
+  pid_t Pid() const { return child_; }
+
+  // Whether the run has ended, without waiting for it.
+  bool Ended() {
+    if (child_ <= 0 || ended_) return true;
+    ended_ = waitpid(child_, &status_, WNOHANG) == child_;
+    return ended_;
+  }
+
+  // Waits for the run to end; one still going after `limit` is killed, and fails the test.
+  RunResult Wait(std::optional<std::chrono::milliseconds> limit = std::nullopt) {
+    if (!ended_ && child_ > 0) {
+      if (limit) {
+        const auto deadline = std::chrono::steady_clock::now() + *limit;
+        while (!Ended() && std::chrono::steady_clock::now() < deadline) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!ended_) {
+          ADD_FAILURE() << "the game was still running after " << limit->count() << " ms";
+          kill(child_, SIGKILL);
+        }
+      }
+      if (!ended_) waitpid(child_, &status_, 0);
+    }
+    child_ = 0;
+    ended_ = true;
+    return {WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, ReadAll(folder_ / "stdout.txt"),
+            ReadAll(folder_ / "stderr.txt")};
+  }
+
+ private:
+  pid_t child_;
+  fs::path folder_;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+// Starts the game with these arguments, its output in `folder`/stdout.txt and stderr.txt. It
+// starts with the signals a terminal's shell gives a program (default actions, none blocked),
+// whatever this test was started with: ctest or a CI script run in the background may ignore
+// SIGINT or SIGHUP, and a game started so would take no notice of them.
+// `in_child` runs in the new process just before the game starts (limits, say).
+inline RunningProgram StartProgram(const std::vector<std::string>& args,
+                                   const std::vector<EnvChange>& env, const fs::path& folder,
+                                   void (*in_child)() = nullptr) {
   const fs::path out = folder / "stdout.txt";
   const fs::path err = folder / "stderr.txt";
   std::vector<std::string> all = {BOOTHILL_BINARY};
@@ -57,25 +117,24 @@ inline pid_t StartProgram(const std::vector<std::string>& args, const std::vecto
         unsetenv(name.c_str());
       }
     }
+    for (const int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) {
+      signal(signal_number, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (in_child != nullptr) in_child();
     execv(argv[0], argv.data());
     _exit(127);
   }
-  return child;
+  return RunningProgram(child, folder);
 }
 
-// Waits for a started run to end and collects what it said; exit code -1 when a signal ended it.
-inline RunResult WaitForProgram(pid_t child, const fs::path& folder) {
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(folder / "stdout.txt"),
-          ReadAll(folder / "stderr.txt")};
-}
-
-// Runs the game with these arguments to its end, its output in `folder`.
+// Runs the game with these arguments to its end, its output in `folder`/stdout.txt and
+// stderr.txt.
 inline RunResult RunProgram(const std::vector<std::string>& args, const std::vector<EnvChange>& env,
                             const fs::path& folder) {
-  return WaitForProgram(StartProgram(args, env, folder), folder);
+  return StartProgram(args, env, folder).Wait();
 }
 
 // A test with a folder of its own for the run's files, kept when the test fails so its output

@@ -46,7 +46,7 @@ TEST_F(SaveGuard, ASecondCopyOnTheSameSaveIsRefused) {
   const fs::path script = folder_ / "long.txt";
   std::ofstream(script) << "wait 1\nscreenshot " << (folder_ / "up.png").string()
                         << "\nwait 3600\nquit\n";
-  const pid_t first =
+  e2e::RunningProgram first =
       e2e::StartProgram(GameRun(data, {"--script", script.string()}), kQuietSound, first_out);
   for (int waited = 0; !fs::exists(folder_ / "up.png") && waited < 300; ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -55,8 +55,8 @@ TEST_F(SaveGuard, ASecondCopyOnTheSameSaveIsRefused) {
 
   const e2e::RunResult second =
       e2e::RunProgram(GameRun(data, {"--frames", "5"}), kQuietSound, folder_);
-  ::kill(first, SIGKILL);
-  e2e::WaitForProgram(first, first_out);
+  ::kill(first.Pid(), SIGKILL);
+  first.Wait();
   EXPECT_EQ(second.ExitCode, 1);
   const std::vector<std::string> said = LinesOf(second.Err);
   ASSERT_EQ(said.size(), 1u) << second.Err;
@@ -96,10 +96,10 @@ TEST_F(SaveGuard, ARunWhoseSavesFailSaysSoAndEndsWithExitCodeOne) {
   ASSERT_EQ(e2e::RunProgram(GameRun(data, {"--frames", "5"}), kQuietSound, folder_).ExitCode, 0);
   const fs::path script = folder_ / "spin.txt";
   std::ofstream(script) << "wait 1\nclick ButtonSpin\nwait 8\nquit\n";
-  const e2e::RunResult run = e2e::WaitForProgram(
+  const e2e::RunResult run =
       e2e::StartProgram(GameRun(data, {"--seed", "3", "--script", script.string()}), kQuietSound,
-                        folder_, NoRoomToWrite),
-      folder_);
+                        folder_, NoRoomToWrite)
+          .Wait();
   EXPECT_EQ(run.ExitCode, 1) << run.Err;
   EXPECT_NE(run.Out.find("tickets, NOT saved ("), std::string::npos) << run.Out;
 }
