@@ -25,10 +25,17 @@ std::string StagedStore::GetString(std::string_view key, std::string_view fallba
 std::optional<FoundValue> StagedStore::GetFound(std::string_view key) const {
   const Value* value = Find(key);
   if (value == nullptr) return std::nullopt;
-  if (const auto* number = std::get_if<int32_t>(value)) return FoundValue{int64_t{*number}};
-  if (const auto* wide = std::get_if<int64_t>(value)) return FoundValue{*wide};
-  if (const auto* real = std::get_if<double>(value)) return FoundValue{*real};
-  return FoundValue{std::get<std::string>(*value)};
+  std::optional<FoundValue> found;
+  if (const auto* number = std::get_if<int32_t>(value)) {
+    found.emplace(std::in_place_type<int64_t>, *number);
+  } else if (const auto* wide = std::get_if<int64_t>(value)) {
+    found.emplace(std::in_place_type<int64_t>, *wide);
+  } else if (const auto* real = std::get_if<double>(value)) {
+    found.emplace(std::in_place_type<double>, *real);
+  } else {
+    found.emplace(std::in_place_type<std::string>, std::get<std::string>(*value));
+  }
+  return found;
 }
 
 void StagedStore::SetInt(std::string_view key, int32_t value) {

@@ -64,7 +64,7 @@ std::string Shown(const engine::FoundValue& found) {
     return text;
   }
   std::string quoted = "the text \"";
-  quoted.append(std::get<std::string>(found)).append("\"");
+  quoted.append(std::get<std::string>(found)).append(1, '"');
   return quoted;
 }
 
@@ -101,8 +101,9 @@ void GlobalVars::LoadChecked(std::string_view key, int32_t& field) {
                   [](int64_t whole) { return whole < 0 ? 0 : static_cast<int32_t>(kMostTickets); });
   const int32_t value = judged.Value.value_or(bet ? kInitialBet : field);
   if (!judged.AsItStands) {
-    std::string why = "\"" + std::string(key) + "\" held " + Shown(*found) + ", taken as " +
-                      std::to_string(value);
+    std::string why = "\"";
+    why.append(key).append("\" held ").append(Shown(*found)).append(", taken as ");
+    why.append(std::to_string(value));
     store_.KeepOriginal(why);
   }
   field = value;
