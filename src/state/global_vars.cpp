@@ -100,7 +100,10 @@ void GlobalVars::LoadChecked(std::string_view key, int32_t& field) {
           : Judge(*found, 0, kMostTickets,
                   [](int64_t whole) { return whole < 0 ? 0 : static_cast<int32_t>(kMostTickets); });
   const int32_t value = judged.Value.value_or(bet ? kInitialBet : field);
-  if (!judged.AsItStands) {
+  // Every scene start reads the store again; what it holds is said once a process.
+  const unsigned key_bit = bet ? 1u : 2u;
+  if (!judged.AsItStands && (reported_keys_ & key_bit) == 0) {
+    reported_keys_ |= key_bit;
     std::string why = "\"";
     why.append(key).append("\" held ").append(Shown(*found)).append(", taken as ");
     why.append(std::to_string(value));

@@ -77,6 +77,7 @@ class GlobalVars {
 
   engine::KeyValueStore& store_;
   std::string last_save_error_;
+  unsigned reported_keys_ = 0;  // the checked keys already said to be not taken as they stand
   bool failure_told_ = false;
 };
 

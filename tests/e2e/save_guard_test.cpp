@@ -83,6 +83,52 @@ TEST_F(SaveGuard, ASaveLockedBySomethingElseIsRefused) {
   EXPECT_EQ(run.Out, "");
 }
 
+// A save edited by hand: a bet far beyond the ladder and a balance written as text. The bet
+// counts as the initial one, the balance is taken for the number it reads as, each says so in
+// one line, and the file as it was is kept beside the save.
+TEST_F(SaveGuard, AHandEditedSaveIsReadWithCareAndKeptAside) {
+  const fs::path data = folder_ / "data";
+  ASSERT_EQ(e2e::RunProgram(GameRun(data, {"--frames", "5"}), kQuietSound, folder_).ExitCode, 0);
+  sqlite3* editor = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "state.db").c_str(), &editor), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(editor,
+                         "UPDATE kv SET value = 500000000 WHERE key = 'Bet';"
+                         "UPDATE kv SET value = '123456' WHERE key = 'Tickets';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(editor);
+
+  const e2e::RunResult run =
+      e2e::RunProgram(GameRun(data, {"--frames", "5"}), kQuietSound, folder_);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "Boothill Bonanza: balance 123456 tickets\n");
+  int said_bet = 0;
+  int said_tickets = 0;
+  for (const std::string& line : LinesOf(run.Err)) {
+    said_bet += line.find("\"Bet\" held 500000000, taken as 3") != std::string::npos;
+    said_tickets += line.find("\"Tickets\" held the text \"123456\"") != std::string::npos;
+  }
+  EXPECT_EQ(said_bet, 1) << run.Err;
+  EXPECT_EQ(said_tickets, 1) << run.Err;
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(data)) {
+    kept += entry.path().filename().string().starts_with("state.db.original-");
+  }
+  EXPECT_EQ(kept, 1);
+
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "state.db").c_str(), &reader), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT typeof(value), value FROM kv WHERE key = 'Tickets'",
+                               -1, &stmt, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "integer");
+  EXPECT_EQ(sqlite3_column_int64(stmt, 1), 123456);
+  sqlite3_finalize(stmt);
+  sqlite3_close(reader);
+}
+
 // No file may grow past 2 KiB: the run's output fits, but the save's journal (a page of the save
 // and more) does not, so every save fails as on a full disk.
 void NoRoomToWrite() {
