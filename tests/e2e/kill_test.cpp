@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,10 +36,10 @@ int KillCount() {
 std::set<int64_t> SavedBalances(const fs::path& ledger) {
   std::set<int64_t> saved;
   std::ifstream lines(ledger);
-  const std::regex save(R"("reason":"save","amount":0,"balance":(-?[0-9]+))");
+  constexpr std::string_view kSave = R"("reason":"save","amount":0,"balance":)";
   for (std::string line; std::getline(lines, line);) {
-    std::smatch found;
-    if (std::regex_search(line, found, save)) saved.insert(std::stoll(found[1].str()));
+    const std::size_t at = line.find(kSave);
+    if (at != std::string::npos) saved.insert(std::stoll(line.substr(at + kSave.size())));
   }
   return saved;
 }
