@@ -25,14 +25,18 @@ struct HeadlessServices {
   RecordingLog Log;
   FakePlatform Host;
 
-  Services All() { return {&Clock, &Random, &Store, &Audio, &Ads, &Log, &Host}; }
+  // Every fake, or another ad service in place of the fake one (the simulated video service).
+  Services All(AdService* ads = nullptr) {
+    return {&Clock, &Random, &Store, &Audio, ads != nullptr ? ads : &Ads, &Log, &Host};
+  }
 };
 
 class HeadlessWorld {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  HeadlessWorld() : world_(services_.All()) {}
+  // `ads`, when given, serves the world instead of the fake (it must outlive the world).
+  explicit HeadlessWorld(AdService* ads = nullptr) : world_(services_.All(ads)) {}
 
   World& GetWorld() { return world_; }
   HeadlessServices& Fakes() { return services_; }

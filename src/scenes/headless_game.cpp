@@ -10,7 +10,7 @@
 
 namespace game {
 
-HeadlessGame::HeadlessGame() {
+HeadlessGame::HeadlessGame(engine::AdService* ads) : headless_(ads) {
   GlobalVars::BeginProcess(Fakes().Store, Fakes().Clock);
   RegisterScenes(GetWorld());
 }

@@ -35,7 +35,8 @@ bool TakeOfferedBonus(engine::World& world, const GameController& controller);
 
 class HeadlessGame {
  public:
-  HeadlessGame();
+  // `ads`, when given, is the world's ad service instead of the fake (it must outlive this).
+  explicit HeadlessGame(engine::AdService* ads = nullptr);
 
   engine::World& GetWorld() { return headless_.GetWorld(); }
   engine::HeadlessServices& Fakes() { return headless_.Fakes(); }

@@ -1,7 +1,7 @@
 // The monkey: thousands of random taps and keys over every scene of the game (the splash, the
 // title and its first-play offer, the options window, the machine, its dialogs, the mini game,
-// the coffins), with the rewarded videos answered at random and the wall clock jumping ahead
-// now and then so daily bonuses and offers come, at fixed 1/60 s frames. Throughout, the
+// the coffins, the video), with the rewarded videos answered at random and the wall clock jumping
+// ahead now and then so daily bonuses and offers come, at fixed 1/60 s frames. Throughout, the
 // balance equals the start plus every top-up and credit minus every charge (the balance
 // journal tells each one), nothing crashes, and at the end the controls come back.
 //
@@ -19,6 +19,7 @@
 #include "engine/input.h"
 #include "engine/widgets.h"
 #include "scenes/headless_game.h"
+#include "scenes/video_ad_service.h"
 #include "state/balance_journal.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
@@ -74,10 +75,18 @@ int64_t JournalBalance(const game::RecordingJournal& journal) {
   return balance;
 }
 
+// The videos come from the fake service, answered at random, or from the desktop's simulated
+// service, whose advert plays over everything with its skip button for the monkey to find.
+enum class Videos { Fake, Played };
+
 class Monkey {
  public:
-  explicit Monkey(uint32_t seed) : random_(seed) {
+  Monkey(uint32_t seed, Videos videos)
+      : random_(seed),
+        video_(game::AdMode::Video),
+        game_(videos == Videos::Played ? &video_ : nullptr) {
     game::SetBalanceJournal(&journal_);
+    if (videos == Videos::Played) video_.Attach(game_.GetWorld());
     game_.Fakes().Random.Reseed(seed);
     game_.Open();
   }
@@ -127,6 +136,10 @@ class Monkey {
       if (auto* autospin = controller.AutoSpin.get()) autospin->SetIsOn(false);
       while (game_.Fakes().Ads.Answer(engine::AdResult::Finished)) {
       }
+      if (video_.IsShowing()) {  // the advert plays to its end
+        game_.RunFrames(1);
+        continue;
+      }
       if (!game::PickNextChest(world, controller)) game::TakeOfferedBonus(world, controller);
       game_.RunFrames(1);
       if (game::SpinHasSettled(world, controller) && !controller.ReelsSpinning &&
@@ -165,6 +178,7 @@ class Monkey {
 
   std::mt19937 random_;
   game::RecordingJournal journal_;
+  game::VideoAdService video_;  // before the game, whose world it serves
   game::HeadlessGame game_;
   int actions_ = 0;
 };
@@ -172,7 +186,7 @@ class Monkey {
 TEST(MonkeyTest, RandomTapsAndKeysNeverLoseATicketAndTheControlsComeBack) {
   for (const uint32_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    Monkey monkey(seed);
+    Monkey monkey(seed, seed == 3 ? Videos::Played : Videos::Fake);
     for (int action = 0; action < ActionCount(); ++action) {
       monkey.Act();
       monkey.ExpectBalanceAddsUp();
