@@ -51,8 +51,10 @@ struct FileCheck {
 
 FileCheck CheckFile(const fs::path& file) {
   FileCheck check;
+  // Opened as the game opens it: a kill in the middle of a commit leaves a hot journal, which
+  // SQLite plays back first (a read-only opening could not).
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     check.Integrity = sqlite3_errmsg(db);
     sqlite3_close(db);
     return check;
