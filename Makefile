@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: test play bench setup clean reliability soak
+.PHONY: test play bench setup clean reliability soak fuzz fuzz-short
 
 setup:
 	@./scripts/setup
@@ -22,6 +22,45 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bin/bench_*; do "$$b"; done
+
+# The fuzz targets of fuzz/, built with clang, ASan and UBSan (the fuzz preset), each run for
+# FUZZ_SECONDS on a working copy of its seeds in build/fuzz/corpus/<target>, which keeps what it
+# learns from one run to the next. A crash, a leak, a hang or a broken promise fails the run;
+# the input that did it is left as build/fuzz/<target>-crash-... (or -leak-, -timeout-), and the
+# whole output in build/fuzz/<target>.log.
+FUZZ_SECONDS ?= 60
+FUZZERS := fuzz_script fuzz_options fuzz_store
+# fuzz_store writes a save file each run and SQLite syncs it: on tmpfs that costs nothing.
+FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
+# Room for the store's own save file (three pages of 4 KiB) and a little more.
+FUZZ_MAX_LEN ?= 16384
+
+fuzz:
+	@./scripts/setup fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p build/fuzz/corpus/$$f && cp fuzz/corpus/$$f/* build/fuzz/corpus/$$f/ || exit 1; \
+	done
+	@build/fuzz/bin/fuzz_store_seed build/fuzz/corpus/fuzz_store/save_file
+	@failed=; for f in $(FUZZERS); do \
+	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
+	  if TMPDIR=$(FUZZ_TMPDIR) ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
+	     build/fuzz/bin/$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	       -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/$$f.dict -artifact_prefix=build/fuzz/$$f- \
+	       build/fuzz/corpus/$$f \
+	       >build/fuzz/$$f.log 2>&1; then \
+	    grep -E '^(Done|stat::(average_exec_per_sec|new_units_added))' build/fuzz/$$f.log; \
+	  else \
+	    grep -E -m1 -A16 'broken promise|ERROR: |runtime error' build/fuzz/$$f.log; \
+	    grep -E 'Test unit written' build/fuzz/$$f.log; failed="$$failed $$f"; \
+	  fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: failed:$$failed (inputs in build/fuzz/)"; exit 1; fi
+
+# The reliability suite's quick pass.
+fuzz-short:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # The long runs of the reliability suite: many kills, a long monkey, a short fuzz of each target.
 reliability: setup

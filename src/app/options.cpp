@@ -44,6 +44,29 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+// Control characters written out ("\n", "\x1b"), so a complaint stays one line whatever the
+// player typed and whatever CLI11 quotes of it.
+std::string WrittenOut(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line.append("\\n");
+    } else if (c == '\r') {
+      line.append("\\r");
+    } else if (c == '\t') {
+      line.append("\\t");
+    } else if (byte < 0x20 || byte == 0x7f) {
+      constexpr char kHex[] = "0123456789abcdef";
+      line.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xf]);
+    } else {
+      line.append(1, c);
+    }
+  }
+  return line;
+}
+
 // The whole text, digits only (a sign where the type has one); no spaces, no trailing junk.
 template <class Integer>
 std::optional<Integer> ParseWhole(std::string_view text) {
@@ -189,8 +212,8 @@ ParsedOptions Finish(int exit_code, std::string output) {
 // Both lines start with the program's name, as every line it writes to standard error does.
 ParsedOptions Reject(const std::string& complaint) {
   const std::string name(kProgramName);
-  return Finish(kBadArgumentExitCode,
-                name + ": " + complaint + "\n" + name + ": run with --help to see the options\n");
+  return Finish(kBadArgumentExitCode, name + ": " + WrittenOut(complaint) + "\n" + name +
+                                          ": run with --help to see the options\n");
 }
 
 // What CLI11 did not take: an option we do not have, or a word that belongs to no option.

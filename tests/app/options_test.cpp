@@ -116,6 +116,10 @@ TEST(OptionsTest, BadArgumentsNameTheOptionOnOneLineAndExitWithTwo) {
       {{"--ads", "Video"}, "--ads expects video, none, fail, skip or instant"},
       {{"--ads"}, "--ads needs a value: --ads MODE"},
       {{"--ads", "skip", "--ads", "fail"}, "--ads is given more than once"},
+      // Control characters are written out, so the complaint stays one line.
+      {{"--seed", "1\n"},
+       "--seed expects a whole number from 0 to 18446744073709551615, got \"1\\n\""},
+      {{"--x\n\x1b"}, "unknown option \"--x\\n\\x1b\""},
   };
   for (const Case& bad : cases) {
     std::string joined;
