@@ -137,12 +137,14 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
     if (code != SQLITE_ROW && code != SQLITE_DONE) return failed(code);
   }
 
-  if (!prepare("PRAGMA quick_check", stmt)) return failed(code);
+  // The whole check, indexes against their tables too: a save is a few rows, and a corrupt
+  // index that quick_check lets through makes a later upsert replace the wrong row.
+  if (!prepare("PRAGMA integrity_check", stmt)) return failed(code);
   code = sqlite3_step(stmt.get());
   if (code != SQLITE_ROW) return failed(code);
   const auto* check = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   if (!check || std::string_view(check) != "ok") {
-    error = std::string("quick_check: ") + (check ? check : "no result");
+    error = std::string("integrity_check: ") + (check ? check : "no result");
     return Opened::kCorrupt;
   }
 
@@ -153,7 +155,9 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
   }
 
   Map values;
-  if (!prepare("SELECT key, value FROM kv", stmt)) return failed(code);
+  // In the order the rows were written: a file that is not ours may hold a key twice (a table
+  // without its unique key), and then the one written last counts, at every opening alike.
+  if (!prepare("SELECT key, value FROM kv ORDER BY rowid", stmt)) return failed(code);
   while ((code = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
     if (!key) continue;

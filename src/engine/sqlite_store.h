@@ -4,7 +4,8 @@
 // all staged values in one transaction (BEGIN IMMEDIATE ... COMMIT, synchronous=FULL, rollback
 // journal), so that a crash or power cut leaves either the old state or the new one. The store
 // never throws and never crashes on a bad file:
-// - a file that is not a database or is corrupt is moved aside to "<path>.corrupt-<time stamp>"
+// - a file that is not a database or is corrupt (SQLite's full integrity check, indexes
+//   included, finds fault) is moved aside to "<path>.corrupt-<time stamp>"
 //   (with a counter if that name is taken), one line goes to the log, and the store starts empty
 //   with a fresh file;
 // - a file that cannot be opened (missing folder, no permission, locked) logs one line and the

@@ -501,6 +501,40 @@ TEST_F(SqliteStoreTest, DatabaseWithACorruptPageIsMovedAside) {
   }
 }
 
+// An index out of step with its table passes SQLite's quick check, and an upsert through it
+// replaces the wrong row: the fuzzer found a save whose commit lost an untouched value so. The
+// full check at opening finds it, and the file goes aside like any corrupt one.
+TEST_F(SqliteStoreTest, ASaveWhoseIndexIsOutOfStepIsMovedAside) {
+  {
+    SqliteStore store(path_, log_);
+    store.SetInt("Bet", 3);
+    store.SetInt("Tickets", 50000);
+    store.SetInt("Music", 1);
+    ASSERT_TRUE(store.Commit());
+  }
+  {
+    RawDb raw(path_);
+    ASSERT_EQ(raw.Exec("CREATE TABLE other (key TEXT PRIMARY KEY NOT NULL, value);"
+                       "INSERT INTO other VALUES ('Zed', 1), ('Yak', 2), ('Bet', 9)"),
+              SQLITE_OK);
+    const std::string ours =
+        raw.Query("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_kv_1'")
+            .value_or("0");
+    const std::string theirs =
+        raw.Query("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_other_1'")
+            .value_or("0");
+    ASSERT_EQ(raw.Exec("PRAGMA writable_schema = ON;"
+                       "UPDATE sqlite_schema SET rootpage = " +
+                       theirs +
+                       " WHERE name = 'sqlite_autoindex_kv_1';"
+                       "UPDATE sqlite_schema SET rootpage = " +
+                       ours + " WHERE name = 'sqlite_autoindex_other_1'"),
+              SQLITE_OK);
+  }
+  ASSERT_EQ(RawDb(path_).Query("PRAGMA quick_check"), "ok") << "the quick check lets it through";
+  ExpectMovedAsideAndFresh(folder_.Path(), path_, ReadFile(path_));
+}
+
 TEST_F(SqliteStoreTest, CorruptFilesGetDistinctNames) {
   // Twice within a second or so: the second name needs the counter, or a later time stamp.
   WriteFile(path_, "first garbage");
