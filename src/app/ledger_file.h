@@ -1,8 +1,8 @@
 // The ledger of a run (--ledger FILE): the balance journal as JSON lines appended to a file,
 // one per entry, each with the game time in seconds since the run started:
 //   {"time":12.350,"reason":"charge","amount":-15,"balance":49985}
-// Each line is written through at once, so a run killed at any moment leaves every line it
-// noted before, whole, and at most a torn last one.
+// Each line is written through at once, in one write, so a run killed at any moment leaves every
+// line it noted before it, whole.
 #pragma once
 
 #include <cstdio>
