@@ -198,7 +198,9 @@ class GameApp {
   // Ends a run that went wrong: the saved state stays as it was last committed.
   void Abort(int exit_code);
   void ReportBench() const;
-  // The run starts on the slot machine: the demo and the frame benchmark do unless --scene
+  // The demo and the frame benchmark play by themselves.
+  bool PlaysItself() const { return options_.Demo || options_.BenchFrames.has_value(); }
+  // The run starts on the slot machine: the runs that play by themselves do unless --scene
   // names another scene.
   bool StartsOnTheMachine() const;
 
@@ -348,11 +350,10 @@ void GameApp::StartAudio() {
 }
 
 int GameApp::StartWorld() {
-  // The demo and the frame benchmark play by themselves, on a save of their own.
-  const bool plays_itself = options_.Demo || options_.BenchFrames.has_value();
+  // The runs that play by themselves do so on a save of their own.
   if (!options_.DataDir.empty()) {
     data_folder_ = options_.DataDir;
-  } else if (plays_itself) {
+  } else if (PlaysItself()) {
     std::string error;
     data_folder_ = scratch_data_.Make(error);
     if (data_folder_.empty()) {
@@ -636,10 +637,10 @@ void GameApp::Abort(int exit_code) {
   exit_code_ = exit_code;
 }
 
-// The demo and the frame benchmark play the machine itself, so they start on it.
+// The runs that play by themselves play the machine, so they start on it.
 bool GameApp::StartsOnTheMachine() const {
   if (!options_.Scene.empty()) return options_.Scene == game::kGameSceneName;
-  return options_.Demo || options_.BenchFrames.has_value();
+  return PlaysItself();
 }
 
 void GameApp::ReportBench() const {

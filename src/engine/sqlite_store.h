@@ -80,9 +80,9 @@ class SqliteStore final : public StagedStore {
   Stmt begin_;
   Stmt upsert_;
   Stmt commit_;
-  std::string original_copy_;
+  std::string original_copy_;  // empty until KeepOriginal() made it
   std::string open_error_;
-  std::string commit_error_;  // empty until KeepOriginal() made it
+  std::string commit_error_;
 };
 
 }  // namespace engine

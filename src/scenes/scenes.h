@@ -26,8 +26,4 @@ void BuildSplashScene(engine::World& world);
 void BuildTitleScene(engine::World& world);
 void BuildGameScene(engine::World& world);
 
-// The rewarded-ad gateway (AdViewer) on its own object, which survives scene loads; the splash
-// scene makes it once.
-engine::GameObject& CreateAdGateway(engine::World& world);
-
 }  // namespace game

@@ -9,12 +9,14 @@
 #include "screens/studio.h"
 
 namespace game {
+namespace {
 
-engine::GameObject& CreateAdGateway(engine::World& world) {
-  engine::GameObject& gateway = world.CreateObject("AdViewer");
-  gateway.AddComponent<AdViewer>();
-  return gateway;
+// The gateway (AdViewer) on its own object; it marks itself to survive every scene load.
+void CreateAdGateway(engine::World& world) {
+  world.CreateObject("AdViewer").AddComponent<AdViewer>();
 }
+
+}  // namespace
 
 void BuildSplashScene(engine::World& world) {
   using namespace scene_kit;

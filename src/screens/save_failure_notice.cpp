@@ -15,7 +15,7 @@ std::string SaveFailureMessage(std::string_view why) {
 
 void ShowSaveFailureOnce(engine::World& world, const engine::Template* dialog,
                          engine::GameObject* holder) {
-  if (dialog == nullptr || !GlobalVars::Get().LastSaveFailed()) return;
+  if (dialog == nullptr) return;
   const std::optional<std::string> why = GlobalVars::Get().TakeSaveFailureNotice();
   if (!why) return;
   MessageBox::MakeUnder(world, *dialog, holder)

@@ -68,42 +68,46 @@ std::string Shown(const engine::FoundValue& found) {
   return quoted;
 }
 
-// What a loader made of a stored integer: the value, or none (the field stays), and whether it
-// took the value as it stands (an integer within the range).
-struct Judged {
-  std::optional<int32_t> Value;
-  bool AsItStands = true;
+}  // namespace
+
+// How a checked key is read: whole numbers within [Lowest, Highest] are taken, one beyond it
+// becomes Beyond(whole), and anything else becomes Unreadable (none: the field stays).
+struct CheckedRule {
+  int64_t Lowest;
+  int64_t Highest;
+  int32_t (*Beyond)(int64_t whole);
+  std::optional<int32_t> Unreadable;
+  unsigned ReportBit;  // said once a process, by this bit of the holder's account
 };
 
-// Whole numbers within [lowest, highest] are taken; those beyond it become `beyond(whole)`.
-template <class Beyond>
-Judged Judge(const engine::FoundValue& found, int64_t lowest, int64_t highest, Beyond beyond) {
-  const std::optional<int64_t> whole = WholeNumber(found);
-  if (!whole) return {std::nullopt, false};
-  const bool integer = std::holds_alternative<int64_t>(found);
-  if (*whole >= lowest && *whole <= highest) return {static_cast<int32_t>(*whole), integer};
-  return {beyond(*whole), false};
-}
+namespace {
+
+constexpr int32_t kMostTickets = std::numeric_limits<int32_t>::max();
+
+constexpr CheckedRule kBetRule{GlobalVars::kLowestBet, GlobalVars::kHighestBet,
+                               [](int64_t) { return GlobalVars::kInitialBet; },
+                               GlobalVars::kInitialBet, 1u};
+// A negative balance counts as 0 (then the top-up applies); a larger one is what the game holds.
+constexpr CheckedRule kTicketsRule{
+    0, kMostTickets, [](int64_t whole) { return whole < 0 ? 0 : kMostTickets; }, std::nullopt, 2u};
 
 }  // namespace
 
 // The bet and the balance are read with care: a hand-edited or foreign file could make spins
 // free, pay for themselves or overflow. What is not taken as it stands is said in one line, and
 // the file as it was is kept aside before anything overwrites it.
-void GlobalVars::LoadChecked(std::string_view key, int32_t& field) {
+void GlobalVars::LoadChecked(std::string_view key, int32_t& field, const CheckedRule& rule) {
   const std::optional<engine::FoundValue> found = store_.GetFound(key);
   if (!found) return;
-  constexpr int64_t kMostTickets = std::numeric_limits<int32_t>::max();
-  const bool bet = key == "Bet";
-  const Judged judged =
-      bet ? Judge(*found, kLowestBet, kHighestBet, [](int64_t) { return kInitialBet; })
-          : Judge(*found, 0, kMostTickets,
-                  [](int64_t whole) { return whole < 0 ? 0 : static_cast<int32_t>(kMostTickets); });
-  const int32_t value = judged.Value.value_or(bet ? kInitialBet : field);
+  const std::optional<int64_t> whole = WholeNumber(*found);
+  const bool in_range = whole && *whole >= rule.Lowest && *whole <= rule.Highest;
+  const int32_t value = in_range ? static_cast<int32_t>(*whole)
+                        : whole  ? rule.Beyond(*whole)
+                                 : rule.Unreadable.value_or(field);
+  const bool as_it_stands = in_range && std::holds_alternative<int64_t>(*found);
   // Every scene start reads the store again; what it holds is said once a process.
-  const unsigned key_bit = bet ? 1u : 2u;
-  if (!judged.AsItStands && (reported_keys_ & key_bit) == 0) {
-    reported_keys_ |= key_bit;
+  if (!as_it_stands && (reported_keys_ & rule.ReportBit) == 0) {
+    reported_keys_ |= rule.ReportBit;
     std::string why = "\"";
     why.append(key).append("\" held ").append(Shown(*found)).append(", taken as ");
     why.append(std::to_string(value));
@@ -111,8 +115,6 @@ void GlobalVars::LoadChecked(std::string_view key, int32_t& field) {
   }
   field = value;
 }
-
-namespace {}  // namespace
 
 void GlobalVars::BeginProcess(engine::KeyValueStore& store, engine::WallClock& clock) {
   Binding& binding = ProcessBinding();
@@ -136,8 +138,8 @@ GlobalVars::GlobalVars(ProcessKey, engine::KeyValueStore& store, engine::WallClo
       store_(store) {}
 
 void GlobalVars::Load() {
-  LoadChecked("Bet", Bet);
-  LoadChecked("Tickets", Tickets);
+  LoadChecked("Bet", Bet, kBetRule);
+  LoadChecked("Tickets", Tickets, kTicketsRule);
   LoadInt(store_, "Music", Music);
   LoadInt(store_, "Sound", Sound);
   LoadInt(store_, "FirstTime", FirstTime);

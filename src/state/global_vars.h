@@ -26,6 +26,8 @@
 
 namespace game {
 
+struct CheckedRule;  // how a stored bet or balance is judged (global_vars.cpp)
+
 class GlobalVars {
   struct ProcessKey {
     explicit ProcessKey() = default;
@@ -73,7 +75,7 @@ class GlobalVars {
   static constexpr int64_t kFirstAdDelay = 5 * engine::kTicksPerMinute;
 
  private:
-  void LoadChecked(std::string_view key, int32_t& field);
+  void LoadChecked(std::string_view key, int32_t& field, const CheckedRule& rule);
 
   engine::KeyValueStore& store_;
   std::string last_save_error_;
