@@ -244,6 +244,8 @@ class GameApp {
   SteadyClock::time_point last_frame_{};
   std::optional<double> first_present_ms_;
   std::vector<double> frame_cpu_ms_;
+  int64_t painted_pixels_ = 0;  // over the frames measured
+  int64_t repainted_pixels_ = 0;
 };
 
 int GameApp::Run() {
@@ -491,6 +493,8 @@ bool GameApp::Step() {
   // started on another scene (--scene), every frame counts from its first.
   if (bench && (auto_play_->Started() || !StartsOnTheMachine())) {
     frame_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
+    painted_pixels_ += renderer_->PaintedPixels();
+    repainted_pixels_ += renderer_->RepaintedPixels();
   }
 
   if (options_.Frames && frames_run_ >= *options_.Frames) Finish(0);
@@ -654,11 +658,14 @@ void GameApp::ReportBench() const {
   std::printf(
       "frames %zu (%s renderer, %dx%d): frame CPU median %.3f ms, p90 %.3f ms, p99 %.3f ms, "
       "max %.3f ms; first frame presented %.1f ms after start; peak resident %.1f MB; "
-      "%d spins landed\n",
+      "%d spins landed; each repainted pixel painted %.2f times\n",
       sorted.size(), window_->RendererName().c_str(), mapping_.Drawable().Width,
       mapping_.Drawable().Height, at(0.5), at(0.9), at(0.99), sorted.back(),
       first_present_ms_.value_or(-1.0), static_cast<double>(PeakResidentKilobytes()) / 1024.0,
-      auto_play_ ? auto_play_->LandedSpins() : 0);
+      auto_play_ ? auto_play_->LandedSpins() : 0,
+      repainted_pixels_ > 0
+          ? static_cast<double>(painted_pixels_) / static_cast<double>(repainted_pixels_)
+          : 0.0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "sdl/picture_cache.h"
 
+#include "sdl/opaque_area.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -63,22 +65,19 @@ engine::Vec2 PictureCache::NaturalSize(std::string_view name) const {
   return found == pictures_.end() ? engine::Vec2{} : found->second.Natural;
 }
 
-namespace {
-
 // A picture zoomed to many times the screen (the title's sign comes in at fifty times its size)
-// is rasterised no larger than this on its longer side, keeping its shape, and drawn scaled up:
-// a raster of its full size would take gigabytes, and only a screen's worth of it shows.
-constexpr float kLargestRasterSide = 2048.0f;
-
-void FitLargestRaster(float& width_px, float& height_px) {
+// is rasterised no larger than the screen's longer side (and 2048 pixels on a smaller screen),
+// keeping its shape, and drawn scaled up: a raster of its full size would take gigabytes, and
+// only a screen's worth of it shows. A picture as large as the screen is still drawn one to one.
+void PictureCache::FitLargestRaster(float& width_px, float& height_px) const {
+  constexpr int kSmallestLimit = 2048;
+  const auto limit = static_cast<float>(std::max(kSmallestLimit, screen_side_));
   const float longer = std::max(width_px, height_px);
-  if (longer <= kLargestRasterSide) return;
-  const float shrink = kLargestRasterSide / longer;
+  if (longer <= limit) return;
+  const float shrink = limit / longer;
   width_px *= shrink;
   height_px *= shrink;
 }
-
-}  // namespace
 
 int PictureCache::RasterStep(float pixels) {
   const int wanted = std::max(1, static_cast<int>(std::ceil(pixels - 0.01f)));
@@ -155,7 +154,8 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
   }
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
-  return {raster->Texture.get(), raster->Width, raster->Height, raster->Opaque};
+  return {raster->Texture.get(), raster->Width,       raster->Height,
+          raster->Opaque,        raster->SolidTexels, raster->ClearTexels};
 }
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
@@ -179,7 +179,9 @@ PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Re
                  static_cast<int>(pending.Name.size()), pending.Name.data(), SDL_GetError());
     return raster;
   }
-  raster.Opaque = IsOpaque(*result.Surface);
+  raster.SolidTexels = LargestOpaqueRect(*result.Surface);
+  raster.ClearTexels = LargestClearRect(*result.Surface);
+  raster.Opaque = raster.SolidTexels.w == raster.Width && raster.SolidTexels.h == raster.Height;
   SDL_SetTextureBlendMode(raster.Texture.get(),
                           raster.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return raster;
@@ -225,14 +227,16 @@ void PictureCache::AdoptFinished() {
 
 void PictureCache::EndFrame() {
   constexpr uint64_t kUnusedFramesBeforeFree = 600;
+  freed_.clear();
   AdoptFinished();
   ++frame_;
   if (frame_ % 60 != 0) return;
   for (auto& [name, picture] : pictures_) {
-    const std::size_t freed = std::erase_if(picture.Rasters, [this](const Raster& raster) {
-      return !raster.Kept && raster.LastUsed + kUnusedFramesBeforeFree < frame_;
+    std::erase_if(picture.Rasters, [this](const Raster& raster) {
+      const bool unused = !raster.Kept && raster.LastUsed + kUnusedFramesBeforeFree < frame_;
+      if (unused && raster.Texture) freed_.push_back(raster.Texture.get());
+      return unused;
     });
-    generation_ += freed;
   }
 }
 

@@ -8,13 +8,13 @@
 // and once a picture has needed several new sizes within a second it is drawn scaled from the
 // smallest raster of its shape already made that is large enough, and only where there is none
 // is a new size made, rounded up to a step of about an eighth. Rasters unused for a while are
-// freed, except those Warm() made for the sizes a scene declares. Prefetch() hands a size to worker
-// threads ahead of drawing (the start of a scene asks for all of its art at once); a Get() for it
-// then waits for that raster, and finished ones become textures at the end of each frame.
-// No raster is larger than 2048 pixels on its longer side; a picture drawn larger (zoomed far
-// past the screen) is drawn scaled up from that. DropTextures() forgets every raster (the
-// window's scale changed). A name with no file draws
-// nothing and is reported once.
+// freed (Freed() tells the renderer which), except those Warm() made for the sizes a scene
+// declares. Prefetch() hands a size to worker threads ahead of drawing (the start of a scene asks
+// for all of its art at once); a Get() for it then waits for that raster, and finished ones become
+// textures at the end of each frame. No raster is larger than the screen (2048 pixels on a
+// smaller one) on its longer side; a picture drawn larger (zoomed far past the screen) is drawn
+// scaled up from that. DropTextures() forgets every raster (the window's scale changed). A name
+// with no file draws nothing and is reported once.
 #pragma once
 
 #include <SDL.h>
@@ -33,12 +33,15 @@
 
 namespace sdl {
 
-// A raster of a picture; opaque ones may be copied without blending.
+// A raster of a picture; opaque ones may be copied without blending, and what lies under the
+// solid part of any is hidden by it.
 struct PictureTexture {
   SDL_Texture* Texture = nullptr;
   int Width = 0;
   int Height = 0;
-  bool Opaque = false;
+  bool Opaque = false;     // every texel
+  SDL_Rect SolidTexels{};  // the largest rectangle of fully opaque texels; empty for none
+  SDL_Rect ClearTexels{};  // the largest rectangle of fully transparent texels
 };
 
 class PictureCache {
@@ -46,6 +49,8 @@ class PictureCache {
   // Reads every .svg file of the folder. False, with a message, when there is none.
   bool LoadFolder(const std::string& folder, std::string& error);
   void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+  // The longer side of the screen in pixels, which bounds the size of a raster.
+  void SetScreenSide(int pixels) { screen_side_ = pixels; }
 
   bool Has(std::string_view name) const { return pictures_.find(name) != pictures_.end(); }
   // The size the art was drawn at, in design units (its width and height attributes).
@@ -58,8 +63,11 @@ class PictureCache {
   // Frees rasters nobody drew for a while; call once per drawn frame.
   void EndFrame();
   void DropTextures();
-  // Moves on whenever a texture is freed, so a drawn frame can tell its textures still stand.
+  // Moves on when every texture is dropped at once.
   uint64_t Generation() const { return generation_; }
+  // The textures the last EndFrame() freed: their addresses may come back for other pictures,
+  // so a frame drawn with them cannot be trusted where they were.
+  const std::vector<SDL_Texture*>& Freed() const { return freed_; }
 
   std::size_t PictureCount() const { return pictures_.size(); }
   std::size_t RasterCount() const;
@@ -72,6 +80,8 @@ class PictureCache {
     int Width = 0;
     int Height = 0;
     bool Opaque = false;
+    SDL_Rect SolidTexels{};
+    SDL_Rect ClearTexels{};
     bool Kept = false;
     uint64_t LastUsed = 0;
     TexturePtr Texture;
@@ -92,6 +102,7 @@ class PictureCache {
     bool Keep = false;
   };
 
+  void FitLargestRaster(float& width_px, float& height_px) const;
   Raster* Find(Picture& picture, int width, int height);
   Raster* FindAtLeast(Picture& picture, int width, int height, bool kept_only);
   // The request id of a raster under way, or 0.
@@ -103,8 +114,10 @@ class PictureCache {
   void ReportMissing(std::string_view name);
 
   SDL_Renderer* renderer_ = nullptr;
+  int screen_side_ = 0;
   uint64_t frame_ = 0;
   uint64_t generation_ = 0;
+  std::vector<SDL_Texture*> freed_;
   std::map<std::string, Picture, std::less<>> pictures_;
   std::set<std::string, std::less<>> reported_;
   std::map<uint64_t, Pending> pending_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/input.h"
 #include "engine/widgets.h"
@@ -69,6 +70,51 @@ SDL_Rect BoundsOf(const SDL_FRect& target, float angle) {
           static_cast<int>(std::ceil(bottom)) + 1 - y};
 }
 
+// The pixels an unturned, unflipped copy at full opacity paints opaquely: its solid texels'
+// share of the target. A copy one to one onto whole pixels paints exactly those; a scaled one
+// is trusted only a texel and a pixel inside, where filtering cannot reach a see-through texel.
+SDL_Rect SolidPixels(const SDL_FRect& target, const PictureTexture& texture) {
+  const SDL_Rect& solid = texture.SolidTexels;
+  // The texture's own size: an SVG keeps its shape, so it may be narrower than the size asked.
+  int texels_wide = 0;
+  int texels_high = 0;
+  SDL_QueryTexture(texture.Texture, nullptr, nullptr, &texels_wide, &texels_high);
+  if (solid.w <= 0 || solid.h <= 0 || texels_wide <= 0 || texels_high <= 0) return {};
+  const float per_texel_x = target.w / static_cast<float>(texels_wide);
+  const float per_texel_y = target.h / static_cast<float>(texels_high);
+  const bool exact = per_texel_x == 1.0f && per_texel_y == 1.0f &&
+                     target.x == std::floor(target.x) && target.y == std::floor(target.y);
+  const float inset_x = exact ? 0.0f : per_texel_x + 1.0f;
+  const float inset_y = exact ? 0.0f : per_texel_y + 1.0f;
+  const int left =
+      static_cast<int>(std::ceil(target.x + static_cast<float>(solid.x) * per_texel_x + inset_x));
+  const int top =
+      static_cast<int>(std::ceil(target.y + static_cast<float>(solid.y) * per_texel_y + inset_y));
+  const int right = static_cast<int>(
+      std::floor(target.x + static_cast<float>(solid.x + solid.w) * per_texel_x - inset_x));
+  const int bottom = static_cast<int>(
+      std::floor(target.y + static_cast<float>(solid.y + solid.h) * per_texel_y - inset_y));
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+// A copy of every texel to one whole pixel, unturned: clipping it anywhere paints the same
+// pixels as the whole copy does there.
+template <typename Item>
+bool IsExact(const Item& item) {
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(item.Texture, nullptr, nullptr, &width, &height);
+  return item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE &&
+         item.Target.w == static_cast<float>(width) &&
+         item.Target.h == static_cast<float>(height) &&
+         item.Target.x == std::floor(item.Target.x) && item.Target.y == std::floor(item.Target.y);
+}
+
+bool Empty(const SDL_Rect& rect) {
+  return rect.w <= 0 || rect.h <= 0;
+}
+
 constexpr float kPressedBrightness = 0.78f;
 constexpr float kDisabledBrightness = 0.5f;
 constexpr float kDisabledCaptionBrightness = 0.62f;
@@ -80,6 +126,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, PictureCache& pictures, Tex
 
 bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& mapping) {
   mapping_ = mapping;
+  pictures_.SetScreenSide(std::max(mapping.Drawable().Width, mapping.Drawable().Height));
   world_ = &world;
   draws_.clear();
   // Something new over the scene (a dialog, an options window, the video): its art, hidden parts
@@ -166,13 +213,23 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
   int flip = SDL_FLIP_NONE;
   if (size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
   if (size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
-  draws_.push_back({.Texture = texture.Texture,
-                    .Target = Placed(center, width, height, texture.Width, texture.Height),
-                    .Angle = -object.WorldRotation(),
-                    .Flip = static_cast<SDL_RendererFlip>(flip),
-                    .Tint = ToColor(sprite.Tint, alpha, brightness),
-                    .Opaque = texture.Opaque,
-                    .Clip = clip});
+  DrawItem& item = draws_.emplace_back(
+      DrawItem{.Texture = texture.Texture,
+               .Target = Placed(center, width, height, texture.Width, texture.Height),
+               .Angle = -object.WorldRotation(),
+               .Flip = static_cast<SDL_RendererFlip>(flip),
+               .Tint = ToColor(sprite.Tint, alpha, brightness),
+               .Opaque = texture.Opaque,
+               .Clip = clip});
+  item.Exact = IsExact(item);
+  const SDL_Rect& clear = texture.ClearTexels;
+  if (item.Exact && clear.w > 0 && clear.h > 0) {
+    item.Clear = {static_cast<int>(item.Target.x) + clear.x,
+                  static_cast<int>(item.Target.y) + clear.y, clear.w, clear.h};
+  }
+  if (item.Tint.a == 255 && item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE) {
+    item.Solid = Intersect(SolidPixels(item.Target, texture), clip);
+  }
 }
 
 void SceneRenderer::AddText(const engine::GameObject& object, const engine::TextLabel& label,
@@ -216,12 +273,14 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
                       .Angle = angle,
                       .Tint = {255, 255, 255, backing_opacity},
                       .Clip = clip});
+    draws_.back().Exact = IsExact(draws_.back());
   }
   draws_.push_back({.Texture = text->Fill,
                     .Target = target,
                     .Angle = angle,
                     .Tint = {255, 255, 255, opacity},
                     .Clip = clip});
+  draws_.back().Exact = IsExact(draws_.back());
 }
 
 uint64_t SceneRenderer::Signature() {
@@ -299,58 +358,120 @@ void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
 }
 
 void SceneRenderer::DrawWhole() {
+  const PixelSize size = mapping_.Drawable();
+  if (retained_) {
+    dirty_.assign(1, SDL_Rect{0, 0, size.Width, size.Height});
+    DrawOnly(dirty_);
+    return;
+  }
   SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
   SDL_RenderSetClipRect(&renderer_, nullptr);
   SDL_RenderClear(&renderer_);
   for (const DrawItem& item : draws_) Paint(item, item.Clip);
-  const PixelSize size = mapping_.Drawable();
   repainted_ = int64_t{size.Width} * size.Height;
+  painted_ = repainted_;
+  for (const DrawItem& item : draws_) painted_ += int64_t{item.Bounds.w} * item.Bounds.h;
 }
 
 namespace {
 
-// The draw paints every pixel of the area with its own, whatever lay beneath: an opaque picture,
-// copied unturned at full opacity, whose target (less a pixel of rounding at each edge) and clip
-// hold the whole area.
-bool Covers(const SDL_FRect& target, const SDL_Rect& clip, const SDL_Rect& area) {
-  const auto right = static_cast<float>(area.x + area.w);
-  const auto bottom = static_cast<float>(area.y + area.h);
-  const bool inside_target = target.x + 1.0f <= static_cast<float>(area.x) &&
-                             target.y + 1.0f <= static_cast<float>(area.y) &&
-                             target.x + target.w - 1.0f >= right &&
-                             target.y + target.h - 1.0f >= bottom;
-  SDL_Rect clipped{};
-  return inside_target && SDL_IntersectRect(&clip, &area, &clipped) &&
-         SDL_RectEquals(&clipped, &area);
+constexpr std::size_t kBlack = static_cast<std::size_t>(-1);  // the piece of no draw
+
+// Appends the parts of `area` outside `hole`: up to four rectangles.
+void AppendOutside(const SDL_Rect& area, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+  SDL_Rect overlap{};
+  if (!SDL_IntersectRect(&area, &hole, &overlap)) {
+    out.push_back(area);
+    return;
+  }
+  const int right = area.x + area.w;
+  const int bottom = area.y + area.h;
+  const int overlap_right = overlap.x + overlap.w;
+  const int overlap_bottom = overlap.y + overlap.h;
+  if (overlap.y > area.y) out.push_back({area.x, area.y, area.w, overlap.y - area.y});
+  if (overlap_bottom < bottom)
+    out.push_back({area.x, overlap_bottom, area.w, bottom - overlap_bottom});
+  if (overlap.x > area.x) out.push_back({area.x, overlap.y, overlap.x - area.x, overlap.h});
+  if (overlap_right < right)
+    out.push_back({overlap_right, overlap.y, right - overlap_right, overlap.h});
+}
+
+// Cuts every cover out of `parts`. Past a few dozen parts the remaining covers are left in:
+// painting a little more than needed is never wrong, only slower.
+void CutCovers(std::vector<SDL_Rect>& parts, std::span<const SDL_Rect> covers,
+               std::vector<SDL_Rect>& scratch) {
+  constexpr std::size_t kMostParts = 32;
+  for (const SDL_Rect& cover : covers) {
+    if (parts.empty() || parts.size() > kMostParts) return;
+    scratch.clear();
+    for (const SDL_Rect& part : parts) AppendOutside(part, cover, scratch);
+    parts.swap(scratch);
+  }
 }
 
 }  // namespace
 
-// Each area is painted from the topmost draw that covers it wholly: what lies under an opaque
-// picture (the game under a full-screen video) would only be painted over.
+// From the top down, each draw shows where it touches the area and no solid draw above it
+// covers; once covers hide the whole area, nothing further down shows at all.
+void SceneRenderer::PlanArea(const SDL_Rect& area) {
+  pieces_.clear();
+  covers_.clear();
+  std::vector<SDL_Rect>& parts = parts_;
+  bool buried = false;
+  for (std::size_t i = draws_.size(); i-- > 0 && !buried;) {
+    const DrawItem& item = draws_[i];
+    parts.assign(1, Intersect(item.Bounds, area));
+    if (Empty(parts.front())) continue;
+    CutCovers(parts, covers_, scratch_);
+    // Where the picture is fully transparent it paints nothing.
+    if (!Empty(item.Clear)) CutCovers(parts, std::span(&item.Clear, 1), scratch_);
+    if (item.Exact) {
+      for (const SDL_Rect& part : parts) pieces_.push_back({i, part});
+    } else if (!parts.empty()) {
+      // SDL scales a clipped copy from other texels than the whole one, so a scaled or turned
+      // draw is never cut up: it is painted whole (FindDirty made the area hold it), as the
+      // whole frame paints it.
+      pieces_.push_back({i, Intersect(item.Bounds, area)});
+    }
+    const SDL_Rect solid = Intersect(item.Solid, area);
+    if (Empty(solid)) continue;
+    covers_.push_back(solid);
+    parts.assign(1, area);
+    CutCovers(parts, covers_, scratch_);
+    buried = parts.empty();
+  }
+  if (!buried) {
+    parts.assign(1, area);
+    CutCovers(parts, covers_, scratch_);
+    for (const SDL_Rect& part : parts) pieces_.push_back({kBlack, part});
+  }
+  std::reverse(pieces_.begin(), pieces_.end());
+}
+
 void SceneRenderer::DrawOnly(const std::vector<SDL_Rect>& dirty) {
   repainted_ = 0;
+  painted_ = 0;
   SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
   for (const SDL_Rect& area : dirty) {
-    std::size_t first = 0;
-    for (std::size_t i = draws_.size(); i-- > 0;) {
-      const DrawItem& item = draws_[i];
-      const bool opaque_copy =
-          item.Opaque && item.Tint.a == 255 && item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE;
-      if (opaque_copy && Covers(item.Target, item.Clip, area)) {
-        first = i;
-        break;
+    PlanArea(area);
+    for (const Piece& piece : pieces_) {
+      if (piece.Draw == kBlack) {
+        SDL_RenderSetClipRect(&renderer_, &piece.Area);
+        SDL_RenderFillRect(&renderer_, &piece.Area);
+      } else {
+        Paint(draws_[piece.Draw], piece.Area);
       }
-    }
-    SDL_RenderSetClipRect(&renderer_, &area);
-    if (first == 0) SDL_RenderFillRect(&renderer_, &area);
-    for (std::size_t i = first; i < draws_.size(); ++i) {
-      const DrawItem& item = draws_[i];
-      if (!SDL_HasIntersection(&item.Bounds, &area)) continue;
-      Paint(item, Intersect(item.Clip, area));
+      painted_ += int64_t{piece.Area.w} * piece.Area.h;
     }
     repainted_ += int64_t{area.w} * area.h;
   }
+}
+
+bool SceneRenderer::WasFreed(SDL_Texture* texture) const {
+  const auto among = [texture](const std::vector<SDL_Texture*>& freed) {
+    return std::find(freed.begin(), freed.end(), texture) != freed.end();
+  };
+  return among(pictures_.Freed()) || among(texts_.Freed());
 }
 
 bool SceneRenderer::FindDirty(std::vector<SDL_Rect>& dirty) const {
@@ -370,13 +491,40 @@ bool SceneRenderer::FindDirty(std::vector<SDL_Rect>& dirty) const {
     }
     dirty.push_back(grown);
   };
+  // A freed texture's address may have come back for another picture, so where either frame
+  // drew one, the hashes cannot be trusted.
+  const bool any_freed = !pictures_.Freed().empty() || !texts_.Freed().empty();
   for (const DrawItem& item : draws_) {
-    if (!std::binary_search(sorted_drawn_.begin(), sorted_drawn_.end(), item.Hash)) {
+    if (!std::binary_search(sorted_drawn_.begin(), sorted_drawn_.end(), item.Hash) ||
+        (any_freed && WasFreed(item.Texture))) {
       mark(item.Bounds);
     }
   }
   for (const Drawn& old : drawn_) {
-    if (!std::binary_search(sorted_now_.begin(), sorted_now_.end(), old.Hash)) mark(old.Bounds);
+    if (!std::binary_search(sorted_now_.begin(), sorted_now_.end(), old.Hash) ||
+        (any_freed && WasFreed(old.Texture))) {
+      mark(old.Bounds);
+    }
+  }
+  // A scaled or turned draw is only ever painted whole (see PlanArea), so an area that reaches
+  // into one grows to hold all of it: what it paints then never depends on where it was cut.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const DrawItem& item : draws_) {
+      if (item.Exact || Empty(item.Bounds)) continue;
+      const bool touched = std::any_of(dirty.begin(), dirty.end(), [&item](const SDL_Rect& rect) {
+        return SDL_HasIntersection(&rect, &item.Bounds);
+      });
+      const bool held = std::any_of(dirty.begin(), dirty.end(), [&item](const SDL_Rect& rect) {
+        SDL_Rect overlap{};
+        return SDL_IntersectRect(&rect, &item.Bounds, &overlap) &&
+               SDL_RectEquals(&overlap, &item.Bounds);
+      });
+      if (touched && !held) {
+        mark(item.Bounds);
+        grew = true;
+      }
+    }
   }
   constexpr std::size_t kMostAreas = 64;
   int64_t area = 0;
@@ -389,7 +537,7 @@ void SceneRenderer::Remember() {
   drawn_.clear();
   sorted_drawn_.clear();
   for (const DrawItem& item : draws_) {
-    drawn_.push_back({item.Hash, item.Bounds});
+    drawn_.push_back({item.Hash, item.Bounds, item.Texture});
     sorted_drawn_.push_back(item.Hash);
   }
   std::sort(sorted_drawn_.begin(), sorted_drawn_.end());
@@ -401,8 +549,7 @@ void SceneRenderer::Draw() {
   sorted_now_.clear();
   for (const DrawItem& item : draws_) sorted_now_.push_back(item.Hash);
   std::sort(sorted_now_.begin(), sorted_now_.end());
-  // A freed texture's address may come back for another picture, so after the caches freed
-  // anything the old frame cannot be trusted.
+  // After the caches dropped every texture the old frame cannot be trusted anywhere.
   const bool same_textures = drawn_generation_ == pictures_.Generation() + texts_.Generation();
   if (retained_ && target_valid_ && same_textures && FindDirty(dirty_)) {
     DrawOnly(dirty_);
@@ -417,6 +564,7 @@ void SceneRenderer::Draw() {
 
 void SceneRenderer::Warm(const engine::World& world, const ScreenMapping& mapping) {
   mapping_ = mapping;
+  pictures_.SetScreenSide(std::max(mapping.Drawable().Width, mapping.Drawable().Height));
   world_ = &world;
   WarmRoots(world, /*keep=*/true);
 }

@@ -15,11 +15,13 @@
 // Collect() builds the frame as a list of draws and says whether it differs from the frame
 // drawn last: when nothing changed the loop need not draw or present at all. Where the target
 // keeps its pixels between frames (the software renderer draws into the window's own surface),
-// Draw() repaints only the rectangles where draws came, went or changed, with every draw that
-// touches them, in order, starting from the topmost opaque picture that covers a rectangle
-// wholly (nothing under a full-screen video is painted); that is what keeps a spinning reel
-// cheap. GPU back buffers are
-// undefined after a present, so there every frame is drawn whole.
+// Draw() repaints only the rectangles where draws came, went or changed, or whose texture the
+// caches freed; that is what keeps a spinning reel cheap. Each pixel of a repainted rectangle
+// is painted once where it can be: every draw paints only where no solid part of a draw above
+// it covers (a picture's largest rectangle of opaque texels, drawn unturned at full opacity),
+// and the black beneath everything only where nothing solid lies. What shows through
+// see-through art is painted under it, as it must be. GPU back buffers are undefined after a
+// present, so there every frame is drawn whole, in order.
 #pragma once
 
 #include <SDL.h>
@@ -57,8 +59,10 @@ class SceneRenderer {
   }
 
   std::size_t DrawCount() const { return draws_.size(); }
-  // Pixels repainted by the last Draw().
+  // Pixels repainted by the last Draw(), and the pixels painted to do it (a pixel under
+  // see-through art counts once for each layer).
   int64_t RepaintedPixels() const { return repainted_; }
+  int64_t PaintedPixels() const { return painted_; }
 
  private:
   struct DrawItem {
@@ -68,13 +72,22 @@ class SceneRenderer {
     SDL_RendererFlip Flip = SDL_FLIP_NONE;
     SDL_Color Tint{255, 255, 255, 255};
     bool Opaque = false;
+    bool Exact = false;  // one texel to one whole pixel, unturned
     SDL_Rect Clip{};
+    SDL_Rect Solid{};   // the pixels it paints opaquely over whatever lies beneath
+    SDL_Rect Clear{};   // the pixels it leaves as they are (fully transparent texels)
     uint64_t Hash = 0;  // of everything above
     SDL_Rect Bounds{};  // the pixels it can touch
   };
   struct Drawn {
     uint64_t Hash = 0;
     SDL_Rect Bounds{};
+    SDL_Texture* Texture = nullptr;
+  };
+  // A part of a repainted area where one draw shows (or, for no draw, the black beneath).
+  struct Piece {
+    std::size_t Draw = 0;
+    SDL_Rect Area{};
   };
   struct Context {
     float Alpha = 1.0f;
@@ -93,6 +106,9 @@ class SceneRenderer {
   uint64_t Signature();
   void DrawWhole();
   void DrawOnly(const std::vector<SDL_Rect>& dirty);
+  // Which draws show where in the area, bottom first: the plan of pieces_.
+  void PlanArea(const SDL_Rect& area);
+  bool WasFreed(SDL_Texture* texture) const;
   void Paint(const DrawItem& item, const SDL_Rect& clip);
   // The rectangles where this frame differs from what the target shows; false when it is
   // simpler to draw the whole frame.
@@ -111,6 +127,10 @@ class SceneRenderer {
   std::vector<uint64_t> sorted_drawn_;
   std::vector<uint64_t> sorted_now_;
   std::vector<SDL_Rect> dirty_;
+  std::vector<SDL_Rect> covers_;  // reused by PlanArea
+  std::vector<SDL_Rect> parts_;
+  std::vector<SDL_Rect> scratch_;
+  std::vector<Piece> pieces_;
   std::string look_;  // reused, so choosing a look allocates nothing once warm
   uint64_t last_signature_ = 0;
   std::size_t collected_roots_ = 0;  // roots of the world last collected or warmed
@@ -118,6 +138,7 @@ class SceneRenderer {
   bool retained_ = false;
   bool target_valid_ = false;
   int64_t repainted_ = 0;
+  int64_t painted_ = 0;
 };
 
 }  // namespace sdl

@@ -126,7 +126,9 @@ const RenderedText* TextCache::Get(engine::FontFace face, int pixel_size, int wr
     entry.WrapPixels = wrap_pixels;
     entry.Align = align;
     entry.Colour = packed;
-    if (entry.Fill || entry.Backing) ++generation_;
+    for (const TexturePtr* old : {&entry.Fill, &entry.Backing}) {
+      if (*old) freed_.push_back(old->get());
+    }
     entry.Fill.reset();
     entry.Backing.reset();
     Fill(entry);
@@ -136,10 +138,17 @@ const RenderedText* TextCache::Get(engine::FontFace face, int pixel_size, int wr
 }
 
 void TextCache::EndFrame() {
+  freed_.clear();  // the frame just drawn has taken them into account
   ++frame_;
   if (frame_ % 60 != 0) return;
-  generation_ += std::erase_if(entries_, [this](const auto& item) {
-    return item.second.LastUsed + kUnusedFramesBeforeFree < frame_;
+  std::erase_if(entries_, [this](const auto& item) {
+    const bool unused = item.second.LastUsed + kUnusedFramesBeforeFree < frame_;
+    if (unused) {
+      for (const TexturePtr* old : {&item.second.Fill, &item.second.Backing}) {
+        if (*old) freed_.push_back(old->get());
+      }
+    }
+    return unused;
   });
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/widgets.h"
 #include "sdl/sdl_handles.h"
@@ -59,8 +60,11 @@ class TextCache {
   // Frees what has not been used for a while; call once per drawn frame.
   void EndFrame();
   void DropTextures();
-  // Moves on whenever a texture is freed, so a drawn frame can tell its textures still stand.
+  // Moves on when every texture is dropped at once.
   uint64_t Generation() const { return generation_; }
+  // The textures freed since the last EndFrame() began: their addresses may come back for
+  // other text, so a frame drawn with them cannot be trusted where they were.
+  const std::vector<SDL_Texture*>& Freed() const { return freed_; }
 
   std::size_t EntryCount() const { return entries_.size(); }
 
@@ -89,6 +93,7 @@ class TextCache {
   std::unordered_map<uint64_t, Entry> entries_;
   uint64_t frame_ = 0;
   uint64_t generation_ = 0;
+  std::vector<SDL_Texture*> freed_;
 };
 
 }  // namespace sdl

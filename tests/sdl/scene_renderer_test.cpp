@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "engine/headless.h"
 #include "engine/widgets.h"
@@ -19,12 +21,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Solid squares in plain colours, so a pixel says which picture is there.
-void WriteSquare(const fs::path& folder, const char* name, const char* colour) {
+// Solid rectangles in plain colours, so a pixel says which picture is there. An SVG keeps its
+// shape when rasterised, so one drawn in another shape is drawn scaled.
+void WriteSquare(const fs::path& folder, const char* name, const char* colour, int width = 10,
+                 int height = 10) {
+  std::ofstream(folder / (std::string(name) + ".svg"))
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+      << "\" viewBox=\"0 0 " << width << " " << height << "\"><rect x=\"0\" y=\"0\" width=\""
+      << width << "\" height=\"" << height << "\" fill=\"" << colour << "\"/></svg>";
+}
+
+// A frame: a border two units wide round a see-through middle.
+void WriteFrame(const fs::path& folder, const char* name, const char* colour) {
   std::ofstream(folder / (std::string(name) + ".svg"))
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
-         "viewBox=\"0 0 10 10\"><rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\""
-      << colour << "\"/></svg>";
+         "viewBox=\"0 0 10 10\"><path fill-rule=\"evenodd\" fill=\""
+      << colour << "\" d=\"M0,0 H10 V10 H0 Z M2,2 V8 H8 V2 Z\"/></svg>";
 }
 
 struct Rgb {
@@ -46,6 +58,9 @@ class SceneRendererTest : public ::testing::Test {
     WriteSquare(art_, "knob", "#00ff00");
     WriteSquare(art_, "knob_pressed", "#ffff00");
     WriteSquare(art_, "knob_on", "#00ffff");
+    WriteSquare(art_, "red_wide", "#ff0000", 16, 9);  // the shape of the view
+    WriteSquare(art_, "blue_wide", "#0000ff", 16, 9);
+    WriteFrame(art_, "frame", "#00ff00");
     std::string error;
     ASSERT_TRUE(pictures_.LoadFolder(art_.string(), error)) << error;
     std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
@@ -214,7 +229,7 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsReportedSo) {
 
 TEST_F(SceneRendererTest, OnARetainedTargetOnlyWhatChangedIsRepainted) {
   scene_->SetRetainedTarget(true);
-  Square("red", {32, 18}, {64, 36});
+  Square("red_wide", {32, 18}, {64, 36});
   engine::GameObject& mover = Square("blue", {10, 18}, {6, 6});
   Square("white", {54, 18}, {6, 6});
   Draw();
@@ -238,8 +253,8 @@ TEST_F(SceneRendererTest, OnARetainedTargetOnlyWhatChangedIsRepainted) {
 // lies under a see-through picture, or beyond the cover's edge, still shows.
 TEST_F(SceneRendererTest, WhatLiesUnderAnOpaqueCoverIsSkippedButNothingElse) {
   scene_->SetRetainedTarget(true);
-  Square("blue", {32, 18}, {64, 36});
-  engine::GameObject& cover = Square("red", {32, 18}, {24, 14});  // x 20 to 44
+  Square("blue_wide", {32, 18}, {64, 36});
+  engine::GameObject& cover = Square("red_wide", {32, 18}, {24, 13.5f});  // x 20 to 44
   engine::GameObject& mover = Square("white", {28, 18}, {4, 4});
   Draw();
   mover.SetLocalPosition({34, 18});  // inside the cover
@@ -260,6 +275,78 @@ TEST_F(SceneRendererTest, WhatLiesUnderAnOpaqueCoverIsSkippedButNothingElse) {
   mover.SetLocalPosition({28, 18});
   Draw();
   ExpectColour(At({34, 18}), {128, 0, 128}, 6);  // where it was: red over the blue again
+}
+
+// Each pixel is painted once where nothing see-through lies over it: under a solid picture
+// nothing is painted, and a frame costs only its border.
+TEST_F(SceneRendererTest, AWholeRepaintPaintsEachPixelOnceUnderSolidArt) {
+  scene_->SetRetainedTarget(true);
+  Square("blue_wide", {32, 18}, {64, 36});
+  Square("red_wide", {32, 18}, {32, 18});  // solid, over the middle
+  Draw();
+  const int64_t screen = int64_t{kWidth} * kHeight;
+  EXPECT_EQ(scene_->RepaintedPixels(), screen);
+  // Once over the screen, and a little over its edges, where the art's anti-aliasing is not
+  // quite opaque; painting both in full would be 1.25 screens.
+  const int64_t once = scene_->PaintedPixels();
+  EXPECT_GE(once, screen);
+  EXPECT_LT(once, screen * 103 / 100);
+
+  Square("frame", {32, 18}, {20, 20});  // 40 pixels a side, a hole of 24
+  scene_->Invalidate();
+  Draw();
+  EXPECT_LE(scene_->PaintedPixels() - once, 40 * 40 - 24 * 24);
+  ExpectColour(At({32, 18}), {255, 0, 0});  // through the hole
+  ExpectColour(At({22.5f, 18}), {0, 255, 0});
+}
+
+// Whatever was repainted where, the screen shows what a whole repaint of the frame shows: with
+// art drawn one to one, scaled, turned, see-through and framed, moving about for many frames.
+TEST_F(SceneRendererTest, RepaintingOnlyWhatChangedShowsWhatAWholeRepaintShows) {
+  scene_->SetRetainedTarget(true);
+  Square("red_wide", {32, 18}, {64, 36});
+  Square("blue", {20, 12}, {14, 9});  // scaled out of its shape
+  engine::GameObject& turned = Square("white", {44, 20}, {8, 8});
+  engine::GameObject& ghost = Square("knob", {30, 20}, {10, 10});
+  ghost.GetComponent<engine::Sprite>()->Tint.a = 0.5f;
+  engine::GameObject& frame = Square("frame", {40, 14}, {12, 12});
+  for (int step = 0; step < 40; ++step) {
+    const auto t = static_cast<float>(step);
+    ghost.SetLocalPosition({10.0f + t * 1.3f, 8.0f + static_cast<float>(step % 7) * 3.0f});
+    turned.SetLocalRotation(t * 9.0f);
+    frame.SetLocalPosition({50.0f - t * 0.7f, 14.0f + static_cast<float>(step % 5)});
+    frame.SetActive(step % 9 != 4);
+    Draw();
+  }
+  const std::vector<uint8_t> partly(
+      static_cast<const uint8_t*>(surface_->pixels),
+      static_cast<const uint8_t*>(surface_->pixels) + surface_->pitch * surface_->h);
+  scene_->Invalidate();
+  Draw();
+  const auto* whole = static_cast<const uint8_t*>(surface_->pixels);
+  EXPECT_TRUE(std::equal(partly.begin(), partly.end(), whole));
+}
+
+// A raster freed for disuse costs a repaint only where it was on screen, and only if it was.
+TEST_F(SceneRendererTest, AFreedRasterThatIsNotOnScreenRepaintsNothing) {
+  scene_->SetRetainedTarget(true);
+  Square("red_wide", {32, 18}, {64, 36});
+  engine::GameObject& gone = Square("white", {50, 18}, {6, 6});
+  engine::GameObject& mover = Square("blue", {10, 18}, {2, 2});
+  Draw();
+  gone.SetActive(false);
+  const std::size_t rasters = pictures_.RasterCount();
+  int64_t most = 0;
+  for (int frame = 0; frame < 700 && pictures_.RasterCount() == rasters; ++frame) {
+    mover.SetLocalPosition({10.0f + static_cast<float>(frame % 2), 18.0f});
+    Draw();
+    if (frame > 0) most = std::max(most, scene_->RepaintedPixels());
+  }
+  ASSERT_LT(pictures_.RasterCount(), rasters) << "the hidden raster was never freed";
+  mover.SetLocalPosition({12, 18});
+  Draw();  // the first frame drawn after the free
+  EXPECT_LE(scene_->RepaintedPixels(), std::max<int64_t>(most, 8 * 8));
+  ExpectColour(At({50, 18}), {255, 0, 0});
 }
 
 TEST(TextCacheFonts, AMissingFontNamesItsPackage) {
