@@ -1,4 +1,5 @@
-// The game's busiest frames: the big-win celebration, window growing and fading, amount
+// The floor, a whole repaint measured against it, a minute of auto-spin at 720p and at 4K, and
+// the game's busiest frames: the big-win celebration, window growing and fading, amount
 // counting and confetti flying, the rewarded video over the whole screen, and the title's
 // first second, its sign zooming in from fifty times its size as the screen fades in, drawn as the
 // player's machine draws it: SDL's software renderer at 1280x720 (offscreen here), with our
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/auto_play.h"
 #include "scenes/headless_game.h"
 #include "scenes/scenes.h"
 #include "scenes/video_ad_service.h"
@@ -44,15 +46,16 @@ std::string AssetFolder() {
 // software window.
 class DrawnGame {
  public:
-  bool Open(std::string& error, std::string_view scene = game::kGameSceneName) {
+  bool Open(std::string& error, std::string_view scene = game::kGameSceneName, int width = 1280,
+            int height = 720) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
       error = SDL_GetError();
       return false;
     }
     IMG_Init(IMG_INIT_PNG);
-    window_ = sdl::Window::Open({.Title = "bench", .Width = 1280, .Height = 720, .Software = true},
-                                error);
+    window_ = sdl::Window::Open(
+        {.Title = "bench", .Width = width, .Height = height, .Software = true}, error);
     if (!window_ || !texts_.FindFonts(AssetFolder() + "fonts", error) ||
         !pictures_.LoadFolder(AssetFolder() + "art", error)) {
       return false;
@@ -89,6 +92,35 @@ class DrawnGame {
     }
   }
 
+  // The floor every frame is measured against: one full-screen texture copied and presented,
+  // on the same driver and renderer, and nothing else.
+  double TimedFloorFrame() {
+    if (!floor_texture_) {
+      const sdl::PixelSize size = window_->DrawableSize();
+      sdl::SurfacePtr surface(
+          SDL_CreateRGBSurfaceWithFormat(0, size.Width, size.Height, 32, SDL_PIXELFORMAT_ARGB8888));
+      SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, 90, 60, 30));
+      floor_texture_.reset(SDL_CreateTextureFromSurface(&window_->Renderer(), surface.get()));
+      SDL_SetTextureBlendMode(floor_texture_.get(), SDL_BLENDMODE_NONE);
+    }
+    const double start = ThreadCpuMilliseconds();
+    SDL_RenderCopy(&window_->Renderer(), floor_texture_.get(), nullptr, nullptr);
+    window_->Present();
+    return ThreadCpuMilliseconds() - start;
+  }
+
+  // The scene as it stands, repainted whole and presented.
+  double TimedWholeRepaint() {
+    const double start = ThreadCpuMilliseconds();
+    renderer_->Invalidate();
+    renderer_->Collect(game_.GetWorld(), mapping_);
+    renderer_->Draw();
+    window_->Present();
+    return ThreadCpuMilliseconds() - start;
+  }
+
+  const sdl::SceneRenderer& Renderer() const { return *renderer_; }
+
  private:
   // Shut down last, after every texture and font is gone.
   struct SdlSession {
@@ -105,9 +137,15 @@ class DrawnGame {
   sdl::TextCache texts_;
   std::unique_ptr<sdl::SceneRenderer> renderer_;
   sdl::ScreenMapping mapping_;
+  sdl::TexturePtr floor_texture_;
 };
 
 // The median, the 99th percentile and the longest of the frames measured.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 void ReportFrameTimes(benchmark::State& state, std::vector<double>& frame_ms) {
   std::sort(frame_ms.begin(), frame_ms.end());
   const auto at = [&frame_ms](double share) {
@@ -117,6 +155,69 @@ void ReportFrameTimes(benchmark::State& state, std::vector<double>& frame_ms) {
   state.counters["p99_ms"] = at(0.99);
   state.counters["max_ms"] = frame_ms.back();
 }
+
+// A whole repaint of the settled game screen against the floor, frame for frame in turn, so
+// what the machine is doing meanwhile weighs on both alike. `x_floor` is the ratio of the
+// medians; `painted_per_pixel` how many times each pixel of the screen was painted.
+void BM_WholeRepaintToFloor(benchmark::State& state) {
+  DrawnGame drawn;
+  std::string error;
+  if (!drawn.Open(error, game::kGameSceneName, static_cast<int>(state.range(0)),
+                  static_cast<int>(state.range(1)))) {
+    state.SkipWithError(("no offscreen window: " + error).c_str());
+    return;
+  }
+  for (int frame = 0; frame < 60; ++frame) drawn.Frame();
+  std::vector<double> floor_ms;
+  std::vector<double> repaint_ms;
+  for (auto _ : state) {
+    floor_ms.push_back(drawn.TimedFloorFrame());
+    repaint_ms.push_back(drawn.TimedWholeRepaint());
+  }
+  const double floor = Median(floor_ms);
+  const double repaint = Median(repaint_ms);
+  state.counters["floor_ms"] = floor;
+  state.counters["repaint_ms"] = repaint;
+  state.counters["x_floor"] = repaint / floor;
+  state.counters["painted_per_pixel"] = static_cast<double>(drawn.Renderer().PaintedPixels()) /
+                                        static_cast<double>(drawn.Renderer().RepaintedPixels());
+}
+BENCHMARK(BM_WholeRepaintToFloor)
+    ->Args({1280, 720})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
+// A minute of auto-spin as the demo plays it: spins, wins, chests and bonuses. Besides the
+// frame times, `over_16_7ms` counts the frames that took longer than a 60 fps frame.
+void BM_AutoSpinFrame(benchmark::State& state) {
+  DrawnGame drawn;
+  std::string error;
+  if (!drawn.Open(error, game::kGameSceneName, static_cast<int>(state.range(0)),
+                  static_cast<int>(state.range(1)))) {
+    state.SkipWithError(("no offscreen window: " + error).c_str());
+    return;
+  }
+  app::AutoPlay auto_play;
+  while (!auto_play.Started()) {
+    auto_play.BeforeFrame(drawn.Game().GetWorld());
+    drawn.Frame();
+  }
+  std::vector<double> frame_ms;
+  for (auto _ : state) {
+    auto_play.BeforeFrame(drawn.Game().GetWorld());
+    frame_ms.push_back(drawn.TimedFrame());
+  }
+  state.counters["over_16_7ms"] = static_cast<double>(
+      std::count_if(frame_ms.begin(), frame_ms.end(), [](double ms) { return ms > 1000.0 / 60; }));
+  state.counters["spins"] = auto_play.LandedSpins();
+  ReportFrameTimes(state, frame_ms);
+}
+BENCHMARK(BM_AutoSpinFrame)
+    ->Args({1280, 720})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3600);
 
 void BM_BigWinFrame(benchmark::State& state) {
   DrawnGame drawn;

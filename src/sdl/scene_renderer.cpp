@@ -400,7 +400,7 @@ void AppendOutside(const SDL_Rect& area, const SDL_Rect& hole, std::vector<SDL_R
 // painting a little more than needed is never wrong, only slower.
 void CutCovers(std::vector<SDL_Rect>& parts, std::span<const SDL_Rect> covers,
                std::vector<SDL_Rect>& scratch) {
-  constexpr std::size_t kMostParts = 32;
+  constexpr std::size_t kMostParts = 64;
   for (const SDL_Rect& cover : covers) {
     if (parts.empty() || parts.size() > kMostParts) return;
     scratch.clear();
@@ -435,7 +435,11 @@ void SceneRenderer::PlanArea(const SDL_Rect& area) {
     }
     const SDL_Rect solid = Intersect(item.Solid, area);
     if (Empty(solid)) continue;
-    covers_.push_back(solid);
+    // Largest first, so the cut stops (see CutCovers) only among small covers.
+    const auto larger = [](const SDL_Rect& a, const SDL_Rect& b) {
+      return int64_t{a.w} * a.h > int64_t{b.w} * b.h;
+    };
+    covers_.insert(std::upper_bound(covers_.begin(), covers_.end(), solid, larger), solid);
     parts.assign(1, area);
     CutCovers(parts, covers_, scratch_);
     buried = parts.empty();
