@@ -76,6 +76,14 @@ void GameObject::SetWorldPosition(Vec2 position) {
   local_position_ = parent_ ? parent_->WorldToLocal(position) : position;
 }
 
+Vec2 GameObject::DrawPosition() const {
+  Vec2 position = WorldPosition();
+  for (const GameObject* node = this; node != nullptr; node = node->parent_) {
+    position = position + node->draw_offset_;
+  }
+  return position;
+}
+
 Vec2 GameObject::WorldScale() const {
   Vec2 scale = local_scale_;
   for (const GameObject* node = parent_; node != nullptr; node = node->parent_) {
@@ -104,6 +112,7 @@ void GameObject::ResetForReuse() {
   local_position_ = {};
   local_scale_ = {1.0f, 1.0f};
   local_rotation_ = 0.0f;
+  draw_offset_ = {};
 }
 
 }  // namespace engine

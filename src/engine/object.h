@@ -9,6 +9,9 @@
 //   destroyed, so `if (auto* cell = ReelSpots[i].get())` is always safe. A Ref must not outlive
 //   the World its target lived in.
 // - Hidden objects (inactive in hierarchy) receive no hooks and take no touches.
+// - A draw offset moves only where an object and its children are drawn, never where they are:
+//   positions, touches and clips keep to the transform, so the state a test or a save sees does
+//   not depend on how smoothly the last frame was drawn.
 #pragma once
 
 #include <cstdint>
@@ -119,6 +122,15 @@ class GameObject {
   Vec2 WorldToLocal(Vec2 world_point) const;
   Vec2 LocalToWorld(Vec2 local_point) const;
 
+  // --- Drawing ----------------------------------------------------------------------------
+  // A nudge in world units, for motion drawn smoother than the steps that make it (a spinning
+  // reel between two spin steps). Children inherit it: each is drawn at its world position
+  // plus the offsets of itself and every ancestor. A reused slot starts at none.
+  Vec2 DrawOffset() const { return draw_offset_; }
+  void SetDrawOffset(Vec2 offset) { draw_offset_ = offset; }
+  // Where the renderer draws the object: its world position plus the inherited draw offsets.
+  Vec2 DrawPosition() const;
+
   // --- Components -------------------------------------------------------------------------
   template <class T, class... Args>
   T& AddComponent(Args&&... args);
@@ -151,6 +163,7 @@ class GameObject {
   Vec2 local_position_{};
   Vec2 local_scale_{1.0f, 1.0f};
   float local_rotation_ = 0.0f;
+  Vec2 draw_offset_{};
 };
 
 // A weak handle: reads null once its object has been destroyed (the object's generation has

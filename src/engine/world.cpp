@@ -66,6 +66,11 @@ void World::SetFixedDeltaTime(double seconds) {
   fixed_step_ = seconds;
 }
 
+double World::FixedStepFraction() const {
+  // A step run a nanosecond early leaves the accumulator that much below zero.
+  return std::clamp(fixed_accumulator_ / fixed_step_, 0.0, 1.0);
+}
+
 // ---- objects ---------------------------------------------------------------------------
 
 GameObject& World::NewSlot() {

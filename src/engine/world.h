@@ -102,6 +102,10 @@ class World {
   double FixedDeltaTime() const { return fixed_step_; }
   void SetFixedDeltaTime(double seconds);
   double Time() const { return time_; }
+  // How far the frame's moment has come from the last fixed step, as a fraction of a step: 0
+  // on a step, just under 1 before the next. Read once the frame's fixed steps have run (from
+  // Update, or a tween), it places what moves in fixed steps where the frame shows it.
+  double FixedStepFraction() const;
   uint64_t FrameCount() const { return frame_count_; }
 
   // --- Objects ---------------------------------------------------------------------------

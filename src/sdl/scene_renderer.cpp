@@ -209,7 +209,7 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
   if (width < 0.5f || height < 0.5f) return;
   const PictureTexture texture = pictures_.Get(picture, width, height);
   if (texture.Texture == nullptr) return;
-  const engine::Vec2 center = mapping_.ToPixels(object.WorldPosition());
+  const engine::Vec2 center = mapping_.ToPixels(object.DrawPosition());
   int flip = SDL_FLIP_NONE;
   if (size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
   if (size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
@@ -250,7 +250,7 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
   const float sy = std::abs(scale.y);
   const float width = static_cast<float>(text->Width) * sx;
   const float height = static_cast<float>(text->Height) * sy;
-  const engine::Vec2 center = mapping_.ToPixels(object.WorldPosition());
+  const engine::Vec2 center = mapping_.ToPixels(object.DrawPosition());
   const float box = label.Size.x * mapping_.Scale() * sx;
   float middle = center.x;
   if (label.Align == engine::TextAlign::Left) {

@@ -4,7 +4,7 @@
 // last evaluation, the win presentation's settings) beside the scene references it needs, and
 // it is the target of the scene's buttons. Its methods are spread over one file per concern:
 //   slot/game_controller.cpp   start-up, balance count, bet ladders, sounds, options and quit
-//   slot/reels.cpp             stop draws and reel drawing
+//   slot/reels.cpp             stop draws, reel drawing and the glide between spin steps
 //   slot/paylines.cpp          line evaluation into the controller's fields
 //   slot/spin_cycle.cpp        the press, the spin clock, the stops, evaluation, next spin
 //   slot/landing.cpp           the landing bounce and the move-up feature
@@ -19,7 +19,8 @@
 // Fields keep the order of the machine's data model. The first group is set by the scene and
 // only read here; the rest is working state, public so tests and tools can read it, written
 // only by the controller. Everything runs on the main thread: the spin clock from FixedUpdate,
-// the per-frame timers from Update, everything else from button handlers and tween callbacks.
+// the reels' glide and the per-frame timers from Update (after the frame's fixed steps),
+// everything else from button handlers and tween callbacks.
 // Every tween the controller starts names it as its owner, so a callback never runs once the
 // scene is gone.
 //
@@ -35,6 +36,10 @@
 // - An announced daily bonus and a picked coffin prize are owed too: leaving the scene, closing
 //   the application (SettleNow) or pausing it credits them at once, so a prize shown on screen
 //   is never lost. A bonus dialog answered after its bonus was settled credits nothing.
+// - The glide only draws: a spinning reel's cells are drawn where an even motion has them at
+//   the frame's moment, through their draw offsets, worked out from game time alone. Positions,
+//   cells, draws, stops, timings and balance are the spin steps' alone, and a stopped reel's
+//   cells carry no offset.
 #pragma once
 
 #include <array>
@@ -258,6 +263,10 @@ class GameController : public engine::Component, public SymbolCodes {
 
   // Reels, evaluation and landing (reels.cpp, paylines.cpp, landing.cpp).
   ReelView ViewOf(int32_t reel);
+  void GlideSpinningReels();
+  // How far the spinning reels' motion has come from the last move towards the next, from 0 to
+  // 1, at the frame's moment (spin_cycle.cpp).
+  float MoveProgress() const;
   ReelWindow Window(bool use_reel_stop) const;
   void ApplyLine(int32_t Line, const LineOutcome& outcome, bool UseReelStop);
   bool KeepMultiplier(TestResult test);

@@ -2,6 +2,13 @@
 //
 // A redraw always replaces all three cells, even when they would show the same symbols; the
 // World's slot map and component pool keep that cheap (nine cells every 20 ms while spinning).
+//
+// The spin steps draw a spinning reel in uneven hops: the lifted redraw's 32 units, then the 13
+// left of the move's 45. Every frame the glide draws the cells of each spinning reel where the
+// reel's even motion, one position per move, has them at the frame's moment, by a draw offset
+// on each cell; the cells themselves stay where the steps put them. The motion meets the cells
+// at every move, and a reel only stops on a move, so the stop shows no more than one frame's
+// advance. A stopped reel's cells are drawn where they stand.
 #include "engine/check.h"
 #include "engine/world.h"
 #include "slot/game_controller.h"
@@ -59,6 +66,20 @@ void GameController::UpdateReel(int32_t Bob, int32_t Reel) {
     made.SetParent(holder, true);
     made.SetLocalPosition({view.CellX - origin.x, kCellY[cell] + lift - origin.y});
     made.SetLocalScale(kCellScale);
+  }
+}
+
+void GameController::GlideSpinningReels() {
+  if (!ReelsSpinning) return;
+  // The steps drew the spinning cells SmoothSpin above the reel's position; its motion has them
+  // the move's progress of a position above it.
+  const float glide = kEvenPositionLift * MoveProgress() - static_cast<float>(SmoothSpin);
+  for (int32_t reel = 1; reel <= 3; ++reel) {
+    const ReelView view = ViewOf(reel);
+    const engine::Vec2 offset = {0.0f, view.Spinning ? glide : 0.0f};
+    for (int32_t slot = view.BaseSlot; slot < view.BaseSlot + 3; ++slot) {
+      if (auto* cell = ReelSpots[static_cast<std::size_t>(slot)].get()) cell->SetDrawOffset(offset);
+    }
   }
 }
 

@@ -5,7 +5,9 @@
 // reel advances one position every 40 ms. Reels stop strictly in the order 1, 2, 3, each stop
 // drawn when the reel before it stops; reel 3's stop gets a second draw that keeps the
 // lower-paying of two in 74 spins of 100. The end of reel 3's landing calls FinishSpin, and
-// every path after a spin comes back to NextSpin.
+// every path after a spin comes back to NextSpin. Between two steps the frame draws the reels
+// where their motion has them (reels.cpp), from the spin clock's MoveProgress.
+#include <algorithm>
 #include <utility>
 
 #include "engine/check.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int32_t kSmoothSpinLift = 32;
 constexpr int32_t kSmoothSpinLimit = 46;
+// The step whose lift would pass the limit is the move.
+constexpr int32_t kStepsPerMove = kSmoothSpinLimit / kSmoothSpinLift + 1;
 
 // Wide, so no bet at all can overflow it; a loaded bet is within 1 to 250 anyway.
 int64_t TotalBet() {
@@ -87,6 +91,18 @@ void GameController::FixedUpdate() {
     SpinUpdateTimer += SpinStepMilliseconds;
     if (ReelsSpinning) DoSpinning();
   }
+}
+
+// The spin clock's own time since the last spin step (the step's lateness, if a fixed step is
+// longer than a spin step, included), plus the time the frame has come past the last fixed step.
+// Before the press's first step, the motion starts from the fixed step before it.
+float GameController::MoveProgress() const {
+  const engine::World& world = GetWorld();
+  const double since_step = SpinStepMilliseconds - SpinUpdateTimer +
+                            1000.0 * world.FixedDeltaTime() * world.FixedStepFraction();
+  const double into_step = std::clamp(since_step / SpinStepMilliseconds, 0.0, 1.0);
+  const int32_t steps_since_move = SmoothSpin / kSmoothSpinLift;
+  return static_cast<float>((steps_since_move + into_step) / kStepsPerMove);
 }
 
 void GameController::DoSpinning() {

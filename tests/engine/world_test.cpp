@@ -148,6 +148,17 @@ TEST_F(WorldTest, FixedStepsAccumulateFromFrameTime) {
   }
 }
 
+// Read once the frame's steps have run, the fraction places the frame between two of them.
+TEST_F(WorldTest, FixedStepFractionPlacesTheFrameBetweenTwoSteps) {
+  for (const double fraction : {5.0 / 6, 4.0 / 6, 3.0 / 6, 2.0 / 6, 1.0 / 6, 0.0, 5.0 / 6}) {
+    world().Frame(1.0 / 60.0);
+    EXPECT_NEAR(world().FixedStepFraction(), fraction, 1e-9) << "frame " << world().FrameCount();
+  }
+  world().SetFixedDeltaTime(0.05);  // a fraction of the step in force
+  world().Frame(0.04);              // with the 1/60 s left over, one step and a bit
+  EXPECT_NEAR(world().FixedStepFraction(), (1.0 / 60 + 0.04 - 0.05) / 0.05, 1e-9);
+}
+
 // A name used in two places (a title's button and a window's) is told apart by a path.
 TEST_F(WorldTest, FindTakesTheFirstByNameOrTheOneBelowAPath) {
   GameObject& screen = world().CreateObject("Screen");
@@ -257,6 +268,28 @@ TEST_F(WorldTest, TransformsComposeThroughParents) {
   EXPECT_EQ(child.LocalPosition(), local);
   EXPECT_EQ(parent.Children().back(), &child);
   EXPECT_TRUE(other.Children().empty());
+}
+
+// A draw offset moves where an object and its subtree are drawn, and nothing else.
+TEST_F(WorldTest, DrawOffsetsAddUpDownTheTreeAndLeaveTheTransformAlone) {
+  GameObject& parent = world().CreateObject("Parent");
+  parent.SetLocalPosition({100, 50});
+  parent.SetLocalScale({2, 2});
+  GameObject& child = world().CreateObject("Child", &parent);
+  child.SetLocalPosition({10, 5});
+  parent.SetDrawOffset({0, 7});
+  child.SetDrawOffset({1, 0});
+  EXPECT_EQ(parent.DrawPosition(), (Vec2{100, 57}));
+  // In world units: the parent's scale does not apply to an offset.
+  EXPECT_EQ(child.DrawPosition(), (Vec2{121, 67}));
+  EXPECT_EQ(child.WorldPosition(), (Vec2{120, 60}));
+  EXPECT_EQ(child.LocalPosition(), (Vec2{10, 5}));
+
+  world().Destroy(parent);
+  world().Frame(HeadlessWorld::kFrame);
+  GameObject& reborn = world().CreateObject("Reborn");  // in a slot the two left
+  EXPECT_EQ(reborn.DrawOffset(), (Vec2{}));
+  EXPECT_EQ(reborn.DrawPosition(), reborn.WorldPosition());
 }
 
 TEST_F(WorldTest, TemplatesBuildTreesAtTheirOwnOrAGivenPlace) {

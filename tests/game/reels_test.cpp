@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/format.h"
+#include "engine/widgets.h"
 #include "game_fixture.h"
 #include "slot/rules/reel_model.h"
 
@@ -141,6 +143,146 @@ TEST_F(ReelDrawing, EveryRedrawReplacesTheCellsAndLeavesOtherSlotsEmpty) {
   EXPECT_EQ(game.GetWorld().LiveObjectCount(), live);
   EXPECT_FALSE(controller->ReelSpots[0]);
   for (std::size_t slot = 10; slot < 20; ++slot) EXPECT_FALSE(controller->ReelSpots[slot]);
+}
+
+// The glide: a spinning reel is drawn where its even motion has it at the frame's moment.
+class SpinGlide : public fixture::GameTest {
+ protected:
+  static constexpr float kSymbolPitch = 90.0f;  // symbols stand 90 units apart on a strip
+  static constexpr float kTurn = 13 * kSymbolPitch;
+  static constexpr float kUnitsPerSecond = 45.0f / 0.04f;  // a position every two spin steps
+
+  // The drawn height of the strip's first symbol, found through the middle cell, which shows
+  // symbol Position / 2. Modulo a turn, following it follows every symbol across the redraws,
+  // whichever cell objects show them.
+  float StripHeight(int reel) {
+    const GameController& c = game.Controller();
+    const int position = reel == 1 ? c.Reel1 : reel == 2 ? c.Reel2 : c.Reel3;
+    return Cell(reel, 1).DrawPosition().y - kSymbolPitch * static_cast<float>(position / 2);
+  }
+  engine::GameObject& Cell(int reel, int row) {
+    return *game.Controller().ReelSpots[static_cast<std::size_t>(3 * reel - 2 + row)].get();
+  }
+  bool Spinning(int reel) {
+    const GameController& c = game.Controller();
+    return reel == 1 ? c.ReelSpinning1 : reel == 2 ? c.ReelSpinning2 : c.ReelSpinning3;
+  }
+  bool DrawnWhereItStands(int reel) {
+    for (int row = 0; row < 3; ++row) {
+      if (Cell(reel, row).DrawPosition() != Cell(reel, row).WorldPosition()) return false;
+    }
+    return true;
+  }
+  // No symbol off the drawn three reaches into the reel window: the one above the upper cell
+  // and the one below the lower cell stay outside it.
+  bool CoversTheWindow(int reel) {
+    const engine::GameObject& holder = *game.Controller().ReelsHolder;
+    const float half_window = 0.5f * holder.GetComponent<engine::ClipRect>()->Size.y;
+    const engine::GameObject& upper = Cell(reel, 2);
+    const float half_art =
+        0.5f * upper.GetComponent<engine::Sprite>()->Size.y * upper.WorldScale().y;
+    const float top = holder.WorldPosition().y + half_window;
+    const float bottom = holder.WorldPosition().y - half_window;
+    return upper.DrawPosition().y + kSymbolPitch - half_art >= top &&
+           Cell(reel, 0).DrawPosition().y - kSymbolPitch + half_art <= bottom;
+  }
+};
+
+TEST_F(SpinGlide, ASpinningReelMovesEvenlyAtAnyFrameRateAndStopsWithoutAJump) {
+  GameController& c = Load(3, 5, 7);
+  const std::array<int, 3> stops = FindStops(Loses);
+  for (const double frame : {1.0 / 60.0, 1.0 / 144.0, 1.0 / 30.0, 0.02, 1.0 / 60.0}) {
+    SCOPED_TRACE(::testing::Message() << "frames of " << frame << " s");
+    const float advance = kUnitsPerSecond * static_cast<float>(frame);
+    Script({3});
+    c.SetNextStops(stops[0], stops[1], stops[2]);
+    PressSpin();
+    std::array<float, 3> last{};
+    std::array<bool, 3> was_spinning{};
+    for (int reel = 1; reel <= 3; ++reel) {
+      last[static_cast<std::size_t>(reel - 1)] = StripHeight(reel);
+      was_spinning[static_cast<std::size_t>(reel - 1)] = true;
+    }
+    for (int n = 1; c.ReelsSpinning && n < 2000; ++n) {
+      game.RunFrames(1, frame);
+      for (int reel = 1; reel <= 3; ++reel) {
+        const auto index = static_cast<std::size_t>(reel - 1);
+        const float height = StripHeight(reel);
+        const float moved = std::remainder(height - last[index], kTurn);
+        if (Spinning(reel)) {
+          ASSERT_NEAR(moved, advance, 0.5f) << "frame " << n << ", reel " << reel;
+          ASSERT_TRUE(CoversTheWindow(reel)) << "frame " << n << ", reel " << reel;
+        } else {
+          if (was_spinning[index]) {
+            ASSERT_LE(std::abs(moved), advance + 0.5f) << "the stop of reel " << reel;
+          }
+          ASSERT_TRUE(DrawnWhereItStands(reel)) << "frame " << n << ", reel " << reel;
+        }
+        last[index] = height;
+        was_spinning[index] = Spinning(reel);
+      }
+    }
+    ASSERT_FALSE(c.ReelsSpinning);
+    EXPECT_EQ((std::array<int, 3>{c.Reel1, c.Reel2, c.Reel3}), stops);
+    ASSERT_TRUE(game.RunUntilSpinSettles());
+    for (int reel = 1; reel <= 3; ++reel) EXPECT_TRUE(DrawnWhereItStands(reel));
+  }
+}
+
+TEST_F(SpinGlide, ASpinSettledAtOnceMidGlideIsDrawnAtRest) {
+  GameController& c = Load(3, 5, 7);
+  ScriptSpin(0, 20, 20, 20);
+  PressSpin();
+  game.RunFrames(10);  // nine spin steps, and the frame a sixth of the way to the next
+  ASSERT_TRUE(c.ReelSpinning3);
+  ASSERT_FALSE(DrawnWhereItStands(3));
+  game.GetWorld().ApplicationQuit();
+  for (int reel = 1; reel <= 3; ++reel) EXPECT_TRUE(DrawnWhereItStands(reel)) << reel;
+}
+
+// Only the drawing glides: with a fixed seed, eight spins played at 60 frames a second make the
+// same cells at the same places on every frame, the same draws, stops, wins and balance as the
+// game did before its reels glided (the figures were taken from it).
+TEST_F(SpinGlide, TheStepsStopsAndResultsOfASeededRunAreUnchanged) {
+  GameController& c = Load(3, 5, 7);
+  Random().Reseed(20261225);
+  using Spin = std::array<int64_t, 6>;     // the three stops, the win, the balance, the frames
+  uint64_t digest = 1469598103934665603u;  // FNV-1a over every frame's cells
+  const auto mix = [&digest](int64_t value) {
+    digest = (digest ^ static_cast<uint64_t>(value)) * 1099511628211u;
+  };
+  const auto at_64ths = [](float units) { return std::lround(units * 64.0f); };
+  std::vector<Spin> spins;
+  for (int spin = 0; spin < 8; ++spin) {
+    Vars().Tickets = 50000;
+    PressSpin();
+    int frames = 0;
+    do {
+      PickNextChest(game.GetWorld(), c);
+      game.RunFrames(1);
+      ++frames;
+      for (std::size_t slot = 1; slot <= 9; ++slot) {
+        const engine::GameObject* cell = c.ReelSpots[slot].get();
+        if (cell == nullptr) {
+          mix(-1);
+          continue;
+        }
+        for (const char letter : cell->Name()) mix(letter);
+        mix(at_64ths(cell->LocalPosition().y));
+        mix(at_64ths(cell->WorldPosition().x));
+        mix(at_64ths(cell->WorldPosition().y));
+      }
+    } while (!SpinHasSettled(game.GetWorld(), c) && frames < 6000);
+    spins.push_back({c.Reel1, c.Reel2, c.Reel3, c.TotalWin, c.ExactTickets(), frames});
+  }
+  const std::vector<Spin> before = {
+      {3, 5, 14, 0, 49985, 122},    {18, 6, 24, 15, 50000, 508}, {22, 5, 1, 0, 49985, 194},
+      {23, 21, 23, 12, 49997, 404}, {8, 12, 5, 6, 49991, 198},   {20, 8, 14, 24, 50000, 661},
+      {0, 16, 5, 0, 49985, 162},    {5, 12, 5, 0, 49985, 203},
+  };
+  EXPECT_EQ(spins, before);
+  EXPECT_EQ(digest, 0x5f49e259ce582e80u);
+  EXPECT_EQ(Random().Draws.size(), 50u);
 }
 
 }  // namespace
