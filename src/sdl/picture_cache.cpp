@@ -170,6 +170,8 @@ PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Re
   raster.Height = pending.Height;
   raster.Kept = pending.Keep;
   raster.LastUsed = frame_;
+  if (result.Surface)
+    result.Surface = StretchedToSize(std::move(result.Surface), pending.Width, pending.Height);
   if (renderer_ != nullptr && result.Surface) {
     raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, result.Surface.get()));
   }

@@ -14,6 +14,16 @@ SurfacePtr RasteriseSvg(const std::string& svg, int width, int height) {
   return surface;
 }
 
+SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height) {
+  if (surface->w == width && surface->h == height) return surface;
+  SurfacePtr stretched(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format));
+  if (!stretched || SDL_SoftStretchLinear(surface.get(), nullptr, stretched.get(), nullptr) != 0) {
+    return surface;
+  }
+  return stretched;
+}
+
 bool IsOpaque(const SDL_Surface& surface) {
   if (surface.format->BytesPerPixel != 4 || surface.format->Amask == 0) return true;
   const auto* pixels = static_cast<const uint8_t*>(surface.pixels);

@@ -26,6 +26,10 @@ namespace sdl {
 
 // The picture at exactly this many pixels; null when nanosvg could not draw it.
 SurfacePtr RasteriseSvg(const std::string& svg, int width, int height);
+// The raster at exactly this size. An SVG keeps its shape, so one asked for in another shape
+// comes back narrower or shorter; stretched once here, with the filter the renderer's scaled
+// copy uses, it draws the very pixels that copy would, as a plain one-to-one copy.
+SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height);
 // Whether every pixel is fully opaque (such art is copied, not blended).
 bool IsOpaque(const SDL_Surface& surface);
 
