@@ -97,7 +97,9 @@ PictureCache::Raster* PictureCache::FindAtLeast(Picture& picture, int width, int
                                                 bool kept_only) {
   Raster* best = nullptr;
   for (Raster& raster : picture.Rasters) {
-    if (!raster.Texture || raster.Width < width || raster.Height < height) continue;
+    if ((!raster.Texture && !raster.Parked) || raster.Width < width || raster.Height < height) {
+      continue;
+    }
     if (kept_only && !raster.Kept) continue;
     // Only of about the same shape: a raster stretched out of shape would show it.
     const double shape = static_cast<double>(raster.Width) * height;
@@ -144,14 +146,17 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
     }
   }
   if (raster == nullptr) {
+    AdoptFinished();  // so finished rasters do not wait in memory beside their textures
     if (const uint64_t id = PendingId(picture, width, height); id != 0) {
-      const Pending pending = pending_[id];
+      Pending pending = pending_[id];
       pending_.erase(id);
+      // Made ahead, it is adopted parked and made again below, as any parked raster is.
       raster = &Adopt(pending, pool_->Wait(id));
     } else {
       raster = &Rasterise(picture, width, height, name);
     }
   }
+  if (raster->Parked) Unpark(picture, *raster, name);
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
   return {raster->Texture.get(), raster->Width,       raster->Height,
@@ -170,23 +175,36 @@ PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Re
   raster.Height = pending.Height;
   raster.Kept = pending.Keep;
   raster.LastUsed = frame_;
-  if (result.Surface)
-    result.Surface = StretchedToSize(std::move(result.Surface), pending.Width, pending.Height);
-  if (renderer_ != nullptr && result.Surface) {
-    raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, result.Surface.get()));
+  if (pending.Park) {
+    raster.Parked = true;  // made ahead, its texture made when it is first drawn
+    return raster;
+  }
+  MakeTexture(raster, std::move(result.Surface), pending.Name);
+  return raster;
+}
+
+void PictureCache::Unpark(Picture& picture, Raster& raster, std::string_view name) {
+  raster.Parked = false;
+  MakeTexture(raster, RasteriseSvg(picture.Svg, raster.Width, raster.Height), name);
+}
+
+bool PictureCache::MakeTexture(Raster& raster, SurfacePtr surface, std::string_view name) {
+  if (surface) surface = StretchedToSize(std::move(surface), raster.Width, raster.Height);
+  if (renderer_ != nullptr && surface) {
+    raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {
     std::fprintf(stderr, "boothill: the picture %.*s could not be drawn: %s\n",
-                 static_cast<int>(pending.Name.size()), pending.Name.data(), SDL_GetError());
-    return raster;
+                 static_cast<int>(name.size()), name.data(), SDL_GetError());
+    return false;
   }
-  raster.SolidTexels = LargestOpaqueRect(*result.Surface);
-  raster.ClearTexels = LargestClearRect(*result.Surface);
+  raster.SolidTexels = LargestOpaqueRect(*surface);
+  raster.ClearTexels = LargestClearRect(*surface);
   raster.Opaque = raster.SolidTexels.w == raster.Width && raster.SolidTexels.h == raster.Height;
   SDL_SetTextureBlendMode(raster.Texture.get(),
                           raster.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  return raster;
+  return true;
 }
 
 uint64_t PictureCache::PendingId(const Picture& picture, int width, int height) const {
@@ -196,7 +214,8 @@ uint64_t PictureCache::PendingId(const Picture& picture, int width, int height) 
   return 0;
 }
 
-void PictureCache::Prefetch(std::string_view name, float width_px, float height_px, bool keep) {
+void PictureCache::Prefetch(std::string_view name, float width_px, float height_px, bool keep,
+                            bool parked) {
   const auto found = pictures_.find(name);
   if (found == pictures_.end() || renderer_ == nullptr) return;
   Picture& picture = found->second;
@@ -213,8 +232,8 @@ void PictureCache::Prefetch(std::string_view name, float width_px, float height_
     pool_ = std::make_unique<RasterPool>(std::clamp(cores, 1u, 2u));
   }
   const uint64_t id = next_request_++;
-  pending_.emplace(id, Pending{&picture, found->first, width, height, keep});
-  pool_->Submit(id, picture.Svg, width, height);
+  pending_.emplace(id, Pending{&picture, found->first, width, height, keep, parked});
+  pool_->Submit(id, picture.Svg, width, height, /*wanted=*/!parked);
 }
 
 void PictureCache::AdoptFinished() {
@@ -229,6 +248,7 @@ void PictureCache::AdoptFinished() {
 
 void PictureCache::EndFrame() {
   constexpr uint64_t kUnusedFramesBeforeFree = 600;
+  constexpr uint64_t kUnusedFramesBeforePark = 300;
   freed_.clear();
   AdoptFinished();
   ++frame_;
@@ -238,6 +258,30 @@ void PictureCache::EndFrame() {
       const bool unused = !raster.Kept && raster.LastUsed + kUnusedFramesBeforeFree < frame_;
       if (unused && raster.Texture) freed_.push_back(raster.Texture.get());
       return unused;
+    });
+    // A kept size not drawn for a while (a panel that has closed, a look not shown) lets its
+    // texture go, and makes it again when it is drawn again.
+    for (Raster& raster : picture.Rasters) {
+      if (raster.Kept && raster.Texture && raster.LastUsed + kUnusedFramesBeforePark < frame_) {
+        freed_.push_back(raster.Texture.get());
+        raster.Texture.reset();
+        raster.Parked = true;
+      }
+    }
+  }
+}
+
+void PictureCache::ReleaseKeeps() {
+  for (auto& [name, picture] : pictures_) {
+    for (Raster& raster : picture.Rasters) raster.Kept = false;
+  }
+}
+
+void PictureCache::DropUnkept() {
+  for (auto& [name, picture] : pictures_) {
+    std::erase_if(picture.Rasters, [this](const Raster& raster) {
+      if (!raster.Kept && raster.Texture) freed_.push_back(raster.Texture.get());
+      return !raster.Kept;
     });
   }
 }
@@ -254,6 +298,16 @@ void PictureCache::DropTextures() {
   pending_.clear();
   for (auto& [name, picture] : pictures_) picture.Rasters.clear();
   ++generation_;
+}
+
+std::size_t PictureCache::TextureCount() const {
+  std::size_t count = 0;
+  for (const auto& [name, picture] : pictures_) {
+    count += static_cast<std::size_t>(
+        std::count_if(picture.Rasters.begin(), picture.Rasters.end(),
+                      [](const Raster& r) { return r.Texture != nullptr; }));
+  }
+  return count;
 }
 
 std::size_t PictureCache::RasterCount() const {

@@ -58,10 +58,17 @@ class PictureCache {
   // A texture showing the picture at about this many pixels; null for an unknown picture.
   // `keep` rasters are never freed for disuse (the sizes a scene declares).
   PictureTexture Get(std::string_view name, float width_px, float height_px, bool keep = false);
-  // Starts rasterising this size on a worker, unless it is there or under way already.
-  void Prefetch(std::string_view name, float width_px, float height_px, bool keep);
+  // Starts rasterising this size on a worker, unless it is there or under way already. A
+  // `parked` one is made ahead (on disk, once rasters are kept there) but not held in memory:
+  // its texture is made when it is first drawn.
+  void Prefetch(std::string_view name, float width_px, float height_px, bool keep,
+                bool parked = false);
   // Frees rasters nobody drew for a while; call once per drawn frame.
   void EndFrame();
+  // A new scene is warming: no size stays kept but for its asking again.
+  void ReleaseKeeps();
+  // Frees at once every raster not kept (the scene before's), rather than after a while.
+  void DropUnkept();
   void DropTextures();
   // Moves on when every texture is dropped at once.
   uint64_t Generation() const { return generation_; }
@@ -71,6 +78,8 @@ class PictureCache {
 
   std::size_t PictureCount() const { return pictures_.size(); }
   std::size_t RasterCount() const;
+  // Rasters held as textures now (not parked).
+  std::size_t TextureCount() const;
 
   // The raster size a drawn size is rounded up to (exposed for tests).
   static int RasterStep(float pixels);
@@ -83,6 +92,7 @@ class PictureCache {
     SDL_Rect SolidTexels{};
     SDL_Rect ClearTexels{};
     bool Kept = false;
+    bool Parked = false;  // its texture let go until it is drawn again
     uint64_t LastUsed = 0;
     TexturePtr Texture;
   };
@@ -100,6 +110,7 @@ class PictureCache {
     int Width = 0;
     int Height = 0;
     bool Keep = false;
+    bool Park = false;
   };
 
   void FitLargestRaster(float& width_px, float& height_px) const;
@@ -111,6 +122,10 @@ class PictureCache {
   void AdoptFinished();
   bool Animating(Picture& picture);
   Raster& Rasterise(Picture& picture, int width, int height, std::string_view name);
+  // Makes the texture of a parked raster again.
+  void Unpark(Picture& picture, Raster& raster, std::string_view name);
+  // Turns a finished raster into the raster's texture and what the renderer knows of it.
+  bool MakeTexture(Raster& raster, SurfacePtr surface, std::string_view name);
   void ReportMissing(std::string_view name);
 
   SDL_Renderer* renderer_ = nullptr;

@@ -52,13 +52,15 @@ RasterPool::~RasterPool() {
 }
 
 RasterPool::Result RasterPool::Run(const Request& request) {
-  return {RasteriseSvg(*request.Svg, request.Width, request.Height)};
+  SurfacePtr surface = RasteriseSvg(*request.Svg, request.Width, request.Height);
+  if (!request.Wanted) surface.reset();
+  return {std::move(surface)};
 }
 
-void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int height) {
+void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted) {
   {
     const std::lock_guard lock(mutex_);
-    queued_.push_back({id, &svg, width, height});
+    queued_.push_back({id, &svg, width, height, wanted});
   }
   wake_.notify_one();
 }
@@ -90,7 +92,8 @@ RasterPool::Result RasterPool::Wait(uint64_t id) {
   const auto queued = std::find_if(queued_.begin(), queued_.end(),
                                    [id](const Request& request) { return request.Id == id; });
   if (queued != queued_.end()) {
-    const Request request = *queued;
+    Request request = *queued;
+    request.Wanted = true;  // asked for now
     queued_.erase(queued);
     lock.unlock();
     return Run(request);

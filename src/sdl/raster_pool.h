@@ -44,7 +44,9 @@ class RasterPool {
   RasterPool(const RasterPool&) = delete;
   RasterPool& operator=(const RasterPool&) = delete;
 
-  void Submit(uint64_t id, const std::string& svg, int width, int height);
+  // A request not `wanted` now is made ahead only (on disk, once rasters are kept there): its
+  // result carries no surface, so a parked panel never sits in memory waiting to be taken.
+  void Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted = true);
   // Results finished so far, by request id.
   std::map<uint64_t, Result> TakeFinished();
   Result Wait(uint64_t id);
@@ -55,6 +57,7 @@ class RasterPool {
     const std::string* Svg = nullptr;
     int Width = 0;
     int Height = 0;
+    bool Wanted = true;
   };
   static Result Run(const Request& request);
   void Work();

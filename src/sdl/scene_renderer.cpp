@@ -132,7 +132,10 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
   // Something new over the scene (a dialog, an options window, the video): its art, hidden parts
   // included, goes to the workers now, not to the main thread one picture at a time as each
   // first shows. It is not kept beyond its use, as a scene's declared art is.
-  if (world.Roots().size() > collected_roots_) WarmRoots(world, /*keep=*/false);
+  if (world.Roots().size() > collected_roots_) {
+    WarmRoots(world, WarmPass::Shown, /*keep=*/false);
+    WarmRoots(world, WarmPass::Rest, /*keep=*/false);
+  }
   collected_roots_ = world.Roots().size();
   const SDL_Rect screen{static_cast<int>(mapping.Left()), static_cast<int>(mapping.Top()),
                         static_cast<int>(std::lround(mapping.Width())),
@@ -564,43 +567,59 @@ void SceneRenderer::Draw() {
   Remember();
   texts_.EndFrame();
   pictures_.EndFrame();
+  if (warm_rest_after_draw_ && world_ != nullptr) {
+    warm_rest_after_draw_ = false;
+    WarmRoots(*world_, WarmPass::Rest, /*keep=*/true);
+  }
 }
 
 void SceneRenderer::Warm(const engine::World& world, const ScreenMapping& mapping) {
   mapping_ = mapping;
   pictures_.SetScreenSide(std::max(mapping.Drawable().Width, mapping.Drawable().Height));
   world_ = &world;
-  WarmRoots(world, /*keep=*/true);
+  // The scene before's rasters go now, before the new scene's are made: only what the new one
+  // asks for again stays.
+  pictures_.ReleaseKeeps();
+  WarmRoots(world, WarmPass::Shown, /*keep=*/true);
+  pictures_.DropUnkept();
+  warm_rest_after_draw_ = true;
 }
 
-void SceneRenderer::WarmRoots(const engine::World& world, bool keep) {
-  // What the frame shows goes to the workers first.
-  for (const bool shown : {true, false}) {
-    for (const engine::GameObject* root : world.Roots()) WarmObject(*root, shown, keep);
-  }
+void SceneRenderer::WarmRoots(const engine::World& world, WarmPass pass, bool keep) {
+  for (const engine::GameObject* root : world.Roots()) WarmObject(*root, pass, keep);
   collected_roots_ = world.Roots().size();
 }
 
-void SceneRenderer::WarmObject(const engine::GameObject& object, bool shown, bool keep) {
+void SceneRenderer::WarmObject(const engine::GameObject& object, WarmPass pass, bool keep) {
   const auto* sprite = object.GetComponent<engine::Sprite>();
-  if (sprite != nullptr && !sprite->Picture.empty() && object.ActiveInHierarchy() == shown) {
+  if (sprite != nullptr && !sprite->Picture.empty()) {
     const engine::Vec2 scale = object.WorldScale();
     const engine::Vec2 size =
         sprite->Size.x != 0.0f ? sprite->Size : pictures_.NaturalSize(sprite->Picture);
     const float width = std::abs(size.x * scale.x) * mapping_.Scale();
     const float height = std::abs(size.y * scale.y) * mapping_.Scale();
+    // A sprite faded out to nothing (a payline between wins) is as good as hidden.
+    const bool shown = object.ActiveInHierarchy() && sprite->Tint.a > 0.0f;
     if (width >= 0.5f && height >= 0.5f) {
-      pictures_.Prefetch(sprite->Picture, width, height, keep);
-      // A button's other looks, so the first press or greying-out does not stall.
-      if (object.GetComponent<engine::Selectable>() != nullptr) {
-        for (const char* suffix : {"_pressed", "_disabled", "_on"}) {
-          look_.assign(sprite->Picture).append(suffix);
-          if (pictures_.Has(look_)) pictures_.Prefetch(look_, width, height, keep);
+      float brightness = 1.0f;
+      const std::string now = PictureFor(object, *sprite, brightness);
+      if (pass == WarmPass::Shown && shown) pictures_.Prefetch(now, width, height, keep);
+      if (pass == WarmPass::Rest) {
+        // Made ahead, but held in memory only once drawn: a hidden panel, a button's look
+        // while it is not pressed, greyed out or on.
+        if (!shown) pictures_.Prefetch(now, width, height, keep, /*parked=*/true);
+        if (object.GetComponent<engine::Selectable>() != nullptr) {
+          for (const char* suffix : {"", "_pressed", "_disabled", "_on"}) {
+            look_.assign(sprite->Picture).append(suffix);
+            if (look_ != now && pictures_.Has(look_)) {
+              pictures_.Prefetch(look_, width, height, keep, /*parked=*/true);
+            }
+          }
         }
       }
     }
   }
-  for (const engine::GameObject* child : object.Children()) WarmObject(*child, shown, keep);
+  for (const engine::GameObject* child : object.Children()) WarmObject(*child, pass, keep);
 }
 
 }  // namespace sdl

@@ -47,10 +47,12 @@ class SceneRenderer {
   void Draw();
   // Whether the target keeps what was drawn on it until it is drawn over (software renderer).
   void SetRetainedTarget(bool retained) { retained_ = retained; }
-  // Starts rasterising every sprite of the world at its current size, hidden ones too, the
-  // shown ones first; the art is then ready, or nearly, when it is first drawn. These rasters
-  // are kept. A root that appears later (a dialog, the video) has its art started the same way
-  // by the next Collect(), not kept.
+  // Starts rasterising every sprite of the world at its current size, as it looks now: the art
+  // is then ready, or nearly, when it is first drawn. Once the first frame is drawn, the rest
+  // follows: hidden sprites and buttons' other looks, made ahead but held in memory only once
+  // they are drawn (parked). These rasters are kept, though one not drawn for a while lets its
+  // texture go until it is drawn again. A root that appears later (a dialog, the video) has its
+  // art started the same way by the next Collect(), not kept.
   void Warm(const engine::World& world, const ScreenMapping& mapping);
   // The next Collect() reports a change (after an expose, a resize, a screenshot).
   void Invalidate() {
@@ -114,8 +116,11 @@ class SceneRenderer {
   // simpler to draw the whole frame.
   bool FindDirty(std::vector<SDL_Rect>& dirty) const;
   void Remember();
-  void WarmRoots(const engine::World& world, bool keep);
-  void WarmObject(const engine::GameObject& object, bool shown, bool keep);
+  // What a warming asks for: the looks that show now, or the rest (what is hidden, and the looks
+  // a button shows only when pressed, greyed out or on), which waits for the first frame.
+  enum class WarmPass { Shown, Rest };
+  void WarmRoots(const engine::World& world, WarmPass pass, bool keep);
+  void WarmObject(const engine::GameObject& object, WarmPass pass, bool keep);
 
   SDL_Renderer& renderer_;
   PictureCache& pictures_;
@@ -135,6 +140,7 @@ class SceneRenderer {
   uint64_t last_signature_ = 0;
   std::size_t collected_roots_ = 0;  // roots of the world last collected or warmed
   uint64_t drawn_generation_ = 0;    // of the caches, when drawn_ was taken
+  bool warm_rest_after_draw_ = false;
   bool retained_ = false;
   bool target_valid_ = false;
   int64_t repainted_ = 0;

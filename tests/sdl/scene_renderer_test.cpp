@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/headless.h"
@@ -212,6 +214,41 @@ TEST_F(SceneRendererTest, ArtRasterisedAheadOnWorkersDrawsTheSame) {
   Draw();
   ExpectColour(At({32, 18}), {255, 0, 0});
   later.SetActive(true);
+  Draw();
+  ExpectColour(At({32, 18}), {0, 0, 255});
+}
+
+// A hidden panel's art is made ahead, after the first frame, but held in memory only while it
+// is drawn: a kept raster not drawn for a while lets its texture go, and is made again when
+// it shows.
+TEST_F(SceneRendererTest, HiddenArtIsMadeAheadButHeldOnlyWhileDrawn) {
+  scene_->SetRetainedTarget(true);
+  Square("red_wide", {32, 18}, {64, 36});
+  engine::GameObject& panel = Square("blue", {32, 18}, {10, 10});
+  engine::GameObject& mover = Square("white", {4, 4}, {2, 2});
+  panel.SetActive(false);
+  scene_->Warm(World(), Mapping());
+  Draw();  // the first frame; the hidden art follows it to the workers
+  for (int wait = 0; wait < 500 && pictures_.RasterCount() < 3; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Draw();
+  }
+  ASSERT_EQ(pictures_.RasterCount(), 3u);
+  EXPECT_EQ(pictures_.TextureCount(), 2u);  // the hidden one is parked
+
+  panel.SetActive(true);
+  Draw();
+  ExpectColour(At({32, 18}), {0, 0, 255});
+  EXPECT_EQ(pictures_.TextureCount(), 3u);
+
+  panel.SetActive(false);
+  for (int frame = 0; frame < 400; ++frame) {
+    mover.SetLocalPosition({4.0f + static_cast<float>(frame % 2), 4.0f});
+    Draw();
+  }
+  EXPECT_EQ(pictures_.TextureCount(), 2u);
+  ExpectColour(At({32, 18}), {255, 0, 0});
+  panel.SetActive(true);
   Draw();
   ExpectColour(At({32, 18}), {0, 0, 255});
 }
