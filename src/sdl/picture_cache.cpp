@@ -147,6 +147,9 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
   }
   if (raster == nullptr) {
     AdoptFinished();  // so finished rasters do not wait in memory beside their textures
+    raster = Find(picture, width, height);  // this one may have been among them
+  }
+  if (raster == nullptr) {
     if (const uint64_t id = PendingId(picture, width, height); id != 0) {
       Pending pending = pending_[id];
       pending_.erase(id);
