@@ -425,6 +425,7 @@ int GameApp::StartWorld() {
     return 1;
   }
   pictures_.SetRenderer(&window_->Renderer());
+  pictures_.SetCacheFolder(sdl::RasterCacheFolder());
   texts_.SetRenderer(&window_->Renderer());
   renderer_ = std::make_unique<sdl::SceneRenderer>(window_->Renderer(), pictures_, texts_);
   renderer_->SetRetainedTarget(window_->Software());

@@ -51,4 +51,11 @@ class HostPlatform final : public engine::Platform {
 // Empty when the system has none.
 std::string PreferencesFolder();
 
+// The folder for rasters of our art kept between runs: $XDG_CACHE_HOME/boothill-bonanza/rasters,
+// or $HOME/.cache/boothill-bonanza/rasters when XDG_CACHE_HOME is unset or not absolute (as the
+// XDG base directory rules say). Empty when neither gives an absolute path: no cache then.
+std::string RasterCacheFolder();
+// The same from the two variables' values (null for unset).
+std::string RasterCacheFolder(const char* xdg_cache_home, const char* home);
+
 }  // namespace sdl

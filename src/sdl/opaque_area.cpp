@@ -1,5 +1,7 @@
 #include "sdl/opaque_area.h"
 
+#include "sdl/raster_store.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +14,7 @@ struct Column {
 };
 
 // The largest rectangle of pixels whose alpha bits are all `wanted` (under the mask).
-SDL_Rect LargestRectOf(const SDL_Surface& surface, uint32_t wanted) {
-  const uint32_t alpha = surface.format->Amask;
+SDL_Rect LargestRectOf(const SDL_Surface& surface, uint32_t alpha, uint32_t wanted) {
   std::vector<int> heights(static_cast<std::size_t>(surface.w), 0);
   std::vector<Column> stack;
   stack.reserve(heights.size() + 1);
@@ -50,20 +51,27 @@ SDL_Rect LargestRectOf(const SDL_Surface& surface, uint32_t wanted) {
   return best;
 }
 
-bool HasAlpha(const SDL_Surface& surface) {
-  return surface.format->BytesPerPixel == 4 && surface.format->Amask != 0;
+// The alpha bits of a 32-bit pixel, or 0 where the surface has none. Our rasters' format is
+// known by its address, so a worker need not read what SDL shares (raster_store.h).
+uint32_t AlphaMask(const SDL_Surface& surface) {
+  if (RasterPixelFormat() != nullptr && surface.format == RasterPixelFormat()) {
+    return SDL_BYTEORDER == SDL_BIG_ENDIAN ? 0x000000FFu : 0xFF000000u;
+  }
+  return surface.format->BytesPerPixel == 4 ? surface.format->Amask : 0;
 }
 
 }  // namespace
 
 SDL_Rect LargestOpaqueRect(const SDL_Surface& surface) {
-  if (!HasAlpha(surface)) return {0, 0, surface.w, surface.h};
-  return LargestRectOf(surface, surface.format->Amask);
+  const uint32_t alpha = AlphaMask(surface);
+  if (alpha == 0) return {0, 0, surface.w, surface.h};
+  return LargestRectOf(surface, alpha, alpha);
 }
 
 SDL_Rect LargestClearRect(const SDL_Surface& surface) {
-  if (!HasAlpha(surface)) return {0, 0, 0, 0};
-  return LargestRectOf(surface, 0);
+  const uint32_t alpha = AlphaMask(surface);
+  if (alpha == 0) return {0, 0, 0, 0};
+  return LargestRectOf(surface, alpha, 0);
 }
 
 }  // namespace sdl

@@ -1,7 +1,5 @@
 #include "sdl/picture_cache.h"
 
-#include "sdl/opaque_area.h"
-
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -168,8 +166,23 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
                                               std::string_view name) {
-  RasterPool::Result result{RasteriseSvg(picture.Svg, width, height)};
-  return Adopt({&picture, name, width, height, false}, std::move(result));
+  return Adopt({&picture, name, width, height, false},
+               MakeRaster(store_.get(), picture.Svg, width, height));
+}
+
+void PictureCache::SetCacheFolder(const std::string& folder) {
+  // The workers write to the store: they finish with the old one before it goes.
+  pending_.clear();
+  pool_.reset();
+  store_ = folder.empty() ? nullptr : std::make_unique<RasterStore>(folder);
+}
+
+RasterPool& PictureCache::Pool() {
+  if (!pool_) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    pool_ = std::make_unique<RasterPool>(std::clamp(cores, 1u, 2u), store_.get());
+  }
+  return *pool_;
 }
 
 PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Result result) {
@@ -178,36 +191,36 @@ PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Re
   raster.Height = pending.Height;
   raster.Kept = pending.Keep;
   raster.LastUsed = frame_;
-  if (pending.Park) {
+  if (pending.Park && !result.Surface) {
     raster.Parked = true;  // made ahead, its texture made when it is first drawn
     return raster;
   }
-  MakeTexture(raster, std::move(result.Surface), pending.Name);
+  MakeTexture(raster, std::move(result), pending.Name);
   return raster;
 }
 
 void PictureCache::Unpark(Picture& picture, Raster& raster, std::string_view name) {
   raster.Parked = false;
-  MakeTexture(raster, RasteriseSvg(picture.Svg, raster.Width, raster.Height), name);
+  MakeTexture(raster, MakeRaster(store_.get(), picture.Svg, raster.Width, raster.Height), name);
 }
 
-bool PictureCache::MakeTexture(Raster& raster, SurfacePtr surface, std::string_view name) {
-  if (surface) surface = StretchedToSize(std::move(surface), raster.Width, raster.Height);
-  if (renderer_ != nullptr && surface) {
-    raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name) {
+  if (renderer_ != nullptr && result.Surface) {
+    raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, result.Surface.get()));
   }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {
     std::fprintf(stderr, "boothill: the picture %.*s could not be drawn: %s\n",
                  static_cast<int>(name.size()), name.data(), SDL_GetError());
-    return false;
+    return;
   }
-  raster.SolidTexels = LargestOpaqueRect(*surface);
-  raster.ClearTexels = LargestClearRect(*surface);
-  raster.Opaque = raster.SolidTexels.w == raster.Width && raster.SolidTexels.h == raster.Height;
+  raster.SolidTexels = result.Areas.Solid;
+  raster.ClearTexels = result.Areas.Clear;
+  raster.Opaque = result.Opaque;
   SDL_SetTextureBlendMode(raster.Texture.get(),
                           raster.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  return true;
+  // Drawn afresh: now that the texture holds it, a worker writes it to disk for the next run.
+  if (result.Unsaved) Pool().Keep(std::move(result));
 }
 
 uint64_t PictureCache::PendingId(const Picture& picture, int width, int height) const {
@@ -230,20 +243,19 @@ void PictureCache::Prefetch(std::string_view name, float width_px, float height_
     return;
   }
   if (PendingId(picture, width, height) != 0) return;
-  if (!pool_) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    pool_ = std::make_unique<RasterPool>(std::clamp(cores, 1u, 2u));
-  }
   const uint64_t id = next_request_++;
   pending_.emplace(id, Pending{&picture, found->first, width, height, keep, parked});
-  pool_->Submit(id, picture.Svg, width, height, /*wanted=*/!parked);
+  Pool().Submit(id, picture.Svg, width, height, /*wanted=*/!parked);
 }
 
 void PictureCache::AdoptFinished() {
   if (!pool_) return;
   for (auto& [id, result] : pool_->TakeFinished()) {
     const auto pending = pending_.find(id);
-    if (pending == pending_.end()) continue;
+    if (pending == pending_.end()) {
+      pool_->Keep(std::move(result));  // of a scale given up, but good for a later run
+      continue;
+    }
     Adopt(pending->second, std::move(result));
     pending_.erase(pending);
   }

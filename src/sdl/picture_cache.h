@@ -7,11 +7,12 @@
 // smaller than a size its scene declared (a panel growing in) is drawn scaled from that raster;
 // and once a picture has needed several new sizes within a second it is drawn scaled from the
 // smallest raster of its shape already made that is large enough, and only where there is none
-// is a new size made, rounded up to a step of about an eighth. Rasters unused for a while are
-// freed (Freed() tells the renderer which), except those Warm() made for the sizes a scene
-// declares. Prefetch() hands a size to worker threads ahead of drawing (the start of a scene asks
-// for all of its art at once); a Get() for it then waits for that raster, and finished ones become
-// textures at the end of each frame. No raster is larger than the screen (2048 pixels on a
+// is a new size made, rounded up to a step of about an eighth. Rasters are kept on disk between
+// runs where a cache folder is given, so a start reads what it drew last time. Rasters unused for a
+// while are freed (Freed() tells the renderer which), except those Warm() made for the sizes a
+// scene declares. Prefetch() hands a size to worker threads ahead of drawing (the start of a scene
+// asks for all of its art at once); a Get() for it then waits for that raster, and finished ones
+// become textures at the end of each frame. No raster is larger than the screen (2048 pixels on a
 // smaller one) on its longer side; a picture drawn larger (zoomed far past the screen) is drawn
 // scaled up from that. DropTextures() forgets every raster (the window's scale changed). A name
 // with no file draws nothing and is reported once.
@@ -49,6 +50,9 @@ class PictureCache {
   // Reads every .svg file of the folder. False, with a message, when there is none.
   bool LoadFolder(const std::string& folder, std::string& error);
   void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+  // Keeps rasters in this folder between runs (raster_store.h); empty keeps none. Rasters under
+  // way are given up, so call it before the first Prefetch.
+  void SetCacheFolder(const std::string& folder);
   // The longer side of the screen in pixels, which bounds the size of a raster.
   void SetScreenSide(int pixels) { screen_side_ = pixels; }
 
@@ -122,10 +126,12 @@ class PictureCache {
   void AdoptFinished();
   bool Animating(Picture& picture);
   Raster& Rasterise(Picture& picture, int width, int height, std::string_view name);
-  // Makes the texture of a parked raster again.
+  // Makes the texture of a parked raster again (from the store, when it holds it).
   void Unpark(Picture& picture, Raster& raster, std::string_view name);
-  // Turns a finished raster into the raster's texture and what the renderer knows of it.
-  bool MakeTexture(Raster& raster, SurfacePtr surface, std::string_view name);
+  // Turns a finished raster into the raster's texture and what the renderer knows of it, then
+  // hands the surface to be written to the store if it is new.
+  void MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name);
+  RasterPool& Pool();
   void ReportMissing(std::string_view name);
 
   SDL_Renderer* renderer_ = nullptr;
@@ -137,7 +143,9 @@ class PictureCache {
   std::set<std::string, std::less<>> reported_;
   std::map<uint64_t, Pending> pending_;
   uint64_t next_request_ = 1;
-  // Last, so the workers stop before the pictures whose text they read go away.
+  std::unique_ptr<RasterStore> store_;
+  // Last, so the workers stop before the pictures whose text they read, and the store they
+  // write to, go away.
   std::unique_ptr<RasterPool> pool_;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "sdl/opaque_area.h"
+
 namespace sdl {
 
 SurfacePtr RasteriseSvg(const std::string& svg, int width, int height) {
@@ -16,28 +18,32 @@ SurfacePtr RasteriseSvg(const std::string& svg, int width, int height) {
 
 SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height) {
   if (surface->w == width && surface->h == height) return surface;
+  // nanosvg draws in RGBA32: the format is named, not read from the surface (see the header).
   SurfacePtr stretched(
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format));
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
   if (!stretched || SDL_SoftStretchLinear(surface.get(), nullptr, stretched.get(), nullptr) != 0) {
     return surface;
   }
   return stretched;
 }
 
-bool IsOpaque(const SDL_Surface& surface) {
-  if (surface.format->BytesPerPixel != 4 || surface.format->Amask == 0) return true;
-  const auto* pixels = static_cast<const uint8_t*>(surface.pixels);
-  for (int y = 0; y < surface.h; ++y) {
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch);
-    for (int x = 0; x < surface.w; ++x) {
-      if ((row[x] & surface.format->Amask) != surface.format->Amask) return false;
+RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int width, int height) {
+  std::optional<RasterKey> key;
+  if (store != nullptr) {
+    key = store->KeyFor(svg, width, height);
+    if (StoredRaster kept = store->Load(*key); kept.Surface) {
+      return {std::move(kept.Surface), kept.Opaque, kept.Areas, std::nullopt};
     }
   }
-  return true;
+  SurfacePtr surface = RasteriseSvg(svg, width, height);
+  if (!surface) return {};
+  surface = StretchedToSize(std::move(surface), width, height);
+  const RasterAreas areas{LargestOpaqueRect(*surface), LargestClearRect(*surface)};
+  const bool opaque = areas.Solid.w == surface->w && areas.Solid.h == surface->h;
+  return {std::move(surface), opaque, areas, key};
 }
 
-RasterPool::RasterPool(unsigned threads) {
+RasterPool::RasterPool(unsigned threads, const RasterStore* store) : store_(store) {
   for (unsigned i = 0; i < std::max(1u, threads); ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -46,15 +52,24 @@ RasterPool::~RasterPool() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
     queued_.clear();
+    for (auto& [id, result] : finished_) KeepUntaken(result);
   }
   wake_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
-RasterPool::Result RasterPool::Run(const Request& request) {
-  SurfacePtr surface = RasteriseSvg(*request.Svg, request.Width, request.Height);
-  if (!request.Wanted) surface.reset();
-  return {std::move(surface)};
+RasterPool::Result RasterPool::Run(const Request& request) const {
+  if (request.Wanted) return MakeRaster(store_, *request.Svg, request.Width, request.Height);
+  // Made ahead: kept on disk for when it is drawn, and nothing held in memory meanwhile.
+  if (store_ == nullptr ||
+      store_->Holds(store_->KeyFor(*request.Svg, request.Width, request.Height))) {
+    return {};
+  }
+  Result result = MakeRaster(store_, *request.Svg, request.Width, request.Height);
+  if (result.Surface && result.Unsaved) {
+    store_->Save(*result.Unsaved, *result.Surface, result.Opaque, result.Areas);
+  }
+  return {};
 }
 
 void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted) {
@@ -65,20 +80,63 @@ void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int heig
   wake_.notify_one();
 }
 
+void RasterPool::Keep(Result result) {
+  if (store_ == nullptr || !result.Unsaved || !result.Surface) return;
+  {
+    const std::lock_guard lock(mutex_);
+    unwritten_.push_back(std::move(result));
+  }
+  wake_.notify_one();
+}
+
+// Drawn, and nobody will take it now: no texture was made of it, and it is kept all the same.
+void RasterPool::KeepUntaken(Result& result) {
+  if (store_ != nullptr && result.Unsaved && result.Surface)
+    unwritten_.push_back(std::move(result));
+}
+
+bool RasterPool::HasWork() const {
+  return !queued_.empty() || !unwritten_.empty() || (trim_due_ && writing_ == 0);
+}
+
+// Requests first, as a frame may be waiting for them; then the writes; then, once the last
+// write is done, one trim for all of them. Stopping drops the requests but not the writes.
 void RasterPool::Work() {
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
-    if (stopping_) return;
-    const Request request = queued_.front();
-    queued_.pop_front();
-    running_.push_back(request.Id);
-    lock.unlock();
-    Result result = Run(request);
-    lock.lock();
-    std::erase(running_, request.Id);
-    finished_.emplace(request.Id, std::move(result));
-    done_.notify_all();
+    wake_.wait(lock, [this] { return stopping_ || HasWork(); });
+    if (!queued_.empty()) {
+      const Request request = queued_.front();
+      queued_.pop_front();
+      running_.push_back(request.Id);
+      lock.unlock();
+      Result result = Run(request);
+      lock.lock();
+      std::erase(running_, request.Id);
+      if (stopping_) {
+        KeepUntaken(result);
+      } else {
+        finished_.emplace(request.Id, std::move(result));
+      }
+      done_.notify_all();
+    } else if (!unwritten_.empty()) {
+      Result unwritten = std::move(unwritten_.front());
+      unwritten_.pop_front();
+      ++writing_;
+      lock.unlock();
+      store_->Save(*unwritten.Unsaved, *unwritten.Surface, unwritten.Opaque, unwritten.Areas);
+      unwritten.Surface.reset();
+      lock.lock();
+      --writing_;
+      trim_due_ = true;
+    } else if (trim_due_ && writing_ == 0) {
+      trim_due_ = false;
+      lock.unlock();
+      store_->Trim();
+      lock.lock();
+    } else if (stopping_) {
+      return;
+    }
   }
 }
 
@@ -93,7 +151,7 @@ RasterPool::Result RasterPool::Wait(uint64_t id) {
                                    [id](const Request& request) { return request.Id == id; });
   if (queued != queued_.end()) {
     Request request = *queued;
-    request.Wanted = true;  // asked for now
+    request.Wanted = true;  // waited for: wanted now
     queued_.erase(queued);
     lock.unlock();
     return Run(request);

@@ -1,14 +1,28 @@
 // Rasterises SVG pictures on worker threads, so the start of a scene does not wait for one
-// picture after another.
+// picture after another, and keeps what it drew on disk (raster_store.h) for the next run.
 //
 // Rules it keeps:
-// - Workers only turn SVG text into surfaces (nanosvg and plain surfaces are safe off the main
-//   thread); textures are made by the caller, on the main thread, as SDL requires. Workers do
-//   not read a surface's pixel format either: SDL shares those between surfaces.
+// - Workers only make surfaces: from the store's files or with nanosvg (both are safe off the
+//   main thread). Textures are made by the caller, on the main thread, as SDL requires.
+//   Workers do not read a surface's pixel format, which SDL shares between surfaces: they know
+//   the one of nanosvg's and the store's surfaces by its address (RasterPixelFormat()).
+// - A request tries the store first, then rasterises. A fresh raster is stretched to the size
+//   asked (an SVG keeps its shape) and its solid and clear rectangles found, on the worker;
+//   from the store they come with the file.
+// - A raster made afresh for a caller comes back marked Unsaved. Once its texture is made, the
+//   caller hands it back with Keep(), and a worker writes it and frees it: the main thread
+//   never writes, and nobody waits for a write. (By then making the texture has left no tie
+//   from that surface to another: a converted copy's blit map goes with the copy.) Requests go
+//   before writes; once the writes run out, a worker trims the store to its bound.
+// - A request that is not wanted now is only made ahead: the worker writes it to the store
+//   itself (nothing to do when the store holds it already) and gives back no surface, so it
+//   never sits in memory.
 // - The SVG text of a request must stay alive and unchanged until its result is taken.
 // - Wait() gives one request's result now: it runs the request on the calling thread if no
 //   worker has taken it yet, or waits for the worker that has.
-// - The destructor drops what has not started and joins the workers.
+// - The destructor drops the requests that have not started, finishes the writes handed to it
+//   and those of the results nobody took (each a few milliseconds), and the trim they call
+//   for, and joins the workers.
 #pragma once
 
 #include <condition_variable>
@@ -16,10 +30,12 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sdl/raster_store.h"
 #include "sdl/sdl_handles.h"
 
 namespace sdl {
@@ -30,26 +46,36 @@ SurfacePtr RasteriseSvg(const std::string& svg, int width, int height);
 // comes back narrower or shorter; stretched once here, with the filter the renderer's scaled
 // copy uses, it draws the very pixels that copy would, as a plain one-to-one copy.
 SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height);
-// Whether every pixel is fully opaque (such art is copied, not blended).
-bool IsOpaque(const SDL_Surface& surface);
+
+struct RasterResult {
+  SurfacePtr Surface;
+  bool Opaque = false;
+  RasterAreas Areas;
+  // The key to keep it under, when it was rasterised afresh and a store wants it.
+  std::optional<RasterKey> Unsaved;
+};
+
+// What a worker does with a request, on the calling thread: the store's file when it has a good
+// one, otherwise a fresh raster. `store` may be null (no disk at all).
+RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int width, int height);
 
 class RasterPool {
  public:
-  struct Result {
-    SurfacePtr Surface;
-  };
+  using Result = RasterResult;
 
-  explicit RasterPool(unsigned threads);
+  // `store` (null for none) must outlive the pool.
+  explicit RasterPool(unsigned threads, const RasterStore* store = nullptr);
   ~RasterPool();
   RasterPool(const RasterPool&) = delete;
   RasterPool& operator=(const RasterPool&) = delete;
 
-  // A request not `wanted` now is made ahead only (on disk, once rasters are kept there): its
-  // result carries no surface, so a parked panel never sits in memory waiting to be taken.
+  // A request not `wanted` now is made ahead only (see above): its result has no surface.
   void Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted = true);
   // Results finished so far, by request id.
   std::map<uint64_t, Result> TakeFinished();
   Result Wait(uint64_t id);
+  // Hands back a result marked Unsaved, for a worker to write; others are just freed.
+  void Keep(Result result);
 
  private:
   struct Request {
@@ -59,15 +85,21 @@ class RasterPool {
     int Height = 0;
     bool Wanted = true;
   };
-  static Result Run(const Request& request);
+  Result Run(const Request& request) const;
   void Work();
+  bool HasWork() const;
+  void KeepUntaken(Result& result);  // with the lock held
 
+  const RasterStore* store_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
   std::deque<Request> queued_;
   std::vector<uint64_t> running_;
   std::map<uint64_t, Result> finished_;
+  std::deque<Result> unwritten_;
+  int writing_ = 0;
+  bool trim_due_ = false;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

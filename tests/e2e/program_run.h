@@ -96,12 +96,15 @@ class RunningProgram {
 // starts with the signals a terminal's shell gives a program (default actions, none blocked),
 // whatever this test was started with: ctest or a CI script run in the background may ignore
 // SIGINT or SIGHUP, and a game started so would take no notice of them.
+// Its cache is `folder`/cache (XDG_CACHE_HOME), never the machine's own, unless `env` says
+// otherwise.
 // `in_child` runs in the new process just before the game starts (limits, say).
 inline RunningProgram StartProgram(const std::vector<std::string>& args,
                                    const std::vector<EnvChange>& env, const fs::path& folder,
                                    void (*in_child)() = nullptr) {
   const fs::path out = folder / "stdout.txt";
   const fs::path err = folder / "stderr.txt";
+  const fs::path cache = fs::absolute(folder) / "cache";
   std::vector<std::string> all = {BOOTHILL_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   const pid_t child = fork();
@@ -110,6 +113,7 @@ inline RunningProgram StartProgram(const std::vector<std::string>& args,
     for (std::string& arg : all) argv.push_back(arg.data());
     argv.push_back(nullptr);
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     for (const auto& [name, value] : env) {
       if (value) {
         setenv(name.c_str(), value->c_str(), 1);
