@@ -75,7 +75,7 @@ SDL_Rect BoundsOf(const SDL_FRect& target, float angle) {
 // is trusted only a texel and a pixel inside, where filtering cannot reach a see-through texel.
 SDL_Rect SolidPixels(const SDL_FRect& target, const PictureTexture& texture) {
   const SDL_Rect& solid = texture.SolidTexels;
-  // The texture's own size: an SVG keeps its shape, so it may be narrower than the size asked.
+  // The texture's own size, which a raster capped at the screen's size falls short of.
   int texels_wide = 0;
   int texels_high = 0;
   SDL_QueryTexture(texture.Texture, nullptr, nullptr, &texels_wide, &texels_high);
