@@ -2,6 +2,7 @@
 
 #include "sdl/raster_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,54 @@ SDL_Rect LargestOpaqueRect(const SDL_Surface& surface) {
   const uint32_t alpha = AlphaMask(surface);
   if (alpha == 0) return {0, 0, surface.w, surface.h};
   return LargestRectOf(surface, alpha, alpha);
+}
+
+namespace {
+
+constexpr int kTile = 32;
+
+// Whether any pixel of the tile has alpha: an inked tile is usually told by its first pixels.
+bool TileHasInk(const SDL_Surface& surface, uint32_t alpha, int left, int top) {
+  const int right = std::min(left + kTile, surface.w);
+  const int bottom = std::min(top + kTile, surface.h);
+  const auto* pixels = static_cast<const uint8_t*>(surface.pixels);
+  for (int y = top; y < bottom; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch);
+    for (int x = left; x < right; ++x) {
+      if ((row[x] & alpha) != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<SDL_Rect>> InkTiles(const SDL_Surface& surface) {
+  const uint32_t alpha = AlphaMask(surface);
+  if (alpha == 0) return std::nullopt;
+  std::vector<SDL_Rect> runs;
+  int64_t inked = 0;
+  const int64_t tiles =
+      int64_t{(surface.w + kTile - 1) / kTile} * ((surface.h + kTile - 1) / kTile);
+  for (int top = 0; top < surface.h; top += kTile) {
+    const int height = std::min(kTile, surface.h - top);
+    for (int left = 0; left < surface.w; left += kTile) {
+      if (!TileHasInk(surface, alpha, left, top)) continue;
+      ++inked;
+      const int width = std::min(kTile, surface.w - left);
+      SDL_Rect* last = runs.empty() ? nullptr : &runs.back();
+      if (last != nullptr && last->y == top && last->x + last->w == left) {
+        last->w += width;  // the run goes on
+      } else {
+        runs.push_back({left, top, width, height});
+      }
+    }
+  }
+  // Mostly inked, the list would cost more than it saves.
+  constexpr std::size_t kMostRuns = 64;
+  if (inked * 4 > tiles * 3 || runs.size() > kMostRuns) return std::nullopt;
+  return runs;
 }
 
 SDL_Rect LargestClearRect(const SDL_Surface& surface) {

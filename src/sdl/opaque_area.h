@@ -11,6 +11,9 @@
 
 #include <SDL.h>
 
+#include <optional>
+#include <vector>
+
 namespace sdl {
 
 // The largest all-opaque rectangle, in the surface's pixels; the whole surface for one without
@@ -18,5 +21,10 @@ namespace sdl {
 SDL_Rect LargestOpaqueRect(const SDL_Surface& surface);
 // The largest all-transparent rectangle; empty for a surface without an alpha channel.
 SDL_Rect LargestClearRect(const SDL_Surface& surface);
+
+// Where a sparse raster has ink (a payline across a see-through window): rectangles of whole
+// tiles, each row of tiles its runs, that hold every pixel not fully transparent. Nothing (no
+// need to say) where ink is in most tiles; an empty list for a raster with no ink at all.
+std::optional<std::vector<SDL_Rect>> InkTiles(const SDL_Surface& surface);
 
 }  // namespace sdl

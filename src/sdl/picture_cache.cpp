@@ -160,8 +160,8 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
   if (raster->Parked) Unpark(picture, *raster, name);
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
-  return {raster->Texture.get(), raster->Width,       raster->Height,
-          raster->Opaque,        raster->SolidTexels, raster->ClearTexels};
+  return {raster->Texture.get(), raster->Width,       raster->Height, raster->Opaque,
+          raster->SolidTexels,   raster->ClearTexels, raster->Ink};
 }
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
@@ -216,6 +216,7 @@ void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::s
   }
   raster.SolidTexels = result.Areas.Solid;
   raster.ClearTexels = result.Areas.Clear;
+  raster.Ink = result.Ink;
   raster.Opaque = result.Opaque;
   SDL_SetTextureBlendMode(raster.Texture.get(),
                           raster.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

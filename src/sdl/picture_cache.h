@@ -43,6 +43,7 @@ struct PictureTexture {
   bool Opaque = false;     // every texel
   SDL_Rect SolidTexels{};  // the largest rectangle of fully opaque texels; empty for none
   SDL_Rect ClearTexels{};  // the largest rectangle of fully transparent texels
+  InkList Ink;             // where it has ink, in texels; null for everywhere
 };
 
 class PictureCache {
@@ -95,6 +96,7 @@ class PictureCache {
     bool Opaque = false;
     SDL_Rect SolidTexels{};
     SDL_Rect ClearTexels{};
+    InkList Ink;
     bool Kept = false;
     bool Parked = false;  // its texture let go until it is drawn again
     uint64_t LastUsed = 0;

@@ -27,12 +27,23 @@ SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height) {
   return stretched;
 }
 
+namespace {
+
+InkList InkOf(const SDL_Surface& surface, bool opaque) {
+  if (opaque) return nullptr;
+  std::optional<std::vector<SDL_Rect>> ink = InkTiles(surface);
+  return ink ? std::make_shared<const std::vector<SDL_Rect>>(std::move(*ink)) : nullptr;
+}
+
+}  // namespace
+
 RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int width, int height) {
   std::optional<RasterKey> key;
   if (store != nullptr) {
     key = store->KeyFor(svg, width, height);
     if (StoredRaster kept = store->Load(*key); kept.Surface) {
-      return {std::move(kept.Surface), kept.Opaque, kept.Areas, std::nullopt};
+      InkList ink = InkOf(*kept.Surface, kept.Opaque);
+      return {std::move(kept.Surface), kept.Opaque, kept.Areas, std::move(ink), std::nullopt};
     }
   }
   SurfacePtr surface = RasteriseSvg(svg, width, height);
@@ -40,7 +51,8 @@ RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int wi
   surface = StretchedToSize(std::move(surface), width, height);
   const RasterAreas areas{LargestOpaqueRect(*surface), LargestClearRect(*surface)};
   const bool opaque = areas.Solid.w == surface->w && areas.Solid.h == surface->h;
-  return {std::move(surface), opaque, areas, key};
+  InkList ink = InkOf(*surface, opaque);
+  return {std::move(surface), opaque, areas, std::move(ink), key};
 }
 
 RasterPool::RasterPool(unsigned threads, const RasterStore* store) : store_(store) {

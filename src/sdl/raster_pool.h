@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,10 +48,14 @@ SurfacePtr RasteriseSvg(const std::string& svg, int width, int height);
 // copy uses, it draws the very pixels that copy would, as a plain one-to-one copy.
 SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height);
 
+// Where a raster has ink (opaque_area.h's InkTiles), in its pixels; null for everywhere.
+using InkList = std::shared_ptr<const std::vector<SDL_Rect>>;
+
 struct RasterResult {
   SurfacePtr Surface;
   bool Opaque = false;
   RasterAreas Areas;
+  InkList Ink;  // found from the pixels, on the thread that makes or loads them
   // The key to keep it under, when it was rasterised afresh and a store wants it.
   std::optional<RasterKey> Unsaved;
 };

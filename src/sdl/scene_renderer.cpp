@@ -115,6 +115,27 @@ bool Empty(const SDL_Rect& rect) {
   return rect.w <= 0 || rect.h <= 0;
 }
 
+// Calls `each` with every part of a draw's bounds where its picture has ink: only there can it
+// change what the screen shows. A scaled or turned draw, or one inked throughout, gives its
+// bounds whole.
+template <typename Each>
+void ForEachInked(const SDL_Rect& bounds, bool exact, SDL_Point origin, const InkList& ink,
+                  Each&& each) {
+  if (!exact || !ink) {
+    each(bounds);
+    return;
+  }
+  for (const SDL_Rect& tile : *ink) {
+    const SDL_Rect placed{tile.x + origin.x, tile.y + origin.y, tile.w, tile.h};
+    SDL_Rect inked{};
+    if (SDL_IntersectRect(&placed, &bounds, &inked)) each(inked);
+  }
+}
+
+SDL_Point OriginOf(const SDL_FRect& target) {
+  return {static_cast<int>(target.x), static_cast<int>(target.y)};
+}
+
 constexpr float kPressedBrightness = 0.78f;
 constexpr float kDisabledBrightness = 0.5f;
 constexpr float kDisabledCaptionBrightness = 0.62f;
@@ -225,6 +246,7 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
                .Opaque = texture.Opaque,
                .Clip = clip});
   item.Exact = IsExact(item);
+  item.Ink = texture.Ink;
   const SDL_Rect& clear = texture.ClearTexels;
   if (item.Exact && clear.w > 0 && clear.h > 0) {
     item.Clear = {static_cast<int>(item.Target.x) + clear.x,
@@ -423,8 +445,11 @@ void SceneRenderer::PlanArea(const SDL_Rect& area) {
   bool buried = false;
   for (std::size_t i = draws_.size(); i-- > 0 && !buried;) {
     const DrawItem& item = draws_[i];
-    parts.assign(1, Intersect(item.Bounds, area));
-    if (Empty(parts.front())) continue;
+    const SDL_Rect reach = Intersect(item.Bounds, area);
+    if (Empty(reach)) continue;
+    parts.clear();
+    ForEachInked(reach, item.Exact, OriginOf(item.Target), item.Ink,
+                 [&parts](const SDL_Rect& inked) { parts.push_back(inked); });
     CutCovers(parts, covers_, scratch_);
     // Where the picture is fully transparent it paints nothing.
     if (!Empty(item.Clear)) CutCovers(parts, std::span(&item.Clear, 1), scratch_);
@@ -504,13 +529,13 @@ bool SceneRenderer::FindDirty(std::vector<SDL_Rect>& dirty) const {
   for (const DrawItem& item : draws_) {
     if (!std::binary_search(sorted_drawn_.begin(), sorted_drawn_.end(), item.Hash) ||
         (any_freed && WasFreed(item.Texture))) {
-      mark(item.Bounds);
+      ForEachInked(item.Bounds, item.Exact, OriginOf(item.Target), item.Ink, mark);
     }
   }
   for (const Drawn& old : drawn_) {
     if (!std::binary_search(sorted_now_.begin(), sorted_now_.end(), old.Hash) ||
         (any_freed && WasFreed(old.Texture))) {
-      mark(old.Bounds);
+      ForEachInked(old.Bounds, old.Exact, old.Origin, old.Ink, mark);
     }
   }
   // A scaled or turned draw is only ever painted whole (see PlanArea), so an area that reaches
@@ -533,7 +558,7 @@ bool SceneRenderer::FindDirty(std::vector<SDL_Rect>& dirty) const {
       }
     }
   }
-  constexpr std::size_t kMostAreas = 64;
+  constexpr std::size_t kMostAreas = 256;  // a sparse picture's ink may come in many
   int64_t area = 0;
   for (const SDL_Rect& rect : dirty) area += int64_t{rect.w} * rect.h;
   const PixelSize size = mapping_.Drawable();
@@ -544,7 +569,8 @@ void SceneRenderer::Remember() {
   drawn_.clear();
   sorted_drawn_.clear();
   for (const DrawItem& item : draws_) {
-    drawn_.push_back({item.Hash, item.Bounds, item.Texture});
+    drawn_.push_back(
+        {item.Hash, item.Bounds, item.Texture, OriginOf(item.Target), item.Exact, item.Ink});
     sorted_drawn_.push_back(item.Hash);
   }
   std::sort(sorted_drawn_.begin(), sorted_drawn_.end());

@@ -78,6 +78,7 @@ class SceneRenderer {
     SDL_Rect Clip{};
     SDL_Rect Solid{};   // the pixels it paints opaquely over whatever lies beneath
     SDL_Rect Clear{};   // the pixels it leaves as they are (fully transparent texels)
+    InkList Ink;        // where its texture has ink, in texels; null for everywhere
     uint64_t Hash = 0;  // of everything above
     SDL_Rect Bounds{};  // the pixels it can touch
   };
@@ -85,6 +86,9 @@ class SceneRenderer {
     uint64_t Hash = 0;
     SDL_Rect Bounds{};
     SDL_Texture* Texture = nullptr;
+    SDL_Point Origin{};  // the target's corner, for an exact draw's ink
+    bool Exact = false;
+    InkList Ink;
   };
   // A part of a repainted area where one draw shows (or, for no draw, the black beneath).
   struct Piece {

@@ -62,6 +62,26 @@ TEST(OpaqueArea, FindsTheLargestSolidAndEmptyRectangles) {
   }
 }
 
+// Ink is found by whole tiles of 32 pixels, a row of tiles at a time.
+TEST(OpaqueArea, InkIsFoundTileByTileOnlyWhereItIsSparse) {
+  std::vector<std::string> speck(64, std::string(128, '.'));
+  speck[40][70] = '+';  // one faint pixel, in the tile at 64, 32
+  speck[5][100] = '#';  // and one in the tile at 96, 0
+  const auto ink = InkTiles(*FromMask(speck));
+  ASSERT_TRUE(ink.has_value());
+  ASSERT_EQ(ink->size(), 2u);
+  const SDL_Rect first{96, 0, 32, 32};
+  const SDL_Rect second{64, 32, 32, 32};
+  EXPECT_TRUE(SDL_RectEquals(&(*ink)[0], &first));
+  EXPECT_TRUE(SDL_RectEquals(&(*ink)[1], &second));
+
+  const auto none = InkTiles(*FromMask(std::vector<std::string>(40, std::string(40, '.'))));
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+  EXPECT_FALSE(InkTiles(*FromMask(std::vector<std::string>(40, std::string(40, '#')))))
+      << "inked throughout: no list";
+}
+
 TEST(OpaqueArea, ASurfaceWithoutAlphaIsSolidThroughout) {
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 24, SDL_PIXELFORMAT_RGB24));
   const SDL_Rect solid = LargestOpaqueRect(*surface);

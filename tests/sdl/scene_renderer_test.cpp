@@ -364,6 +364,23 @@ TEST_F(SceneRendererTest, RepaintingOnlyWhatChangedShowsWhatAWholeRepaintShows) 
   EXPECT_TRUE(std::equal(partly.begin(), partly.end(), whole));
 }
 
+// A sparse picture that fades repaints only the tiles where it has ink.
+TEST_F(SceneRendererTest, ASparsePictureRepaintsOnlyWhereItHasInk) {
+  scene_->SetRetainedTarget(true);
+  std::ofstream(art_ / "speck.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"36\" viewBox=\"0 0 64 "
+         "36\"><rect x=\"50\" y=\"4\" width=\"2\" height=\"2\" fill=\"#ffffff\"/></svg>";
+  std::string error;
+  ASSERT_TRUE(pictures_.LoadFolder(art_.string(), error)) << error;
+  Square("red_wide", {32, 18}, {64, 36});
+  engine::GameObject& speck = Square("speck", {32, 18}, {64, 36});
+  Draw();
+  speck.GetComponent<engine::Sprite>()->Tint.a = 0.5f;
+  Draw();
+  EXPECT_LE(scene_->RepaintedPixels(), 34 * 34);  // one tile of 32, and a pixel round it
+  ExpectColour(At({51, 31}), {255, 128, 128}, 6);
+}
+
 // A raster freed for disuse costs a repaint only where it was on screen, and only if it was.
 TEST_F(SceneRendererTest, AFreedRasterThatIsNotOnScreenRepaintsNothing) {
   scene_->SetRetainedTarget(true);
