@@ -40,6 +40,7 @@
 #include "sdl/mixer_audio.h"
 #include "sdl/picture_cache.h"
 #include "sdl/pointer_events.h"
+#include "sdl/raster_pool.h"
 #include "sdl/scene_renderer.h"
 #include "sdl/text_cache.h"
 #include "sdl/window.h"
@@ -58,6 +59,7 @@ constexpr int kDemoSpins = 12;
 constexpr int kDemoMaxFrames = 60 * 60 * 5;
 constexpr const char* kStoreFileName = "state.db";
 constexpr int kLargeBlockBytes = 256 * 1024;
+constexpr std::chrono::milliseconds kLongestArtWriteWait{40};
 
 const SteadyClock::time_point kProcessStart = SteadyClock::now();
 
@@ -109,10 +111,13 @@ class ScratchFolder {
   ScratchFolder() = default;
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
+  ~ScratchFolder() { Remove(); }
+
+  void Remove() {
     if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+    path_.clear();
   }
 
   // Empty with the reason when no folder could be made.
@@ -161,7 +166,8 @@ uint64_t FreshSeed() {
          static_cast<uint64_t>(SteadyClock::now().time_since_epoch().count());
 }
 
-// SDL and its libraries, started in order and shut down in reverse.
+// SDL and its libraries, started in order and shut down in reverse. The program itself ends
+// without shutting them down (RunGame).
 struct SdlSession {
   bool video = false;
   bool image = false;
@@ -176,6 +182,10 @@ struct SdlSession {
 class GameApp {
  public:
   explicit GameApp(Options options) : options_(std::move(options)) {}
+  // The run, to its exit code, with everything that must outlive it done: the saves made, the
+  // world gone (its own last saves made), the store closed, the ledger written, a run's own
+  // temporary save removed. What is left (the window, the renderer, the art and its workers,
+  // the sound and its thread, SDL) only the system has to take back.
   int Run();
 
  private:
@@ -193,6 +203,11 @@ class GameApp {
   void UpdateMapping();
   // Draws and presents the frame when it changed (or always, when forced).
   void DrawAndPresent(bool force);
+  // Whether the player or the system has asked the game to close, seen in the events as they
+  // come without taking them: the loop answers them once the frame in hand is done. Asked while
+  // a frame waits for its art, so the close does not wait for art nobody will see.
+  bool CloseAsked();
+  void CloseSaves();
   void PaceLiveFrame(SteadyClock::time_point frame_start);
   bool TakeScreenshot(const std::string& path, std::string& error);
   bool SetNextStops(const std::array<int, 3>& stops, std::string& error);
@@ -240,6 +255,7 @@ class GameApp {
   std::optional<AutoPlay> auto_play_;
   std::string warmed_scene_;
   bool running_ = true;
+  bool close_asked_ = false;
   int exit_code_ = 0;
   int64_t frames_run_ = 0;
   int shots_taken_ = 0;
@@ -251,8 +267,27 @@ class GameApp {
 };
 
 int GameApp::Run() {
-  if (const int failed = Prepare(); failed != 0) return failed;
-  return Loop();
+  int exit_code = Prepare();
+  if (exit_code == 0) exit_code = Loop();
+  CloseSaves();
+  // The rasters drawn afresh this run are kept for the next start, if that is quick; what is
+  // left unwritten is only drawn again then.
+  pictures_.FinishWrites(kLongestArtWriteWait);
+  return exit_code;
+}
+
+// In this order: the world's teardown saves through the store (a controller finishing its
+// counts), the ledger notes to the last save, and a run's own data folder goes once the store
+// has closed. The save lock stays held until the process ends.
+void GameApp::CloseSaves() {
+  script_.reset();
+  auto_play_.reset();
+  world_.reset();
+  gate_.reset();
+  store_.reset();
+  game::SetBalanceJournal(nullptr);
+  ledger_.reset();
+  scratch_data_.Remove();
 }
 
 int GameApp::Prepare() {
@@ -265,6 +300,7 @@ int GameApp::Prepare() {
     script_source_ = std::move(*parsed.Parsed);
   }
   if (const int failed = StartVideo(); failed != 0) return failed;
+  sdl::RasterPool::StopWaitingWhen([this] { return CloseAsked(); });
   if (const int failed = StartAssets(); failed != 0) return failed;
   return StartWorld();
 }
@@ -417,7 +453,9 @@ int GameApp::StartWorld() {
                                .Fullscreen = options_.Fullscreen,
                                // Offscreen, a GPU renderer would be Mesa's software GL on every
                                // core; SDL's own is faster there and draws the same everywhere.
-                               .Software = options_.Software || NoDisplay()};
+                               .Software = options_.Software || NoDisplay(),
+                               // Offscreen there is no screen to fit: scripts get the size asked.
+                               .FitDisplay = !NoDisplay()};
   std::string error;
   window_ = sdl::Window::Open(settings, error);
   if (!window_) {
@@ -537,8 +575,8 @@ void GameApp::HandleEvent(const SDL_Event& event) {
     default:
       break;
   }
-  const engine::Vec2 ratio = window_->PointsToPixels(1.0f, 1.0f);
-  if (auto pointer = pointer_.Translate(event, mapping_, ratio)) world_->Input().Queue(*pointer);
+  // Through the mapping the frame on screen was drawn with, so a click lands on what it shows.
+  if (auto pointer = pointer_.Translate(event, mapping_)) world_->Input().Queue(*pointer);
 }
 
 bool GameApp::BeforeFrame() {
@@ -574,7 +612,9 @@ bool GameApp::BeforeFrame() {
 }
 
 void GameApp::UpdateMapping() {
-  const sdl::ScreenMapping mapping(world_->View(), window_->DrawableSize());
+  // One reading of the window's sizes, for the frame's drawing and for the clicks on it alike.
+  const sdl::WindowOutput output = window_->Output();
+  const sdl::ScreenMapping mapping(world_->View(), output.Pixels, output.Points);
   if (mapping.Scale() != mapping_.Scale()) {
     pictures_.DropTextures();
     texts_.DropTextures();
@@ -591,9 +631,21 @@ void GameApp::UpdateMapping() {
 void GameApp::DrawAndPresent(bool force) {
   const bool changed = renderer_->Collect(*world_, mapping_);
   if (!changed && !force) return;
+  // Asked to close while it was collected, the frame may lack the art it gave up waiting for,
+  // and nobody would see it: drawing a large one would only keep the close waiting.
+  if (CloseAsked()) return;
   renderer_->Draw();
   window_->Present();
   if (!first_present_ms_) first_present_ms_ = MillisecondsSince(kProcessStart);
+}
+
+bool GameApp::CloseAsked() {
+  if (!close_asked_) {
+    SDL_PumpEvents();
+    close_asked_ =
+        hang_up_.HungUp() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+  }
+  return close_asked_;
 }
 
 // Live play runs at most 60 frames a second and sleeps in between. With vsync the present has
@@ -622,6 +674,8 @@ bool GameApp::SetNextStops(const std::array<int, 3>& stops, std::string& error) 
 bool GameApp::TakeScreenshot(const std::string& path, std::string& error) {
   UpdateMapping();
   renderer_->Collect(*world_, mapping_);
+  // Asked to close while it waited for its art, the picture would lack it; the run ends next.
+  if (close_asked_) return true;
   renderer_->Draw();
   const bool written = window_->Screenshot(path, error);
   renderer_->Invalidate();
@@ -673,14 +727,19 @@ void GameApp::ReportBench() const {
 
 }  // namespace
 
-int RunGame(Options options) {
+void RunGame(Options options) {
   // Rasters and surfaces are megabytes each and come and go with scenes and panels. Left to
   // itself glibc raises its mmap threshold after the first such block is freed, and from then on
   // keeps freed blocks in its heaps, where the memory stays the process's for good; with a
   // fixed threshold every large block is mapped alone and handed back the moment it is freed.
   mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
   GameApp app(std::move(options));
-  return app.Run();
+  const int exit_code = app.Run();
+  // Tearing the rest down would only keep the process waiting after its window closed: for the
+  // art workers to finish rasters nobody will see, for the sound device's thread, for SDL.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(exit_code);
 }
 
 }  // namespace app

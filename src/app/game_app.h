@@ -7,10 +7,11 @@
 // that play by themselves, the demo and --bench-frames, a fresh temporary one removed at the end,
 // unless --data-dir names one: they never play on the player's saved game); the clock, the random
 // source, the store and the rewarded-video service (as --ads says) made; the sound started (or
-// silence); the window opened and the art and text caches given its renderer; the world made and
-// the video service attached to it, the saved state bound to it, the scenes registered, the splash
-// loaded (it loads the saved state and makes the rewarded-ad gateway) and then the scene --scene
-// names, if any; the script's runner, or the demo's auto-play, set going.
+// silence; its clips are made on a thread of their own, so nothing after waits for them); the
+// window opened and the art and text caches given its renderer; the world made and the video
+// service attached to it, the saved state bound to it, the scenes registered, the splash loaded (it
+// loads the saved state and makes the rewarded-ad gateway) and then the scene --scene names, if
+// any; the script's runner, or the demo's auto-play, set going.
 //
 // The loop: events (the keys of keyboard.h act as touches would), one world frame, the frame
 // drawn only when it differs from the last one, presented. Played live, frames take the real
@@ -21,10 +22,12 @@
 // Every way out (closing the window, Ctrl+Q, Escape on the title, the end of a script or of
 // --frames, SIGTERM, SIGINT and SIGHUP) closes the application properly first: whatever a spin
 // still owes is settled by the game's rules, running balance counts finish, and the state is
-// saved. Going to the background or being minimised only pauses: counts finish and the state
-// is saved, and play goes on. A script that fails is the exception: the run is abandoned where
-// it stands. What was saved before the failing step stays (a count that ended, say); nothing
-// is saved from that step on, the closing's own saves included (commit_gate.h).
+// saved. A close that comes while a frame waits for its art (a scene loading) is answered
+// without waiting for art nobody will see (raster_pool.h). Going to the background or being
+// minimised only pauses: counts finish and the state is saved, and play goes on. A script that
+// fails is the exception: the run is abandoned where it stands. What was saved before the
+// failing step stays (a count that ended, say); nothing is saved from that step on, the
+// closing's own saves included (commit_gate.h).
 // One game per save: the data folder's lock is taken before the store opens, and a save that is
 // locked or cannot be opened ends the start with one line. A run whose last save failed ends
 // with a final line saying the balance was not saved.
@@ -38,6 +41,9 @@
 
 namespace app {
 
-int RunGame(Options options);
+// Ends the process with the run's exit code once its saves are done and closed; the window, the
+// sound and the art workers are left for the system to take back, so the process is gone as
+// soon as its window closes.
+[[noreturn]] void RunGame(Options options);
 
 }  // namespace app

@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
     std::fputs(parsed.Output.c_str(), parsed.ExitCode == 0 ? stdout : stderr);
     return parsed.ExitCode;
   }
-  return app::RunGame(std::move(parsed.Values));
+  app::RunGame(std::move(parsed.Values));
 }

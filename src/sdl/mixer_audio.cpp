@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,34 +79,95 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string& error) {
   }
   Mix_AllocateChannels(kChannels);
   auto device = std::make_unique<MixerAudioDevice>();
-  for (const std::string_view name : ClipNames()) {
-    std::optional<Pcm> pcm = SynthesizeClip(name);
-    if (!pcm || pcm->Samples.empty()) continue;
-    Clip& clip = device->clips_[std::string(name)];
-    clip.Samples = std::move(*pcm);
-    clip.Chunk =
-        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.Samples.Samples.data()),
-                          static_cast<Uint32>(clip.Samples.Samples.size() * sizeof(int16_t)));
-  }
+  for (const std::string_view name : ClipNames()) device->clips_.push_back({.Name = name});
+  device->synthesis_ = std::thread([raw = device.get()] { raw->Synthesize(); });
   return device;
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  if (synthesis_.joinable()) synthesis_.join();
   Mix_HaltChannel(-1);
-  for (auto& [name, clip] : clips_) Mix_FreeChunk(clip.Chunk);
+  for (Clip& clip : clips_) Mix_FreeChunk(clip.Chunk);
   Mix_CloseAudio();
+}
+
+void MixerAudioDevice::Synthesize() {
+  while (Clip* clip = NextToMake()) {
+    std::optional<Pcm> pcm = SynthesizeClip(clip->Name);
+    const std::lock_guard lock(mutex_);
+    if (pcm) clip->Samples = std::move(*pcm);
+    clip->State = Progress::Made;
+    made_.notify_all();
+  }
+}
+
+MixerAudioDevice::Clip* MixerAudioDevice::NextToMake() {
+  const std::lock_guard lock(mutex_);
+  if (stopping_) return nullptr;
+  // A clip someone waits for goes first.
+  while (!wanted_.empty()) {
+    Clip& wanted = clips_[wanted_.back()];
+    wanted_.pop_back();
+    if (wanted.State != Progress::Waiting) continue;
+    wanted.State = Progress::Making;
+    return &wanted;
+  }
+  for (Clip& clip : clips_) {
+    if (clip.State != Progress::Waiting) continue;
+    clip.State = Progress::Making;
+    return &clip;
+  }
+  return nullptr;
+}
+
+MixerAudioDevice::Clip* MixerAudioDevice::MadeClip(std::string_view name) {
+  const auto found = std::find_if(clips_.begin(), clips_.end(),
+                                  [name](const Clip& clip) { return clip.Name == name; });
+  if (found == clips_.end()) return nullptr;
+  std::unique_lock lock(mutex_);
+  if (found->State == Progress::Waiting) {
+    wanted_.push_back(static_cast<std::size_t>(found - clips_.begin()));
+  }
+  made_.wait(lock, [&found] { return found->State == Progress::Made; });
+  return &*found;
+}
+
+std::size_t MixerAudioDevice::ClipCount() {
+  std::unique_lock lock(mutex_);
+  made_.wait(lock, [this] {
+    return std::all_of(clips_.begin(), clips_.end(),
+                       [](const Clip& clip) { return clip.State == Progress::Made; });
+  });
+  return static_cast<std::size_t>(std::count_if(clips_.begin(), clips_.end(), [](const Clip& clip) {
+    return !clip.Samples.Samples.empty();
+  }));
+}
+
+std::span<const int16_t> MixerAudioDevice::Samples(std::string_view name) {
+  const Clip* clip = MadeClip(name);
+  if (clip == nullptr) return {};
+  return clip->Samples.Samples;
 }
 
 engine::VoiceId MixerAudioDevice::Play(const engine::AudioClip& clip, float volume, bool loop) {
   if (clip.IsEmpty()) return engine::kNoVoice;
-  const auto found = clips_.find(clip.Name);
-  if (found == clips_.end() || found->second.Chunk == nullptr) {
+  Clip* made = MadeClip(clip.Name);
+  if (made != nullptr && made->Chunk == nullptr && !made->Samples.Samples.empty()) {
+    std::vector<int16_t>& samples = made->Samples.Samples;
+    made->Chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+                                    static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+  }
+  if (made == nullptr || made->Chunk == nullptr) {
     if (unknown_reported_.insert(clip.Name).second) {
       std::fprintf(stderr, "boothill: no sound for the clip \"%s\"\n", clip.Name.c_str());
     }
     return engine::kNoVoice;
   }
-  const int channel = Mix_PlayChannel(-1, found->second.Chunk, loop ? -1 : 0);
+  const int channel = Mix_PlayChannel(-1, made->Chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= kChannels) return engine::kNoVoice;  // every channel is busy
   Mix_Volume(channel, MixerVolume(volume));
   const auto index = static_cast<std::size_t>(channel);

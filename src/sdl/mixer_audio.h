@@ -1,19 +1,31 @@
 // The engine's audio device on SDL_mixer.
 //
-// Every clip of the sound bank is synthesised once when the device opens and kept as a mixer
-// chunk; a voice is one mixer channel. Voice ids carry the channel and a generation, so an id
-// whose channel has since been reused reads as finished and cannot stop someone else's sound.
+// Every clip of the sound bank is synthesised once, on a thread of the device's own started by
+// Open(), so the window, the art and the first frame do not wait for the bank; a voice is one
+// mixer channel. Voice ids carry the channel and a generation, so an id whose channel has since
+// been reused reads as finished and cannot stop someone else's sound.
+// - A clip played before it is made is made next, and Play() waits for it: the first sound of
+//   a run comes seconds after the start, and a sound the game asked for is never dropped.
+// - The synthesis thread only turns recipes into samples; mixer chunks are made on the thread
+//   that plays them, the main one, as SDL_mixer expects.
+// - Closing stops the thread between two clips and joins it, before the mixer closes.
 // Open() fails softly: with no audio device the caller plays silent instead.
 #pragma once
 
 #include <SDL_mixer.h>
 
 #include <array>
+#include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/audio.h"
 #include "sdl/sound_bank.h"
@@ -43,17 +55,37 @@ class MixerAudioDevice final : public engine::AudioDevice {
   void SetVolume(engine::VoiceId voice, float volume) override;
   bool IsPlaying(engine::VoiceId voice) const override;
 
-  std::size_t ClipCount() const { return clips_.size(); }
+  // How many clips the bank made, once it has made them all.
+  std::size_t ClipCount();
+  // The samples of a clip of the bank, once made; empty for a name the bank does not know.
+  std::span<const int16_t> Samples(std::string_view name);
 
  private:
+  enum class Progress { Waiting, Making, Made };
   struct Clip {
+    std::string_view Name;  // one of ClipNames(), which outlive the device
+    // Under the mutex. Samples are written by the synthesis thread before the clip is marked
+    // made, and only read after.
+    Progress State = Progress::Waiting;
     Pcm Samples;
-    Mix_Chunk* Chunk = nullptr;
+    Mix_Chunk* Chunk = nullptr;  // main thread only, made at the first play
   };
+  void Synthesize();
+  // The next clip to make, marked as being made; null once every clip is made or on closing.
+  Clip* NextToMake();
+  // The clip of the bank with this name, made (waiting for it, and asking for it next, if it
+  // is not yet); null for a name the bank does not know.
+  Clip* MadeClip(std::string_view name);
   // The channel of a voice that still owns it, or -1.
   int ChannelOf(engine::VoiceId voice) const;
 
-  std::map<std::string, Clip, std::less<>> clips_;
+  // In the bank's order; the vector is sized once, before the thread starts, and never moves.
+  std::vector<Clip> clips_;
+  std::mutex mutex_;
+  std::condition_variable made_;
+  std::vector<std::size_t> wanted_;  // clips asked for before they were made, most recent last
+  bool stopping_ = false;
+  std::thread synthesis_;
   std::array<uint32_t, kChannels> generations_{};
   std::set<std::string, std::less<>> unknown_reported_;
 };

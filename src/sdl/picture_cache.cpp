@@ -309,6 +309,11 @@ void PictureCache::ReportMissing(std::string_view name) {
                name.data());
 }
 
+void PictureCache::FinishWrites(std::chrono::milliseconds limit) {
+  pending_.clear();
+  if (pool_) pool_->FinishWrites(limit);
+}
+
 void PictureCache::DropTextures() {
   // Rasters under way are of the old scale: when they come back nobody wants them.
   pending_.clear();

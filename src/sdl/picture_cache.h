@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -75,6 +76,8 @@ class PictureCache {
   // Frees at once every raster not kept (the scene before's), rather than after a while.
   void DropUnkept();
   void DropTextures();
+  // At exit: the rasters drawn afresh are written to the cache folder, waiting at most `limit`.
+  void FinishWrites(std::chrono::milliseconds limit);
   // Moves on when every texture is dropped at once.
   uint64_t Generation() const { return generation_; }
   // The textures the last EndFrame() freed: their addresses may come back for other pictures,

@@ -10,8 +10,7 @@ std::optional<engine::PointerEvent> PointerTranslator::Make(engine::PointerEvent
 }
 
 std::optional<engine::PointerEvent> PointerTranslator::Translate(const SDL_Event& event,
-                                                                 const ScreenMapping& mapping,
-                                                                 engine::Vec2 points_to_pixels) {
+                                                                 const ScreenMapping& mapping) {
   using Kind = engine::PointerEvent::Kind;
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -20,8 +19,8 @@ std::optional<engine::PointerEvent> PointerTranslator::Translate(const SDL_Event
       if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) break;
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       if (!down && !mouse_down_) break;
-      const engine::Vec2 pixels{static_cast<float>(button.x) * points_to_pixels.x,
-                                static_cast<float>(button.y) * points_to_pixels.y};
+      const engine::Vec2 pixels =
+          mapping.PointsToPixels({static_cast<float>(button.x), static_cast<float>(button.y)});
       auto made = Make(down ? Kind::Down : Kind::Up, pixels, mapping);
       mouse_down_ = down && made.has_value();
       return made;

@@ -17,15 +17,13 @@
 
 namespace sdl {
 
-class Window;
-
 class PointerTranslator {
  public:
-  // The engine event for an SDL event, if it is one. `pixels` turns window points into drawable
-  // pixels (mouse events) and finger events come as fractions of the drawable.
+  // The engine event for an SDL event, if it is one, through the mapping the frame on screen
+  // was drawn with: mouse events come in window points, finger events as fractions of the
+  // window.
   std::optional<engine::PointerEvent> Translate(const SDL_Event& event,
-                                                const ScreenMapping& mapping,
-                                                engine::Vec2 points_to_pixels);
+                                                const ScreenMapping& mapping);
 
  private:
   std::optional<engine::PointerEvent> Make(engine::PointerEvent::Kind kind, engine::Vec2 pixels,

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "sdl/opaque_area.h"
@@ -55,8 +57,36 @@ RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int wi
   return {std::move(surface), opaque, areas, std::move(ink), key};
 }
 
+namespace {
+
+std::function<bool()>& ClosingCheck() {
+  static std::function<bool()> check;
+  return check;
+}
+std::atomic<bool> closing_seen{false};
+
+// What Wait() gives once the program is closing: a picture nobody will see, drawn as nothing.
+RasterPool::Result Blank() {
+  return {SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888))};
+}
+
+}  // namespace
+
+void RasterPool::StopWaitingWhen(std::function<bool()> closing) {
+  ClosingCheck() = std::move(closing);
+  closing_seen.store(false);
+}
+
+bool RasterPool::Closing() {
+  if (closing_seen.load()) return true;
+  if (ClosingCheck() && ClosingCheck()()) closing_seen.store(true);
+  return closing_seen.load();
+}
+
 RasterPool::RasterPool(unsigned threads, const RasterStore* store) : store_(store) {
-  for (unsigned i = 0; i < std::max(1u, threads); ++i) workers_.emplace_back([this] { Work(); });
+  for (unsigned i = 0; i < std::max(1u, threads); ++i) {
+    workers_.emplace_back([this] { Work(/*urgent_only=*/false); });
+  }
 }
 
 RasterPool::~RasterPool() {
@@ -64,6 +94,7 @@ RasterPool::~RasterPool() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
     queued_.clear();
+    urgent_.clear();
     for (auto& [id, result] : finished_) KeepUntaken(result);
   }
   wake_.notify_all();
@@ -89,7 +120,7 @@ void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int heig
     const std::lock_guard lock(mutex_);
     queued_.push_back({id, &svg, width, height, wanted});
   }
-  wake_.notify_one();
+  wake_.notify_all();  // the worker that makes only rasters waited for would not take it
 }
 
 void RasterPool::Keep(Result result) {
@@ -98,7 +129,15 @@ void RasterPool::Keep(Result result) {
     const std::lock_guard lock(mutex_);
     unwritten_.push_back(std::move(result));
   }
-  wake_.notify_one();
+  wake_.notify_all();
+}
+
+bool RasterPool::FinishWrites(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  queued_.clear();
+  urgent_.clear();
+  wake_.notify_all();
+  return done_.wait_for(lock, limit, [this] { return unwritten_.empty() && writing_ == 0; });
 }
 
 // Drawn, and nobody will take it now: no texture was made of it, and it is kept all the same.
@@ -107,19 +146,23 @@ void RasterPool::KeepUntaken(Result& result) {
     unwritten_.push_back(std::move(result));
 }
 
-bool RasterPool::HasWork() const {
-  return !queued_.empty() || !unwritten_.empty() || (trim_due_ && writing_ == 0);
+bool RasterPool::HasWork(bool urgent_only) const {
+  if (urgent_only) return !urgent_.empty();
+  return !urgent_.empty() || !queued_.empty() || !unwritten_.empty() ||
+         (trim_due_ && writing_ == 0);
 }
 
-// Requests first, as a frame may be waiting for them; then the writes; then, once the last
-// write is done, one trim for all of them. Stopping drops the requests but not the writes.
-void RasterPool::Work() {
+// Requests waited for first, then the others, as a frame may be waiting for them; then the
+// writes; then, once the last write is done, one trim for all of them. Stopping drops the
+// requests but not the writes. The worker for rasters waited for makes only those.
+void RasterPool::Work(bool urgent_only) {
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait(lock, [this] { return stopping_ || HasWork(); });
-    if (!queued_.empty()) {
-      const Request request = queued_.front();
-      queued_.pop_front();
+    wake_.wait(lock, [this, urgent_only] { return stopping_ || HasWork(urgent_only); });
+    if (!urgent_.empty() || (!urgent_only && !queued_.empty())) {
+      std::deque<Request>& from = urgent_.empty() ? queued_ : urgent_;
+      const Request request = from.front();
+      from.pop_front();
       running_.push_back(request.Id);
       lock.unlock();
       Result result = Run(request);
@@ -131,7 +174,7 @@ void RasterPool::Work() {
         finished_.emplace(request.Id, std::move(result));
       }
       done_.notify_all();
-    } else if (!unwritten_.empty()) {
+    } else if (!urgent_only && !unwritten_.empty()) {
       Result unwritten = std::move(unwritten_.front());
       unwritten_.pop_front();
       ++writing_;
@@ -141,7 +184,8 @@ void RasterPool::Work() {
       lock.lock();
       --writing_;
       trim_due_ = true;
-    } else if (trim_due_ && writing_ == 0) {
+      done_.notify_all();
+    } else if (!urgent_only && trim_due_ && writing_ == 0) {
       trim_due_ = false;
       lock.unlock();
       store_->Trim();
@@ -158,6 +202,7 @@ std::map<uint64_t, RasterPool::Result> RasterPool::TakeFinished() {
 }
 
 RasterPool::Result RasterPool::Wait(uint64_t id) {
+  if (Closing()) return Blank();
   std::unique_lock lock(mutex_);
   const auto queued = std::find_if(queued_.begin(), queued_.end(),
                                    [id](const Request& request) { return request.Id == id; });
@@ -165,13 +210,33 @@ RasterPool::Result RasterPool::Wait(uint64_t id) {
     Request request = *queued;
     request.Wanted = true;  // waited for: wanted now
     queued_.erase(queued);
-    lock.unlock();
-    return Run(request);
+    if (!ClosingCheck()) {
+      lock.unlock();
+      return Run(request);
+    }
+    // Made on this thread, a raster could not be given up at exit: a worker of its own makes
+    // it instead, as this thread would have, while this one keeps to the check.
+    urgent_.push_back(request);
+    if (!urgent_worker_) {
+      urgent_worker_ = true;
+      workers_.emplace_back([this] { Work(/*urgent_only=*/true); });
+    }
+    wake_.notify_all();
   }
-  done_.wait(lock, [this, id] {
+  const auto ready = [this, id] {
+    const auto is_it = [id](const Request& request) { return request.Id == id; };
+    const bool waiting = std::any_of(queued_.begin(), queued_.end(), is_it) ||
+                         std::any_of(urgent_.begin(), urgent_.end(), is_it);
     return finished_.count(id) != 0 ||
-           std::find(running_.begin(), running_.end(), id) == running_.end();
-  });
+           (!waiting && std::find(running_.begin(), running_.end(), id) == running_.end());
+  };
+  constexpr auto kClosingCheck = std::chrono::milliseconds(5);
+  while (!done_.wait_for(lock, kClosingCheck, ready)) {
+    lock.unlock();
+    const bool closing = Closing();
+    lock.lock();
+    if (closing) return Blank();
+  }
   const auto found = finished_.find(id);
   if (found == finished_.end()) return {};
   Result result = std::move(found->second);

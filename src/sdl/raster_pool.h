@@ -20,14 +20,21 @@
 // - The SVG text of a request must stay alive and unchanged until its result is taken.
 // - Wait() gives one request's result now: it runs the request on the calling thread if no
 //   worker has taken it yet, or waits for the worker that has.
+// - At exit nobody will see the rasters still being made. With a check set (StopWaitingWhen())
+//   Wait() never rasterises on the caller, which could not be given up: a request no worker has
+//   taken goes to a worker that makes only rasters waited for (started at the first); and once
+//   the check says the program is closing, Wait() stops waiting and gives a blank (transparent)
+//   raster at once, which is never kept on disk.
 // - The destructor drops the requests that have not started, finishes the writes handed to it
 //   and those of the results nobody took (each a few milliseconds), and the trim they call
-//   for, and joins the workers.
+//   for, and joins the workers. (The game itself ends without it: see game_app.h.)
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,6 +88,14 @@ class RasterPool {
   Result Wait(uint64_t id);
   // Hands back a result marked Unsaved, for a worker to write; others are just freed.
   void Keep(Result result);
+  // At exit: drops the requests not started and waits, at most `limit`, for the writes handed
+  // over so far, so the next start finds them. True when every one was written.
+  bool FinishWrites(std::chrono::milliseconds limit);
+
+  // The check Wait() asks, on its own thread, before it rasterises and every few milliseconds
+  // while it waits for a worker; once it says true, it is not asked again (until a check is
+  // set anew). Set it on the thread that waits, before any pool does. None by default.
+  static void StopWaitingWhen(std::function<bool()> closing);
 
  private:
   struct Request {
@@ -91,8 +106,9 @@ class RasterPool {
     bool Wanted = true;
   };
   Result Run(const Request& request) const;
-  void Work();
-  bool HasWork() const;
+  static bool Closing();
+  void Work(bool urgent_only);
+  bool HasWork(bool urgent_only) const;
   void KeepUntaken(Result& result);  // with the lock held
 
   const RasterStore* store_;
@@ -100,12 +116,14 @@ class RasterPool {
   std::condition_variable wake_;
   std::condition_variable done_;
   std::deque<Request> queued_;
+  std::deque<Request> urgent_;  // waited for: taken first, and by the urgent worker alone
   std::vector<uint64_t> running_;
   std::map<uint64_t, Result> finished_;
   std::deque<Result> unwritten_;
   int writing_ = 0;
   bool trim_due_ = false;
   bool stopping_ = false;
+  bool urgent_worker_ = false;
   std::vector<std::thread> workers_;
 };
 

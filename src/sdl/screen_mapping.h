@@ -4,6 +4,11 @@
 // drawable whole, and centred; the bars left over stay black. Pixels have y down. The same
 // mapping turns a touch in pixels back into world units, so what the player touches is what
 // they see. Pure arithmetic: tests use it without a window.
+//
+// Mouse positions come in window points, drawing happens in the renderer's output pixels, and
+// the two differ on a high-DPI screen and can differ in fullscreen. A mapping is made from one
+// reading of both (WindowOutput), and the frame is drawn and the pointer mapped through that
+// same mapping: a point is scaled to pixels by the very output size the frame was drawn at.
 #pragma once
 
 #include "engine/math.h"
@@ -16,10 +21,21 @@ struct PixelSize {
   friend constexpr bool operator==(PixelSize, PixelSize) = default;
 };
 
+// The window's size in points (what mouse positions are given in) and the renderer's output in
+// pixels (what drawing fills), read at the same moment.
+struct WindowOutput {
+  PixelSize Points;
+  PixelSize Pixels;
+  friend constexpr bool operator==(WindowOutput, WindowOutput) = default;
+};
+
 class ScreenMapping {
  public:
   ScreenMapping() = default;
+  // A window whose points are its pixels.
   ScreenMapping(engine::Rect view, PixelSize drawable);
+  // The drawable in pixels, and the window in the points mouse positions come in.
+  ScreenMapping(engine::Rect view, PixelSize drawable, PixelSize window_points);
 
   // Pixels per world unit.
   float Scale() const { return scale_; }
@@ -33,6 +49,8 @@ class ScreenMapping {
 
   engine::Vec2 ToPixels(engine::Vec2 world) const;
   engine::Vec2 ToWorld(engine::Vec2 pixels) const;
+  // A position in window points (a mouse event's) to the output pixel under it.
+  engine::Vec2 PointsToPixels(engine::Vec2 points) const;
   // A touch on the black bars lands nowhere in the view.
   bool InView(engine::Vec2 pixels) const;
 
@@ -41,6 +59,7 @@ class ScreenMapping {
  private:
   engine::Rect view_{};
   PixelSize drawable_{};
+  PixelSize points_{};
   float scale_ = 1.0f;
   float left_ = 0.0f;
   float top_ = 0.0f;

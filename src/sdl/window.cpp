@@ -2,19 +2,87 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace sdl {
+
+namespace {
+
+// The display the window opens on: the first, where SDL centres a new window.
+constexpr int kDisplay = 0;
+
+// The part of a requested length that fits, scaled as the other side was: rounded, so it
+// stays within its room whenever the exact length does.
+int ScaledSide(int side, int64_t scaled_to, int64_t scaled_from) {
+  return static_cast<int>((2 * side * scaled_to + scaled_from) / (2 * scaled_from));
+}
+
+// Where the window goes and how large, and the flags that say how it opens.
+struct Placement {
+  ScreenRect Rect;
+  Uint32 Flags = 0;
+};
+
+Placement ChoosePlacement(const WindowSettings& settings, ScreenRect& usable) {
+  Placement placement{
+      .Rect = {SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay), SDL_WINDOWPOS_CENTERED_DISPLAY(kDisplay),
+               settings.Width, settings.Height},
+      .Flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI};
+  if (settings.Fullscreen) placement.Flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!settings.FitDisplay) return placement;
+  SDL_Rect bounds{};
+  if (settings.Fullscreen) {
+    // With no window manager nobody makes the window fullscreen; SDL would draw for the whole
+    // display into a window of the size asked for, and clicks would miss what is drawn.
+    if (SDL_GetDisplayBounds(kDisplay, &bounds) == 0) {
+      placement.Rect = {bounds.x, bounds.y, bounds.w, bounds.h};
+    }
+    return placement;
+  }
+  if (SDL_GetDisplayUsableBounds(kDisplay, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    return placement;
+  }
+  usable = {bounds.x, bounds.y, bounds.w, bounds.h};
+  placement.Rect = PlaceWindow({settings.Width, settings.Height}, usable);
+  return placement;
+}
+
+}  // namespace
+
+ScreenRect PlaceWindow(PixelSize requested, ScreenRect usable, WindowFrame frame) {
+  const int width = std::max(requested.Width, 1);
+  const int height = std::max(requested.Height, 1);
+  const int room_width = std::max(usable.Width - frame.Left - frame.Right, 1);
+  const int room_height = std::max(usable.Height - frame.Top - frame.Bottom, 1);
+  ScreenRect placed{0, 0, width, height};
+  if (width > room_width || height > room_height) {
+    // Whichever side runs out of room first sets the scale.
+    if (int64_t{room_width} * height <= int64_t{room_height} * width) {
+      placed.Width = room_width;
+      placed.Height = std::max(ScaledSide(height, room_width, width), 1);
+    } else {
+      placed.Height = room_height;
+      placed.Width = std::max(ScaledSide(width, room_height, height), 1);
+    }
+  }
+  placed.X = usable.X + frame.Left + (room_width - placed.Width) / 2;
+  placed.Y = usable.Y + frame.Top + (room_height - placed.Height) / 2;
+  return placed;
+}
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
   auto window = std::make_unique<Window>();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window->window_.reset(SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, settings.Width, settings.Height,
-                                         flags));
+  ScreenRect usable{};
+  const Placement placement = ChoosePlacement(settings, usable);
+  window->window_.reset(SDL_CreateWindow(settings.Title.c_str(), placement.Rect.X, placement.Rect.Y,
+                                         placement.Rect.Width, placement.Rect.Height,
+                                         placement.Flags));
   if (!window->window_) {
     error = std::string("no window could be opened: ") + SDL_GetError();
     return nullptr;
   }
+  if (usable.Width > 0) window->FitToFrame(settings, usable);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (!settings.Software) {
     window->renderer_.reset(SDL_CreateRenderer(
@@ -38,20 +106,25 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   return window;
 }
 
-PixelSize Window::DrawableSize() const {
-  PixelSize size;
-  SDL_GetRendererOutputSize(renderer_.get(), &size.Width, &size.Height);
-  return size;
+// The window manager's frame is known only once the window is shown; a window that fits only
+// without it is placed again with it, so its title bar is not off the screen.
+void Window::FitToFrame(const WindowSettings& settings, ScreenRect usable) {
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window_.get(), &frame.Top, &frame.Left, &frame.Bottom,
+                               &frame.Right) != 0) {
+    return;
+  }
+  if (frame.Top == 0 && frame.Left == 0 && frame.Bottom == 0 && frame.Right == 0) return;
+  const ScreenRect placed = PlaceWindow({settings.Width, settings.Height}, usable, frame);
+  SDL_SetWindowSize(window_.get(), placed.Width, placed.Height);
+  SDL_SetWindowPosition(window_.get(), placed.X, placed.Y);
 }
 
-engine::Vec2 Window::PointsToPixels(float x, float y) const {
-  int points_w = 0;
-  int points_h = 0;
-  SDL_GetWindowSize(window_.get(), &points_w, &points_h);
-  const PixelSize pixels = DrawableSize();
-  if (points_w <= 0 || points_h <= 0) return {x, y};
-  return {x * static_cast<float>(pixels.Width) / static_cast<float>(points_w),
-          y * static_cast<float>(pixels.Height) / static_cast<float>(points_h)};
+WindowOutput Window::Output() const {
+  WindowOutput output;
+  SDL_GetWindowSize(window_.get(), &output.Points.Width, &output.Points.Height);
+  SDL_GetRendererOutputSize(renderer_.get(), &output.Pixels.Width, &output.Pixels.Height);
+  return output;
 }
 
 bool Window::Screenshot(const std::string& path, std::string& error) const {
