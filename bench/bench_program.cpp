@@ -2,9 +2,10 @@
 // spawned on SDL's offscreen driver with SDL's dummy sound (or muted).
 //
 // - FirstFrame: a 1280x720 run of --bench-frames 1, timed from the spawn to the process gone
-//   (the run ends at its first frame of play); `first_frame_ms` is the game's own "first frame
-//   presented N ms after start". Once with an empty XDG_CACHE_HOME each time, once with one
-//   a previous run filled (whatever the game keeps there; with nothing kept the two agree).
+//   (the run ends at its first frame); `first_frame_ms` is the game's own "first frame
+//   presented N ms after start". Of the splash, the first screen a player sees, and of the
+//   machine, the scene the frame benchmark starts on. Once with an empty XDG_CACHE_HOME each
+//   time, once with one a previous run filled.
 // - Close: the time from SIGTERM to the process gone, once the scene has loaded (live play,
 //   1280x720), and while the machine's scene is loading at 3840x2160 (its art workers started).
 // Each figure is a run of its own, repeated; min, median and max are reported.
@@ -128,11 +129,13 @@ enum class Cache { Empty, Filled };
 
 void BM_FirstFrame(benchmark::State& state) {
   const auto cache = static_cast<Cache>(state.range(0));
+  const bool machine = state.range(1) != 0;
   const Scratch scratch(cache == Cache::Empty ? "first-empty" : "first-filled");
   const fs::path cache_home = scratch.Path() / "cache";
   const fs::path out = scratch.Path() / "out.txt";
-  const std::vector<std::string> args = {"--video-driver", "offscreen",      "--size",
-                                         "1280x720",       "--bench-frames", "1"};
+  const std::vector<std::string> args = {
+      "--video-driver", "offscreen", "--size",  "1280x720",
+      "--bench-frames", "1",         "--scene", machine ? "Game" : "Splash"};
   const std::vector<std::pair<std::string, std::string>> env = {
       {"SDL_AUDIODRIVER", "dummy"}, {"XDG_CACHE_HOME", cache_home.string()}};
   fs::create_directories(cache_home);
@@ -156,9 +159,8 @@ void BM_FirstFrame(benchmark::State& state) {
   state.counters["first_frame_ms"] = first_frame;
 }
 BENCHMARK(BM_FirstFrame)
-    ->ArgName("filled_cache")
-    ->Arg(static_cast<int>(Cache::Empty))
-    ->Arg(static_cast<int>(Cache::Filled))
+    ->ArgNames({"filled_cache", "machine"})
+    ->ArgsProduct({{static_cast<int>(Cache::Empty), static_cast<int>(Cache::Filled)}, {0, 1}})
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(kRepetitions)
