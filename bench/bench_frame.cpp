@@ -55,12 +55,14 @@ class DrawnGame {
     }
     IMG_Init(IMG_INIT_PNG);
     window_ = sdl::Window::Open(
-        {.Title = "bench", .Width = width, .Height = height, .Software = true}, error);
+        {.Title = "bench", .Width = width, .Height = height, .Software = true, .FitDisplay = false},
+        error);
     if (!window_ || !texts_.FindFonts(AssetFolder() + "fonts", error) ||
         !pictures_.LoadFolder(AssetFolder() + "art", error)) {
       return false;
     }
     pictures_.SetRenderer(&window_->Renderer());
+    pictures_.SetWaitForParked(false);  // as live play draws
     texts_.SetRenderer(&window_->Renderer());
     renderer_ = std::make_unique<sdl::SceneRenderer>(window_->Renderer(), pictures_, texts_);
     renderer_->SetRetainedTarget(window_->Software());

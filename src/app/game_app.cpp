@@ -464,6 +464,9 @@ int GameApp::StartWorld() {
   }
   pictures_.SetRenderer(&window_->Renderer());
   pictures_.SetCacheFolder(sdl::RasterCacheFolder());
+  // Live, a panel's art made again is drawn a frame late rather than stalling the frame; runs
+  // of fixed steps wait for it, so they draw the same frames every time.
+  pictures_.SetWaitForParked(options_.FixedSteps());
   texts_.SetRenderer(&window_->Renderer());
   renderer_ = std::make_unique<sdl::SceneRenderer>(window_->Renderer(), pictures_, texts_);
   renderer_->SetRetainedTarget(window_->Software());

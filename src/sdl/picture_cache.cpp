@@ -157,9 +157,20 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
       raster = &Rasterise(picture, width, height, name);
     }
   }
-  if (raster->Parked) Unpark(picture, *raster, name);
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
+  if (raster->Parked) {
+    if (!wait_for_parked_) {
+      // Made again on a worker; until it is back (a frame or two) the picture is not drawn.
+      if (PendingId(picture, width, height) == 0) {
+        const uint64_t id = next_request_++;
+        pending_.emplace(id, Pending{&picture, name, width, height, raster->Kept, false});
+        Pool().Submit(id, picture.Svg, width, height);
+      }
+      return {};
+    }
+    Unpark(picture, *raster, name);
+  }
   return {raster->Texture.get(), raster->Width,       raster->Height, raster->Opaque,
           raster->SolidTexels,   raster->ClearTexels, raster->Ink};
 }
@@ -186,10 +197,17 @@ RasterPool& PictureCache::Pool() {
 }
 
 PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Result result) {
-  Raster& raster = pending.Owner->Rasters.emplace_back();
+  // A parked raster made again fills its own place.
+  Raster* parked = Find(*pending.Owner, pending.Width, pending.Height);
+  if (parked != nullptr && !parked->Parked) parked = nullptr;
+  Raster& raster = parked != nullptr ? *parked : pending.Owner->Rasters.emplace_back();
+  if (parked != nullptr) {
+    if (!result.Surface) return raster;  // made ahead only: still parked
+    raster.Parked = false;
+  }
   raster.Width = pending.Width;
   raster.Height = pending.Height;
-  raster.Kept = pending.Keep;
+  raster.Kept = raster.Kept || pending.Keep;
   raster.LastUsed = frame_;
   if (pending.Park && !result.Surface) {
     raster.Parked = true;  // made ahead, its texture made when it is first drawn

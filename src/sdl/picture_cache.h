@@ -55,6 +55,10 @@ class PictureCache {
   // Keeps rasters in this folder between runs (raster_store.h); empty keeps none. Rasters under
   // way are given up, so call it before the first Prefetch.
   void SetCacheFolder(const std::string& folder);
+  // Whether drawing a parked raster waits for it to be made again (the default, so a scripted
+  // run draws the same frames every time), or has a worker make it and skips the picture until
+  // it is back, a frame or two later, so live play never stalls on it.
+  void SetWaitForParked(bool wait) { wait_for_parked_ = wait; }
   // The longer side of the screen in pixels, which bounds the size of a raster.
   void SetScreenSide(int pixels) { screen_side_ = pixels; }
 
@@ -141,6 +145,7 @@ class PictureCache {
 
   SDL_Renderer* renderer_ = nullptr;
   int screen_side_ = 0;
+  bool wait_for_parked_ = true;
   uint64_t frame_ = 0;
   uint64_t generation_ = 0;
   std::vector<SDL_Texture*> freed_;

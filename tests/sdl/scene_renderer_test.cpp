@@ -253,6 +253,31 @@ TEST_F(SceneRendererTest, HiddenArtIsMadeAheadButHeldOnlyWhileDrawn) {
   ExpectColour(At({32, 18}), {0, 0, 255});
 }
 
+// Live play does not wait for a parked raster: the picture shows a frame or two late instead.
+TEST_F(SceneRendererTest, NotWaitingAParkedPictureShowsOnceItIsMadeAgain) {
+  pictures_.SetWaitForParked(false);
+  Square("red_wide", {32, 18}, {64, 36});
+  engine::GameObject& panel = Square("blue", {32, 18}, {10, 10});
+  panel.SetActive(false);
+  scene_->Warm(World(), Mapping());
+  Draw();
+  for (int wait = 0; wait < 500 && pictures_.RasterCount() < 2; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Draw();
+  }
+  ASSERT_EQ(pictures_.TextureCount(), 1u);
+  panel.SetActive(true);
+  Draw();
+  ExpectColour(At({32, 18}), {255, 0, 0});  // not there yet, and nothing waited for it
+  for (int wait = 0; wait < 500 && pictures_.TextureCount() < 2; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Draw();
+  }
+  Draw();
+  ExpectColour(At({32, 18}), {0, 0, 255});
+  EXPECT_EQ(pictures_.RasterCount(), 2u) << "made again in its own place";
+}
+
 TEST_F(SceneRendererTest, AnUnchangedFrameIsReportedSo) {
   engine::GameObject& square = Square("red", {32, 18}, {10, 10});
   EXPECT_TRUE(Draw());
