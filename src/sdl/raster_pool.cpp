@@ -127,9 +127,16 @@ void RasterPool::Keep(Result result) {
   if (store_ == nullptr || !result.Unsaved || !result.Surface) return;
   {
     const std::lock_guard lock(mutex_);
+    unwritten_bytes_ += BytesOf(result);
     unwritten_.push_back(std::move(result));
   }
   wake_.notify_all();
+}
+
+std::size_t RasterPool::BytesOf(const Result& result) {
+  return result.Surface ? static_cast<std::size_t>(result.Surface->pitch) *
+                              static_cast<std::size_t>(result.Surface->h)
+                        : 0;
 }
 
 bool RasterPool::FinishWrites(std::chrono::milliseconds limit) {
@@ -142,8 +149,10 @@ bool RasterPool::FinishWrites(std::chrono::milliseconds limit) {
 
 // Drawn, and nobody will take it now: no texture was made of it, and it is kept all the same.
 void RasterPool::KeepUntaken(Result& result) {
-  if (store_ != nullptr && result.Unsaved && result.Surface)
+  if (store_ != nullptr && result.Unsaved && result.Surface) {
+    unwritten_bytes_ += BytesOf(result);
     unwritten_.push_back(std::move(result));
+  }
 }
 
 bool RasterPool::HasWork(bool urgent_only) const {
@@ -153,13 +162,17 @@ bool RasterPool::HasWork(bool urgent_only) const {
 }
 
 // Requests waited for first, then the others, as a frame may be waiting for them; then the
-// writes; then, once the last write is done, one trim for all of them. Stopping drops the
-// requests but not the writes. The worker for rasters waited for makes only those.
+// writes; then, once the last write is done, one trim for all of them. But rasters waiting to be
+// written are memory held twice over (their textures have them too): past a bound the writes go
+// before the requests no one waits for. Stopping drops the requests but not the writes. The
+// worker for rasters waited for makes only those.
 void RasterPool::Work(bool urgent_only) {
+  constexpr std::size_t kMostUnwrittenBytes = 16u << 20;
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this, urgent_only] { return stopping_ || HasWork(urgent_only); });
-    if (!urgent_.empty() || (!urgent_only && !queued_.empty())) {
+    const bool writes_first = unwritten_bytes_ > kMostUnwrittenBytes && urgent_.empty();
+    if (!urgent_.empty() || (!urgent_only && !writes_first && !queued_.empty())) {
       std::deque<Request>& from = urgent_.empty() ? queued_ : urgent_;
       const Request request = from.front();
       from.pop_front();
@@ -177,6 +190,7 @@ void RasterPool::Work(bool urgent_only) {
     } else if (!urgent_only && !unwritten_.empty()) {
       Result unwritten = std::move(unwritten_.front());
       unwritten_.pop_front();
+      unwritten_bytes_ -= BytesOf(unwritten);
       ++writing_;
       lock.unlock();
       store_->Save(*unwritten.Unsaved, *unwritten.Surface, unwritten.Opaque, unwritten.Areas);

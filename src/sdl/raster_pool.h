@@ -110,6 +110,7 @@ class RasterPool {
   void Work(bool urgent_only);
   bool HasWork(bool urgent_only) const;
   void KeepUntaken(Result& result);  // with the lock held
+  static std::size_t BytesOf(const Result& result);
 
   const RasterStore* store_;
   std::mutex mutex_;
@@ -120,6 +121,7 @@ class RasterPool {
   std::vector<uint64_t> running_;
   std::map<uint64_t, Result> finished_;
   std::deque<Result> unwritten_;
+  std::size_t unwritten_bytes_ = 0;
   int writing_ = 0;
   bool trim_due_ = false;
   bool stopping_ = false;
