@@ -102,17 +102,12 @@ RasterPool::~RasterPool() {
 }
 
 RasterPool::Result RasterPool::Run(const Request& request) const {
-  if (request.Wanted) return MakeRaster(store_, *request.Svg, request.Width, request.Height);
-  // Made ahead: kept on disk for when it is drawn, and nothing held in memory meanwhile.
-  if (store_ == nullptr ||
-      store_->Holds(store_->KeyFor(*request.Svg, request.Width, request.Height))) {
+  // Made ahead and kept on disk already: nothing to do.
+  if (!request.Wanted && (store_ == nullptr || store_->Holds(store_->KeyFor(
+                                                   *request.Svg, request.Width, request.Height)))) {
     return {};
   }
-  Result result = MakeRaster(store_, *request.Svg, request.Width, request.Height);
-  if (result.Surface && result.Unsaved) {
-    store_->Save(*result.Unsaved, *result.Surface, result.Opaque, result.Areas);
-  }
-  return {};
+  return MakeRaster(store_, *request.Svg, request.Width, request.Height);
 }
 
 void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted) {
@@ -144,7 +139,14 @@ bool RasterPool::FinishWrites(std::chrono::milliseconds limit) {
   queued_.clear();
   urgent_.clear();
   wake_.notify_all();
-  return done_.wait_for(lock, limit, [this] { return unwritten_.empty() && writing_ == 0; });
+  if (done_.wait_for(lock, limit, [this] { return unwritten_.empty() && writing_ == 0; })) {
+    return true;
+  }
+  // Out of time: no write is begun now, and the ones under way end, so no file is left half
+  // written when the process ends.
+  writes_stopped_ = true;
+  done_.wait(lock, [this] { return writing_ == 0; });
+  return false;
 }
 
 // Drawn, and nobody will take it now: no texture was made of it, and it is kept all the same.
@@ -157,7 +159,7 @@ void RasterPool::KeepUntaken(Result& result) {
 
 bool RasterPool::HasWork(bool urgent_only) const {
   if (urgent_only) return !urgent_.empty();
-  return !urgent_.empty() || !queued_.empty() || !unwritten_.empty() ||
+  return !urgent_.empty() || !queued_.empty() || (!unwritten_.empty() && !writes_stopped_) ||
          (trim_due_ && writing_ == 0);
 }
 
@@ -181,13 +183,15 @@ void RasterPool::Work(bool urgent_only) {
       Result result = Run(request);
       lock.lock();
       std::erase(running_, request.Id);
-      if (stopping_) {
+      if (stopping_ || !request.Wanted) {
+        // Made ahead: written to disk like any other, and nothing given back to hold.
         KeepUntaken(result);
+        if (!stopping_) finished_.emplace(request.Id, Result{});
       } else {
         finished_.emplace(request.Id, std::move(result));
       }
       done_.notify_all();
-    } else if (!urgent_only && !unwritten_.empty()) {
+    } else if (!urgent_only && !unwritten_.empty() && !writes_stopped_) {
       Result unwritten = std::move(unwritten_.front());
       unwritten_.pop_front();
       unwritten_bytes_ -= BytesOf(unwritten);

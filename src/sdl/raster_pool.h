@@ -14,9 +14,9 @@
 //   never writes, and nobody waits for a write. (By then making the texture has left no tie
 //   from that surface to another: a converted copy's blit map goes with the copy.) Requests go
 //   before writes; once the writes run out, a worker trims the store to its bound.
-// - A request that is not wanted now is only made ahead: the worker writes it to the store
-//   itself (nothing to do when the store holds it already) and gives back no surface, so it
-//   never sits in memory.
+// - A request that is not wanted now is only made ahead: its raster goes to the writes as a
+//   fresh one handed back would (nothing to do when the store holds it already), and its result
+//   carries no surface, so it is never held beside a texture.
 // - The SVG text of a request must stay alive and unchanged until its result is taken.
 // - Wait() gives one request's result now: it runs the request on the calling thread if no
 //   worker has taken it yet, or waits for the worker that has.
@@ -89,7 +89,8 @@ class RasterPool {
   // Hands back a result marked Unsaved, for a worker to write; others are just freed.
   void Keep(Result result);
   // At exit: drops the requests not started and waits, at most `limit`, for the writes handed
-  // over so far, so the next start finds them. True when every one was written.
+  // over so far, so the next start finds them. True when every one was written; otherwise the
+  // writes under way are finished and no more begun.
   bool FinishWrites(std::chrono::milliseconds limit);
 
   // The check Wait() asks, on its own thread, before it rasterises and every few milliseconds
@@ -122,6 +123,7 @@ class RasterPool {
   std::map<uint64_t, Result> finished_;
   std::deque<Result> unwritten_;
   std::size_t unwritten_bytes_ = 0;
+  bool writes_stopped_ = false;  // FinishWrites ran out of time
   int writing_ = 0;
   bool trim_due_ = false;
   bool stopping_ = false;
