@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -58,7 +57,6 @@ constexpr double kLongestLiveFrame = 0.25;  // after a stall, game time does not
 constexpr int kDemoSpins = 12;
 constexpr int kDemoMaxFrames = 60 * 60 * 5;
 constexpr const char* kStoreFileName = "state.db";
-constexpr int kLargeBlockBytes = 256 * 1024;
 constexpr std::chrono::milliseconds kLongestArtWriteWait{40};
 
 const SteadyClock::time_point kProcessStart = SteadyClock::now();
@@ -731,11 +729,6 @@ void GameApp::ReportBench() const {
 }  // namespace
 
 void RunGame(Options options) {
-  // Rasters and surfaces are megabytes each and come and go with scenes and panels. Left to
-  // itself glibc raises its mmap threshold after the first such block is freed, and from then on
-  // keeps freed blocks in its heaps, where the memory stays the process's for good; with a
-  // fixed threshold every large block is mapped alone and handed back the moment it is freed.
-  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
   GameApp app(std::move(options));
   const int exit_code = app.Run();
   // Tearing the rest down would only keep the process waiting after its window closed: for the

@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -303,6 +307,17 @@ void PictureCache::EndFrame() {
       }
     }
   }
+  if (!freed_.empty()) HandBackFreedMemory();
+}
+
+// Rasters are megabytes each. glibc keeps the blocks it is given back in its heaps, for the
+// next surface to reuse (a frame's scaled copies need one every time), so what a closed panel
+// or the scene before held would stay the process's for good; once such a raster goes, the
+// pages no block uses any more are handed back to the system.
+void PictureCache::HandBackFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void PictureCache::ReleaseKeeps() {
@@ -318,6 +333,7 @@ void PictureCache::DropUnkept() {
       return !raster.Kept;
     });
   }
+  if (!freed_.empty()) HandBackFreedMemory();
 }
 
 void PictureCache::ReportMissing(std::string_view name) {

@@ -127,6 +127,7 @@ class PictureCache {
   };
 
   void FitLargestRaster(float& width_px, float& height_px) const;
+  static void HandBackFreedMemory();
   Raster* Find(Picture& picture, int width, int height);
   Raster* FindAtLeast(Picture& picture, int width, int height, bool kept_only);
   // The request id of a raster under way, or 0.
