@@ -73,6 +73,12 @@ class PanelFader : public Component {
   float Alpha = 1.0f;
 };
 
+// Marks a group (an object and its children) that is drawn as one picture while it is scaled:
+// composed once as it stands at its rest scale, then that picture scaled, so a sign zooming in
+// costs one scaled copy a frame instead of one for every part. At its rest scale (a local scale
+// of one) its parts are drawn as they are.
+class DrawnAsOne : public Component {};
+
 class InputBlocker : public Component {
  public:
   Vec2 Size{};

@@ -26,6 +26,7 @@ constexpr Vec2 kSideButtonSize = {150.0f, 44.0f};
 // The sign with the game's name on it, in two lines.
 void BuildTitleSign(World& world, GameObject& screen, TitleScreen& controller) {
   GameObject& title = Place(world, "Title", &screen, {0.0f, 92.0f});
+  title.AddComponent<engine::DrawnAsOne>();  // it zooms in from fifty times its size
   AddSprite(Place(world, "Sign", &title, {}), "title_banner", {420.0f, 140.0f});
   MakeLabel(world, "TitleTop", &title, {0.0f, 20.0f}, "BOOTHILL",
             {.FontSize = 50.0f, .Color = kGold, .Face = engine::FontFace::Display});

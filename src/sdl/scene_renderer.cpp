@@ -115,6 +115,13 @@ bool Empty(const SDL_Rect& rect) {
   return rect.w <= 0 || rect.h <= 0;
 }
 
+// Where a group's part lies at the group's rest scale (see Context).
+template <typename Context>
+engine::Vec2 Regrouped(engine::Vec2 center, const Context& context) {
+  if (context.Regroup == 1.0f) return center;
+  return context.RegroupCenter + (center - context.RegroupCenter) * context.Regroup;
+}
+
 // Calls `each` with every part of a draw's bounds where its picture has ink: only there can it
 // change what the screen shows. A scaled or turned draw, or one inked throughout, gives its
 // bounds whole.
@@ -161,7 +168,15 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
   const SDL_Rect screen{static_cast<int>(mapping.Left()), static_cast<int>(mapping.Top()),
                         static_cast<int>(std::lround(mapping.Width())),
                         static_cast<int>(std::lround(mapping.Height()))};
+  for (auto& [object, group] : groups_) group.Used = false;
   for (const engine::GameObject* root : world.Roots()) Visit(*root, {1.0f, screen});
+  // A group at rest again (or gone) lets its picture go.
+  std::erase_if(groups_, [this](const auto& entry) {
+    if (!entry.second.Used && entry.second.Texture) {
+      freed_groups_.push_back(entry.second.Texture.get());
+    }
+    return !entry.second.Used;
+  });
   const uint64_t signature = Signature();
   const bool changed = signature != last_signature_;
   last_signature_ = signature;
@@ -174,9 +189,16 @@ void SceneRenderer::Visit(const engine::GameObject& object, Context context) {
     context.Alpha *= std::clamp(fader->Alpha, 0.0f, 1.0f);
   }
   if (context.Alpha <= 0.0f || context.Clip.w <= 0 || context.Clip.h <= 0) return;
+  if (!context.InGroup && object.GetComponent<engine::DrawnAsOne>() != nullptr) {
+    const engine::Vec2 scale = object.LocalScale();
+    if (scale.x == scale.y && scale.x > 0.0f && scale.x != 1.0f) {
+      AddGroup(object, context, scale.x);
+      return;
+    }
+  }
   for (const auto& component : object.Components()) {
     if (const auto* sprite = dynamic_cast<const engine::Sprite*>(component.get())) {
-      AddSprite(object, *sprite, context.Alpha, context.Clip);
+      AddSprite(object, *sprite, context);
     } else if (const auto* label = dynamic_cast<const engine::TextLabel*>(component.get())) {
       AddText(object, *label, context);
     }
@@ -189,6 +211,83 @@ void SceneRenderer::Visit(const engine::GameObject& object, Context context) {
     context.Clip = Intersect(context.Clip, PixelBox(object, clip->Size, mapping_));
   }
   for (const engine::GameObject* child : object.Children()) Visit(*child, context);
+}
+
+// A scaled group: its parts collected as at rest, composed into one picture (made again only
+// when they change), and that picture drawn where the group's scale puts it.
+void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& context,
+                             float scale) {
+  Context rest = context;
+  rest.Alpha = 1.0f;
+  rest.Clip = {-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
+  rest.Regroup = 1.0f / scale;
+  rest.RegroupCenter = mapping_.ToPixels(object.DrawPosition());
+  rest.InGroup = true;
+  const std::size_t first = draws_.size();
+  Visit(object, rest);
+  if (draws_.size() == first) return;
+  float left = draws_[first].Target.x;
+  float top = draws_[first].Target.y;
+  float right = left;
+  float bottom = top;
+  uint64_t hash = kHashStart;
+  for (std::size_t i = first; i < draws_.size(); ++i) {
+    const DrawItem& part = draws_[i];
+    left = std::min(left, part.Target.x);
+    top = std::min(top, part.Target.y);
+    right = std::max(right, part.Target.x + part.Target.w);
+    bottom = std::max(bottom, part.Target.y + part.Target.h);
+    hash = HashValue(hash, reinterpret_cast<uintptr_t>(part.Texture));
+    hash = HashValue(hash, part.Target);
+    hash = HashValue(hash, part.Tint);
+  }
+  const SDL_Rect bounds{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+                        static_cast<int>(std::ceil(right) - std::floor(left)),
+                        static_cast<int>(std::ceil(bottom) - std::floor(top))};
+  ComposedGroup& group = groups_[&object];
+  SDL_Texture* picture = Compose(group, first, bounds, hash);
+  draws_.resize(first);
+  if (picture == nullptr) return;
+  const engine::Vec2 center = rest.RegroupCenter;
+  const SDL_FRect target{center.x + (static_cast<float>(bounds.x) - center.x) * scale,
+                         center.y + (static_cast<float>(bounds.y) - center.y) * scale,
+                         static_cast<float>(bounds.w) * scale,
+                         static_cast<float>(bounds.h) * scale};
+  draws_.push_back({.Texture = picture,
+                    .Target = target,
+                    .Tint = {255, 255, 255, ToByte(context.Alpha)},
+                    .Clip = context.Clip});
+}
+
+SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, const SDL_Rect& rest,
+                                    uint64_t hash) {
+  group.Used = true;
+  if (group.Texture && group.Hash == hash && SDL_RectEquals(&group.Rest, &rest)) {
+    return group.Texture.get();
+  }
+  if (group.Texture) freed_groups_.push_back(group.Texture.get());
+  group.Texture.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, std::max(1, rest.w),
+                                        std::max(1, rest.h)));
+  group.Hash = hash;
+  group.Rest = rest;
+  if (!group.Texture || SDL_SetRenderTarget(&renderer_, group.Texture.get()) != 0) {
+    group.Texture.reset();
+    return nullptr;
+  }
+  SDL_RenderSetClipRect(&renderer_, nullptr);
+  SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(&renderer_);
+  const SDL_Rect whole{0, 0, rest.w, rest.h};
+  for (std::size_t i = first; i < draws_.size(); ++i) {
+    DrawItem part = draws_[i];
+    part.Target.x -= static_cast<float>(rest.x);
+    part.Target.y -= static_cast<float>(rest.y);
+    Paint(part, whole);
+  }
+  SDL_SetRenderTarget(&renderer_, nullptr);
+  SDL_SetTextureBlendMode(group.Texture.get(), SDL_BLENDMODE_BLEND);
+  return group.Texture.get();
 }
 
 const std::string& SceneRenderer::PictureFor(const engine::GameObject& object,
@@ -220,20 +319,22 @@ const std::string& SceneRenderer::PictureFor(const engine::GameObject& object,
 }
 
 void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sprite& sprite,
-                              float alpha, const SDL_Rect& clip) {
+                              const Context& context) {
+  const float alpha = context.Alpha;
+  const SDL_Rect& clip = context.Clip;
   if (sprite.Picture.empty() || sprite.Tint.a * alpha <= 0.0f) return;
   float brightness = 1.0f;
   const std::string& picture = PictureFor(object, sprite, brightness);
   const engine::Vec2 size = (sprite.Size.x != 0.0f || sprite.Size.y != 0.0f)
                                 ? sprite.Size
                                 : pictures_.NaturalSize(picture);
-  const engine::Vec2 scale = object.WorldScale();
+  const engine::Vec2 scale = object.WorldScale() * context.Regroup;
   const float width = std::abs(size.x * scale.x) * mapping_.Scale();
   const float height = std::abs(size.y * scale.y) * mapping_.Scale();
   if (width < 0.5f || height < 0.5f) return;
   const PictureTexture texture = pictures_.Get(picture, width, height);
   if (texture.Texture == nullptr) return;
-  const engine::Vec2 center = mapping_.ToPixels(object.DrawPosition());
+  const engine::Vec2 center = Regrouped(mapping_.ToPixels(object.DrawPosition()), context);
   int flip = SDL_FLIP_NONE;
   if (size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
   if (size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
@@ -270,12 +371,12 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
       texts_.Get(label.Face, pixel_size, wrap, label.Align, colour, label.Text);
   if (text == nullptr) return;
 
-  const engine::Vec2 scale = object.WorldScale();
+  const engine::Vec2 scale = object.WorldScale() * context.Regroup;
   const float sx = std::abs(scale.x);
   const float sy = std::abs(scale.y);
   const float width = static_cast<float>(text->Width) * sx;
   const float height = static_cast<float>(text->Height) * sy;
-  const engine::Vec2 center = mapping_.ToPixels(object.DrawPosition());
+  const engine::Vec2 center = Regrouped(mapping_.ToPixels(object.DrawPosition()), context);
   const float box = label.Size.x * mapping_.Scale() * sx;
   float middle = center.x;
   if (label.Align == engine::TextAlign::Left) {
@@ -503,7 +604,7 @@ bool SceneRenderer::WasFreed(SDL_Texture* texture) const {
   const auto among = [texture](const std::vector<SDL_Texture*>& freed) {
     return std::find(freed.begin(), freed.end(), texture) != freed.end();
   };
-  return among(pictures_.Freed()) || among(texts_.Freed());
+  return among(pictures_.Freed()) || among(texts_.Freed()) || among(freed_groups_);
 }
 
 bool SceneRenderer::FindDirty(std::vector<SDL_Rect>& dirty) const {
@@ -525,7 +626,8 @@ bool SceneRenderer::FindDirty(std::vector<SDL_Rect>& dirty) const {
   };
   // A freed texture's address may have come back for another picture, so where either frame
   // drew one, the hashes cannot be trusted.
-  const bool any_freed = !pictures_.Freed().empty() || !texts_.Freed().empty();
+  const bool any_freed =
+      !pictures_.Freed().empty() || !texts_.Freed().empty() || !freed_groups_.empty();
   for (const DrawItem& item : draws_) {
     if (!std::binary_search(sorted_drawn_.begin(), sorted_drawn_.end(), item.Hash) ||
         (any_freed && WasFreed(item.Texture))) {
@@ -591,6 +693,7 @@ void SceneRenderer::Draw() {
   }
   SDL_RenderSetClipRect(&renderer_, nullptr);
   Remember();
+  freed_groups_.clear();
   texts_.EndFrame();
   pictures_.EndFrame();
   if (warm_rest_after_draw_ && world_ != nullptr) {

@@ -27,12 +27,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/world.h"
 #include "sdl/picture_cache.h"
 #include "sdl/screen_mapping.h"
+#include "sdl/sdl_handles.h"
 #include "sdl/text_cache.h"
 
 namespace sdl {
@@ -99,11 +101,26 @@ class SceneRenderer {
     float Alpha = 1.0f;
     SDL_Rect Clip{};
     float CaptionBrightness = 1.0f;  // a greyed-out button's caption greys with it
+    // Inside a group drawn as one, its parts are placed as at the group's rest scale: sizes
+    // times Regroup, about the group's centre in pixels.
+    float Regroup = 1.0f;
+    engine::Vec2 RegroupCenter{};
+    bool InGroup = false;
+  };
+  // A group's picture, made again only when its parts change.
+  struct ComposedGroup {
+    TexturePtr Texture;
+    uint64_t Hash = 0;
+    SDL_Rect Rest{};  // where it lies at rest, in pixels
+    bool Used = false;
   };
 
   void Visit(const engine::GameObject& object, Context context);
-  void AddSprite(const engine::GameObject& object, const engine::Sprite& sprite, float alpha,
-                 const SDL_Rect& clip);
+  void AddGroup(const engine::GameObject& object, const Context& context, float scale);
+  SDL_Texture* Compose(ComposedGroup& group, std::size_t first, const SDL_Rect& rest,
+                       uint64_t hash);
+  void AddSprite(const engine::GameObject& object, const engine::Sprite& sprite,
+                 const Context& context);
   void AddText(const engine::GameObject& object, const engine::TextLabel& label,
                const Context& context);
   // The picture a sprite shows now, its look on a button included; writes the tint change.
@@ -140,6 +157,8 @@ class SceneRenderer {
   std::vector<SDL_Rect> parts_;
   std::vector<SDL_Rect> scratch_;
   std::vector<Piece> pieces_;
+  std::map<const engine::GameObject*, ComposedGroup> groups_;
+  std::vector<SDL_Texture*> freed_groups_;  // group pictures let go since the last Draw()
   std::string look_;  // reused, so choosing a look allocates nothing once warm
   uint64_t last_signature_ = 0;
   std::size_t collected_roots_ = 0;  // roots of the world last collected or warmed

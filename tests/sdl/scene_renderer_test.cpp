@@ -406,6 +406,32 @@ TEST_F(SceneRendererTest, ASparsePictureRepaintsOnlyWhereItHasInk) {
   ExpectColour(At({51, 31}), {255, 128, 128}, 6);
 }
 
+// A group drawn as one is one scaled copy while it zooms, and its own parts at rest.
+TEST_F(SceneRendererTest, AGroupDrawnAsOneIsOnePictureWhileScaled) {
+  engine::GameObject& sign = World().CreateObject("Sign");
+  sign.SetLocalPosition({32, 18});
+  sign.AddComponent<engine::DrawnAsOne>();
+  Square("blue", {0, 0}, {10, 6}, &sign);
+  Square("white", {2, 0}, {2, 2}, &sign);
+  Draw();
+  EXPECT_EQ(scene_->DrawCount(), 2u);
+  ExpectColour(At({32, 18}), {0, 0, 255});
+
+  sign.SetLocalScale({3.0f, 3.0f});
+  Draw();
+  EXPECT_EQ(scene_->DrawCount(), 1u);
+  ExpectColour(At({32, 18}), {0, 0, 255});
+  ExpectColour(At({38, 18}), {255, 255, 255});  // the white square, three times as far out
+  ExpectColour(At({19, 18}), {0, 0, 255});      // the blue one, three times as wide
+  ExpectColour(At({32, 30}), {0, 0, 0});
+
+  sign.SetLocalScale({1.0f, 1.0f});
+  Draw();
+  EXPECT_EQ(scene_->DrawCount(), 2u);
+  ExpectColour(At({34, 18}), {255, 255, 255});
+  ExpectColour(At({19, 18}), {0, 0, 0});
+}
+
 // A raster freed for disuse costs a repaint only where it was on screen, and only if it was.
 TEST_F(SceneRendererTest, AFreedRasterThatIsNotOnScreenRepaintsNothing) {
   scene_->SetRetainedTarget(true);
