@@ -143,6 +143,15 @@ class DrawnGame {
 };
 
 // The median, the 99th percentile and the longest of the frames measured.
+// Opens the scene in a window of this size, or marks the benchmark skipped.
+bool OpenOrSkip(benchmark::State& state, DrawnGame& drawn,
+                std::string_view scene = game::kGameSceneName, int width = 1280, int height = 720) {
+  std::string error;
+  if (drawn.Open(error, scene, width, height)) return true;
+  state.SkipWithError(("no offscreen window: " + error).c_str());
+  return false;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -163,10 +172,8 @@ void ReportFrameTimes(benchmark::State& state, std::vector<double>& frame_ms) {
 // medians; `painted_per_pixel` how many times each pixel of the screen was painted.
 void BM_WholeRepaintToFloor(benchmark::State& state) {
   DrawnGame drawn;
-  std::string error;
-  if (!drawn.Open(error, game::kGameSceneName, static_cast<int>(state.range(0)),
+  if (!OpenOrSkip(state, drawn, game::kGameSceneName, static_cast<int>(state.range(0)),
                   static_cast<int>(state.range(1)))) {
-    state.SkipWithError(("no offscreen window: " + error).c_str());
     return;
   }
   for (int frame = 0; frame < 60; ++frame) drawn.Frame();
@@ -194,10 +201,8 @@ BENCHMARK(BM_WholeRepaintToFloor)
 // frame times, `over_16_7ms` counts the frames that took longer than a 60 fps frame.
 void BM_AutoSpinFrame(benchmark::State& state) {
   DrawnGame drawn;
-  std::string error;
-  if (!drawn.Open(error, game::kGameSceneName, static_cast<int>(state.range(0)),
+  if (!OpenOrSkip(state, drawn, game::kGameSceneName, static_cast<int>(state.range(0)),
                   static_cast<int>(state.range(1)))) {
-    state.SkipWithError(("no offscreen window: " + error).c_str());
     return;
   }
   app::AutoPlay auto_play;
@@ -223,11 +228,7 @@ BENCHMARK(BM_AutoSpinFrame)
 
 void BM_BigWinFrame(benchmark::State& state) {
   DrawnGame drawn;
-  std::string error;
-  if (!drawn.Open(error)) {
-    state.SkipWithError(("no offscreen window: " + error).c_str());
-    return;
-  }
+  if (!OpenOrSkip(state, drawn)) return;
   game::GameController& controller = drawn.Game().Controller();
   engine::GameObject& window = *controller.BigWinWindow;
   // Settle the scene's first frames (art on the workers) before anything is measured.
@@ -252,11 +253,7 @@ BENCHMARK(BM_BigWinFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
 // countdown and the pulsing badge, played through again and again (900 frames a showing).
 void BM_AdVideoFrame(benchmark::State& state) {
   DrawnGame drawn;
-  std::string error;
-  if (!drawn.Open(error)) {
-    state.SkipWithError(("no offscreen window: " + error).c_str());
-    return;
-  }
+  if (!OpenOrSkip(state, drawn)) return;
   game::VideoAdService ads(game::AdMode::Video);
   engine::World& world = drawn.Game().GetWorld();
   ads.Attach(world);
@@ -282,11 +279,7 @@ BENCHMARK(BM_AdVideoFrame)->Unit(benchmark::kMillisecond)->Iterations(1800);
 // the whole screen fades in from black (60 frames a showing, the scene loaded afresh between).
 void BM_TitleZoomFrame(benchmark::State& state) {
   DrawnGame drawn;
-  std::string error;
-  if (!drawn.Open(error, game::kTitleSceneName)) {
-    state.SkipWithError(("no offscreen window: " + error).c_str());
-    return;
-  }
+  if (!OpenOrSkip(state, drawn, game::kTitleSceneName)) return;
   int frame_of_showing = 0;
   std::vector<double> frame_ms;
   for (auto _ : state) {

@@ -167,16 +167,13 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
     if (!wait_for_parked_) {
       // Made again on a worker; until it is back (a frame or two) the picture is not drawn.
       if (PendingId(picture, width, height) == 0) {
-        const uint64_t id = next_request_++;
-        pending_.emplace(id, Pending{&picture, name, width, height, raster->Kept, false});
-        Pool().Submit(id, picture.Svg, width, height);
+        Request({&picture, found->first, width, height, raster->Kept, /*Park=*/false});
       }
       return {};
     }
     Unpark(picture, *raster, name);
   }
-  return {raster->Texture.get(), raster->Width,       raster->Height, raster->Opaque,
-          raster->SolidTexels,   raster->ClearTexels, raster->Ink};
+  return {raster->Texture.get(), raster->Width, raster->Height, raster->Shape};
 }
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
@@ -236,12 +233,9 @@ void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::s
                  static_cast<int>(name.size()), name.data(), SDL_GetError());
     return;
   }
-  raster.SolidTexels = result.Areas.Solid;
-  raster.ClearTexels = result.Areas.Clear;
-  raster.Ink = result.Ink;
-  raster.Opaque = result.Opaque;
+  raster.Shape = result.Shape;
   SDL_SetTextureBlendMode(raster.Texture.get(),
-                          raster.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                          raster.Shape.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Drawn afresh: now that the texture holds it, a worker writes it to disk for the next run.
   if (result.Unsaved) Pool().Keep(std::move(result));
 }
@@ -266,9 +260,13 @@ void PictureCache::Prefetch(std::string_view name, float width_px, float height_
     return;
   }
   if (PendingId(picture, width, height) != 0) return;
+  Request({&picture, found->first, width, height, keep, parked});
+}
+
+void PictureCache::Request(const Pending& pending) {
   const uint64_t id = next_request_++;
-  pending_.emplace(id, Pending{&picture, found->first, width, height, keep, parked});
-  Pool().Submit(id, picture.Svg, width, height, /*wanted=*/!parked);
+  pending_.emplace(id, pending);
+  Pool().Submit(id, pending.Owner->Svg, pending.Width, pending.Height, /*wanted=*/!pending.Park);
 }
 
 void PictureCache::AdoptFinished() {

@@ -41,10 +41,7 @@ struct PictureTexture {
   SDL_Texture* Texture = nullptr;
   int Width = 0;
   int Height = 0;
-  bool Opaque = false;     // every texel
-  SDL_Rect SolidTexels{};  // the largest rectangle of fully opaque texels; empty for none
-  SDL_Rect ClearTexels{};  // the largest rectangle of fully transparent texels
-  InkList Ink;             // where it has ink, in texels; null for everywhere
+  RasterShape Shape;  // in texels: opaque throughout, solid and clear rectangles, ink
 };
 
 class PictureCache {
@@ -100,10 +97,7 @@ class PictureCache {
   struct Raster {
     int Width = 0;
     int Height = 0;
-    bool Opaque = false;
-    SDL_Rect SolidTexels{};
-    SDL_Rect ClearTexels{};
-    InkList Ink;
+    RasterShape Shape;
     bool Kept = false;
     bool Parked = false;  // its texture let go until it is drawn again
     uint64_t LastUsed = 0;
@@ -142,6 +136,8 @@ class PictureCache {
   // hands the surface to be written to the store if it is new.
   void MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name);
   RasterPool& Pool();
+  // Hands a raster to the workers, to be adopted when it is done.
+  void Request(const Pending& pending);
   void ReportMissing(std::string_view name);
 
   SDL_Renderer* renderer_ = nullptr;

@@ -45,7 +45,7 @@ RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int wi
     key = store->KeyFor(svg, width, height);
     if (StoredRaster kept = store->Load(*key); kept.Surface) {
       InkList ink = InkOf(*kept.Surface, kept.Opaque);
-      return {std::move(kept.Surface), kept.Opaque, kept.Areas, std::move(ink), std::nullopt};
+      return {std::move(kept.Surface), {kept.Opaque, kept.Areas, std::move(ink)}, std::nullopt};
     }
   }
   SurfacePtr surface = RasteriseSvg(svg, width, height);
@@ -54,7 +54,7 @@ RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int wi
   const RasterAreas areas{LargestOpaqueRect(*surface), LargestClearRect(*surface)};
   const bool opaque = areas.Solid.w == surface->w && areas.Solid.h == surface->h;
   InkList ink = InkOf(*surface, opaque);
-  return {std::move(surface), opaque, areas, std::move(ink), key};
+  return {std::move(surface), {opaque, areas, std::move(ink)}, key};
 }
 
 namespace {
@@ -197,7 +197,8 @@ void RasterPool::Work(bool urgent_only) {
       unwritten_bytes_ -= BytesOf(unwritten);
       ++writing_;
       lock.unlock();
-      store_->Save(*unwritten.Unsaved, *unwritten.Surface, unwritten.Opaque, unwritten.Areas);
+      store_->Save(*unwritten.Unsaved, *unwritten.Surface, unwritten.Shape.Opaque,
+                   unwritten.Shape.Areas);
       unwritten.Surface.reset();
       lock.lock();
       --writing_;

@@ -58,11 +58,16 @@ SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height);
 // Where a raster has ink (opaque_area.h's InkTiles), in its pixels; null for everywhere.
 using InkList = std::shared_ptr<const std::vector<SDL_Rect>>;
 
+// What is known of a raster beside its pixels, found where it is made or loaded.
+struct RasterShape {
+  bool Opaque = false;  // every pixel
+  RasterAreas Areas;    // its largest solid and clear rectangles
+  InkList Ink;          // found from the pixels, on the thread that makes or loads them
+};
+
 struct RasterResult {
   SurfacePtr Surface;
-  bool Opaque = false;
-  RasterAreas Areas;
-  InkList Ink;  // found from the pixels, on the thread that makes or loads them
+  RasterShape Shape;
   // The key to keep it under, when it was rasterised afresh and a store wants it.
   std::optional<RasterKey> Unsaved;
 };

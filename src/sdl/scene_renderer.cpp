@@ -74,14 +74,10 @@ SDL_Rect BoundsOf(const SDL_FRect& target, float angle) {
 // share of the target. A copy one to one onto whole pixels paints exactly those; a scaled one
 // is trusted only a texel and a pixel inside, where filtering cannot reach a see-through texel.
 SDL_Rect SolidPixels(const SDL_FRect& target, const PictureTexture& texture) {
-  const SDL_Rect& solid = texture.SolidTexels;
-  // The texture's own size, which a raster capped at the screen's size falls short of.
-  int texels_wide = 0;
-  int texels_high = 0;
-  SDL_QueryTexture(texture.Texture, nullptr, nullptr, &texels_wide, &texels_high);
-  if (solid.w <= 0 || solid.h <= 0 || texels_wide <= 0 || texels_high <= 0) return {};
-  const float per_texel_x = target.w / static_cast<float>(texels_wide);
-  const float per_texel_y = target.h / static_cast<float>(texels_high);
+  const SDL_Rect& solid = texture.Shape.Areas.Solid;
+  if (solid.w <= 0 || solid.h <= 0 || texture.Width <= 0 || texture.Height <= 0) return {};
+  const float per_texel_x = target.w / static_cast<float>(texture.Width);
+  const float per_texel_y = target.h / static_cast<float>(texture.Height);
   const bool exact = per_texel_x == 1.0f && per_texel_y == 1.0f &&
                      target.x == std::floor(target.x) && target.y == std::floor(target.y);
   const float inset_x = exact ? 0.0f : per_texel_x + 1.0f;
@@ -344,11 +340,11 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
                .Angle = -object.WorldRotation(),
                .Flip = static_cast<SDL_RendererFlip>(flip),
                .Tint = ToColor(sprite.Tint, alpha, brightness),
-               .Opaque = texture.Opaque,
+               .Opaque = texture.Shape.Opaque,
                .Clip = clip});
   item.Exact = IsExact(item);
-  item.Ink = texture.Ink;
-  const SDL_Rect& clear = texture.ClearTexels;
+  item.Ink = texture.Shape.Ink;
+  const SDL_Rect& clear = texture.Shape.Areas.Clear;
   if (item.Exact && clear.w > 0 && clear.h > 0) {
     item.Clear = {static_cast<int>(item.Target.x) + clear.x,
                   static_cast<int>(item.Target.y) + clear.y, clear.w, clear.h};

@@ -47,7 +47,7 @@ TEST_F(RasterPoolClosing, ClosingGivesBlankRastersAtOnce) {
     ASSERT_TRUE(result.Surface);
     EXPECT_EQ(result.Surface->w, 1);
     EXPECT_EQ(result.Surface->h, 1);
-    EXPECT_FALSE(result.Opaque);
+    EXPECT_FALSE(result.Shape.Opaque);
     EXPECT_EQ(*static_cast<const uint32_t*>(result.Surface->pixels), 0u);  // drawn as nothing
     EXPECT_FALSE(result.Unsaved) << "never kept on disk";
   }

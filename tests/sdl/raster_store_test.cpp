@@ -103,7 +103,7 @@ class RasterStoreTest : public ::testing::Test {
     const bool fresh = result.Unsaved.has_value();
     if (made != nullptr) {
       made->Surface.reset(SDL_DuplicateSurface(result.Surface.get()));
-      made->Opaque = result.Opaque;
+      made->Shape.Opaque = result.Shape.Opaque;
     }
     pool.Keep(std::move(result));
     return fresh;
@@ -132,7 +132,7 @@ TEST_F(RasterStoreTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_FALSE(store.Load(key).Surface) << "an empty folder holds nothing";
     RasterResult made;
     EXPECT_TRUE(MakeAndKeep(store, c.Svg, c.Width, c.Height, &made));
-    EXPECT_EQ(made.Opaque, c.Opaque);
+    EXPECT_EQ(made.Shape.Opaque, c.Opaque);
 
     const StoredRaster kept = store.Load(key);
     ASSERT_TRUE(kept.Surface);
@@ -279,7 +279,7 @@ TEST_F(RasterStoreTest, AFolderThatCannotBeWrittenStillGivesTheRasterAndSaysNoth
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(made.Surface);
     EXPECT_TRUE(SamePixels(*made.Surface, *drawn));
-    EXPECT_TRUE(made.Opaque);
+    EXPECT_TRUE(made.Shape.Opaque);
     EXPECT_FALSE(store.Load(store.KeyFor(kSquareSvg, kWidth, kHeight)).Surface);
     if (fs::is_directory(c.Folder)) {
       EXPECT_EQ(NamesIn(c.Folder), std::set<std::string>{}) << "no half-written file is left";
@@ -350,11 +350,11 @@ TEST_F(RasterStoreTest, APictureCacheGivenAFolderDrawsFromItAndFillsIt) {
     pictures.SetCacheFolder(cache_.string());
     const PictureTexture kept_round = pictures.Get("round", kSide, kSide);
     ASSERT_NE(kept_round.Texture, nullptr);
-    EXPECT_TRUE(kept_round.Opaque);
+    EXPECT_TRUE(kept_round.Shape.Opaque);
     pictures.Prefetch("square", kSide, kSide, false);
     const PictureTexture drawn = pictures.Get("square", kSide, kSide);
     ASSERT_NE(drawn.Texture, nullptr);
-    EXPECT_TRUE(drawn.Opaque);
+    EXPECT_TRUE(drawn.Shape.Opaque);
   }
   const StoredRaster kept = store.Load(store.KeyFor(kSquareSvg, kSide, kSide));
   ASSERT_TRUE(kept.Surface) << "the square drawn afresh was written";
