@@ -78,11 +78,15 @@ std::string_view MainButton(std::string_view scene) {
   return {};
 }
 
+// While the reels move the spin button is locked, and the key stops them instead.
 KeyOutcome Confirm(engine::World& world) {
   if (const game::MessageBox* dialog = TopmostWaitingDialog(world)) {
     return TapIfReachable(world, dialog->OKButton.get());
   }
-  return TapNamed(world, MainButton(world.ActiveScene()));
+  const std::string_view scene = world.ActiveScene();
+  const KeyOutcome main = TapNamed(world, MainButton(scene));
+  if (main != KeyOutcome::Nothing || scene != game::kGameSceneName) return main;
+  return TapNamed(world, "TapToStop");
 }
 
 // The phone's back button never cancels what the game is asking, nor leaves from under a

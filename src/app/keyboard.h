@@ -1,7 +1,9 @@
 // The desktop's keyboard: a few keys that play the game as a player's touches would.
 //
 //   Space, Enter   the OK button of the topmost dialog still waiting for its answer; with none,
-//                  the scene's main button (ButtonSpin in the game, ButtonPlay on the title)
+//                  the scene's main button (ButtonSpin in the game, ButtonPlay on the title);
+//                  in the game, while the reels move and the spin button is locked, the reel
+//                  window's TapToStop
 //   Up, Down       raise and lower the bet (Button_RaiseBet, Button_LowerBet)
 //   Escape         the phone's back button: nothing while a dialog waits for its answer or the
 //                  options window or the video is up; otherwise the quit button in the game

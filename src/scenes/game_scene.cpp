@@ -146,6 +146,13 @@ void BuildReels(World& world, GameController& controller) {
   for (const engine::Template& symbol : SymbolTemplates()) {
     controller.ReelSymbols.push_back(&symbol);
   }
+  // Over the reels and their lines, drawn as nothing: it takes the touches on the window and
+  // answers them only while a reel moves.
+  auto& tap = Place(world, "TapToStop", nullptr, kReelWindowCenter).AddComponent<engine::Button>();
+  tap.Size = kReelWindowSize;
+  tap.Interactable = false;
+  tap.OnClick = Bind(controller, &GameController::CLICK_TapToStop);
+  controller.TapToStop = tap;
 }
 
 // A caption of the pay table, left-aligned from `x`; returns where it ends.

@@ -15,7 +15,7 @@ namespace {
 
 using namespace scene_kit;
 
-constexpr engine::Vec2 kPanelSize{360.0f, 250.0f};
+constexpr engine::Vec2 kPanelSize{360.0f, 300.0f};
 constexpr engine::Vec2 kSwitchSize{84.0f, 36.0f};
 constexpr engine::Vec2 kButtonSize{150.0f, 44.0f};
 
@@ -44,15 +44,24 @@ void BuildOptions(engine::GameObject& root) {
 
   AddShade(world, root);
   AddSprite(Place(world, "Panel", &root, {}), "options_backdrop", kPanelSize);
-  MakeLabel(world, "Title", &root, {0.0f, 92.0f}, "Options",
+  MakeLabel(world, "Title", &root, {0.0f, 112.0f}, "Options",
             {.FontSize = 28.0f, .Color = kGold, .Face = engine::FontFace::Display});
-  window.Music = AddSwitchRow(root, "Music", "Music", 42.0f, window, &OptionsWindow::SELECT_Music);
-  window.SoundEffects = AddSwitchRow(root, "SoundEffects", "Sound Effects", -4.0f, window,
+  window.Music = AddSwitchRow(root, "Music", "Music", 68.0f, window, &OptionsWindow::SELECT_Music);
+  window.SoundEffects = AddSwitchRow(root, "SoundEffects", "Sound Effects", 26.0f, window,
                                      &OptionsWindow::SELECT_Sound);
-  MakeButton(world, "ButtonMoreGames", &root, {-86.0f, -78.0f}, kButtonSize, "button_wide",
+  window.QuickSpin = AddSwitchRow(root, "QuickSpin", "Quick Spin", -16.0f, window,
+                                  &OptionsWindow::SELECT_QuickSpin);
+  // What the switch does, and the tap that works with it on or off.
+  MakeLabel(world, "QuickSpinHint", &root, {0.0f, -41.0f},
+            "Spins land three times sooner, with the same results.",
+            {.FontSize = 10.0f, .Color = kGold});
+  MakeLabel(world, "TapToStopHint", &root, {0.0f, -55.0f},
+            "Tap the reels or press Space to stop them at once.",
+            {.FontSize = 10.0f, .Color = kGold});
+  MakeButton(world, "ButtonMoreGames", &root, {-86.0f, -98.0f}, kButtonSize, "button_wide",
              "MORE GAMES")
       .OnClick = Bind(window, &OptionsWindow::CLICK_MoreGames);
-  MakeButton(world, "ButtonSave", &root, {86.0f, -78.0f}, kButtonSize, "button_wide", "SAVE")
+  MakeButton(world, "ButtonSave", &root, {86.0f, -98.0f}, kButtonSize, "button_wide", "SAVE")
       .OnClick = Bind(window, &OptionsWindow::CLICK_Save);
   window.ButtonSound = {"button_click"};
 }

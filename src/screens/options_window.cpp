@@ -21,13 +21,16 @@ void OptionsWindow::Start() {
   const GlobalVars& vars = GlobalVars::Get();
   if (auto* music = Music.get()) music->SetIsOn(vars.Music == 1);
   if (auto* sound = SoundEffects.get()) sound->SetIsOn(vars.Sound == 1);
+  if (auto* quick = QuickSpin.get()) quick->SetIsOn(vars.QuickSpin == 1);
   SoundPlayer = GetComponent<engine::AudioPlayer>();
   // Starting again stops the first fade-in (same key): this is the one that ends SettingUp.
   FadeScreenIn();
 }
 
-void OptionsWindow::ShowState(engine::Toggle* toggle, int32_t state) {
+bool OptionsWindow::PutBackWhileFading(engine::Toggle* toggle, int32_t state) const {
+  if (!SettingUp) return false;
   if (toggle != nullptr) toggle->SetIsOn(state == 1);
+  return true;
 }
 
 void OptionsWindow::PlayClick() {
@@ -39,10 +42,7 @@ void OptionsWindow::PlayClick() {
 
 void OptionsWindow::SELECT_Music() {
   GlobalVars& vars = GlobalVars::Get();
-  if (SettingUp) {
-    ShowState(Music.get(), vars.Music);
-    return;
-  }
+  if (PutBackWhileFading(Music.get(), vars.Music)) return;
   PlayClick();
   const bool on = Music && Music->IsOn();
   vars.Music = on ? 1 : 0;
@@ -52,14 +52,20 @@ void OptionsWindow::SELECT_Music() {
 // Switching sound effects on clicks; switching them off is silent.
 void OptionsWindow::SELECT_Sound() {
   GlobalVars& vars = GlobalVars::Get();
-  if (SettingUp) {
-    ShowState(SoundEffects.get(), vars.Sound);
-    return;
-  }
+  if (PutBackWhileFading(SoundEffects.get(), vars.Sound)) return;
   const bool on = SoundEffects && SoundEffects->IsOn();
   vars.Sound = on ? 1 : 0;
   vars.SoundVolume = on ? 1.0f : 0.0f;
   PlayClick();
+}
+
+// The spin clock reads the switch at every step, so a spin under way speeds up or slows down at
+// once; its draws and stops stay what they would have been.
+void OptionsWindow::SELECT_QuickSpin() {
+  GlobalVars& vars = GlobalVars::Get();
+  if (PutBackWhileFading(QuickSpin.get(), vars.QuickSpin)) return;
+  PlayClick();
+  vars.QuickSpin = QuickSpin && QuickSpin->IsOn() ? 1 : 0;
 }
 
 void OptionsWindow::CLICK_Save() {

@@ -1,8 +1,8 @@
 // OptionsWindow: the settings window both options buttons make from a template and forget.
 //
-// It fades in over a second, offers the music and sound-effects switches (in effect in memory
-// at once), a save button that saves the state and closes the window, and a more-games button
-// that opens the store link; then it fades out over a second and destroys itself.
+// It fades in over a second, offers the music, sound-effects and quick-spin switches (in effect
+// in memory at once), a save button that saves the state and closes the window, and a more-games
+// button that opens the store link; then it fades out over a second and destroys itself.
 //
 // Rules it keeps:
 // - SettingUp is true from creation to the end of the fade-in and again from the start of the
@@ -26,6 +26,7 @@ class OptionsWindow : public engine::Component {
   // --- Set in the template ------------------------------------------------------------------
   engine::Ref<engine::Toggle> Music;
   engine::Ref<engine::Toggle> SoundEffects;
+  engine::Ref<engine::Toggle> QuickSpin;
   engine::AudioClip ButtonSound;
   // --- Taken at start-up --------------------------------------------------------------------
   engine::Ref<engine::AudioPlayer> SoundPlayer;
@@ -34,6 +35,7 @@ class OptionsWindow : public engine::Component {
 
   void SELECT_Music();
   void SELECT_Sound();
+  void SELECT_QuickSpin();
   void CLICK_Save();
   void CLICK_MoreGames();
   void FadeScreenIn();
@@ -45,8 +47,8 @@ class OptionsWindow : public engine::Component {
  private:
   void PlayClick();
   void SetOpacity(float value);
-  // While the window fades, a switch is put back to the state it stands for.
-  static void ShowState(engine::Toggle* toggle, int32_t state);
+  // While the window fades, a switch is put back to the state it stands for: true then.
+  bool PutBackWhileFading(engine::Toggle* toggle, int32_t state) const;
 };
 
 }  // namespace game

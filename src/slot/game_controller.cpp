@@ -198,6 +198,10 @@ void GameController::SetQuitInteractable(bool interactable) {
   if (auto* quit = ButtonQuit.get()) quit->Interactable = interactable;
 }
 
+void GameController::SetTapToStopInteractable(bool interactable) {
+  if (auto* tap = TapToStop.get()) tap->Interactable = interactable;
+}
+
 void GameController::SetSpinButtonInteractable(bool interactable) {
   if (auto* button = ButtonSpin ? ButtonSpin->GetComponent<engine::Button>() : nullptr) {
     button->Interactable = interactable;

@@ -40,6 +40,9 @@
 //   the frame's moment, through their draw offsets, worked out from game time alone. Positions,
 //   cells, draws, stops, timings and balance are the spin steps' alone, and a stopped reel's
 //   cells carry no offset.
+// - Quick spin and tap-to-stop change only when the spin steps run, never what they do: the
+//   same steps in the same order make the same draws, stops, results and balance. The spin
+//   button stays locked while the reels move; the tap is taken only while a reel still moves.
 #pragma once
 
 #include <array>
@@ -110,8 +113,10 @@ class GameController : public engine::Component, public SymbolCodes {
   engine::AudioClip SOUND_MoveUp;
   const engine::Template* Confetti = nullptr;
   std::vector<int32_t> PayTableWins;  // indexed by Wins
-  // Ours beyond the machine's data model: the quit button, locked while a spin is owed.
+  // Ours beyond the machine's data model: the quit button, locked while a spin is owed, and
+  // the touch area over the reel window that stops the reels at once while they move.
   Ref<engine::Button> ButtonQuit;
+  Ref<engine::Button> TapToStop;
 
   // --- Working state ----------------------------------------------------------------------
   Ref<engine::AudioPlayer> SoundPlayer;  // the controller's own player, found at start-up
@@ -147,6 +152,7 @@ class GameController : public engine::Component, public SymbolCodes {
   bool NeedsAd = false;
   engine::Color WinTextColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
   engine::Color PayTextColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+  bool StopAsked = false;  // a tap asked this spin's reels to stop at once
 
   // --- Constants --------------------------------------------------------------------------
   static constexpr std::string_view DisplayTickets = "{0:N0}";
@@ -196,6 +202,9 @@ class GameController : public engine::Component, public SymbolCodes {
   void FinishSpin();
   void NextSpin();
   void SpinAgain();
+  // A tap on the reel window (or Space): while a reel still moves, the spin steps left run at
+  // once, a reel stopping at each fixed step, on the stops the spin would have reached.
+  void CLICK_TapToStop();
 
   // --- Landing and move-up ----------------------------------------------------------------
   void DoMoveUp1();
@@ -260,6 +269,7 @@ class GameController : public engine::Component, public SymbolCodes {
   void SetBetButtonsInteractable(bool interactable);
   void SetSpinButtonInteractable(bool interactable);
   void SetQuitInteractable(bool interactable);
+  void SetTapToStopInteractable(bool interactable);
 
   // Reels, evaluation and landing (reels.cpp, paylines.cpp, landing.cpp).
   ReelView ViewOf(int32_t reel);
@@ -267,6 +277,11 @@ class GameController : public engine::Component, public SymbolCodes {
   // How far the spinning reels' motion has come from the last move towards the next, from 0 to
   // 1, at the frame's moment (spin_cycle.cpp).
   float MoveProgress() const;
+  // Spin steps per 20 ms of game time: three with the quick-spin switch on, else one.
+  static float SpinClockRate();
+  int32_t SpinningReelCount() const;
+  // Runs spin steps until one more reel stops; false when none is left spinning.
+  bool RunStepsToNextStop();
   ReelWindow Window(bool use_reel_stop) const;
   void ApplyLine(int32_t Line, const LineOutcome& outcome, bool UseReelStop);
   bool KeepMultiplier(TestResult test);

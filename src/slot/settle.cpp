@@ -41,6 +41,7 @@ void GameController::SettleSpin() {
     }
   }
   Player().Stop();  // the spin music
+  SetTapToStopInteractable(false);
   engine::Tweens& tweens = GetWorld().GetTweens();
   for (int32_t slot = 1; slot <= 9; ++slot) {
     tweens.Stop(engine::TweenKey::Numbered("MoveReel", slot, "Down").View());

@@ -1,12 +1,14 @@
 // GameController: the spin cycle, from the press to the next spin.
 //
 // The spin clock runs from the fixed step: one spin step per 20 ms of game time, whatever the
-// frame rate. Steps alternate between a lifted redraw (SmoothSpin 32) and a move, so a spinning
-// reel advances one position every 40 ms. Reels stop strictly in the order 1, 2, 3, each stop
-// drawn when the reel before it stops; reel 3's stop gets a second draw that keeps the
-// lower-paying of two in 74 spins of 100. The end of reel 3's landing calls FinishSpin, and
-// every path after a spin comes back to NextSpin. Between two steps the frame draws the reels
-// where their motion has them (reels.cpp), from the spin clock's MoveProgress.
+// frame rate, or three with the quick-spin switch on. A tap on the reels runs the steps left at
+// once instead, up to one more stop per fixed step, so the reels still land one after the other.
+// Either way the steps are the same ones in the same order. Steps alternate between a lifted redraw
+// (SmoothSpin 32) and a move, so a spinning reel advances one position every 40 ms. Reels stop
+// strictly in the order 1, 2, 3, each stop drawn when the reel before it stops; reel 3's stop gets
+// a second draw that keeps the lower-paying of two in 74 spins of 100. The end of reel 3's landing
+// calls FinishSpin, and every path after a spin comes back to NextSpin. Between two steps the frame
+// draws the reels where their motion has them (reels.cpp), from the spin clock's MoveProgress.
 #include <algorithm>
 #include <utility>
 
@@ -62,6 +64,8 @@ void GameController::CLICK_Spin() {
   SetBetButtonsInteractable(false);
   SetSpinButtonInteractable(false);
   SetQuitInteractable(false);  // the spin is charged: it is owed its outcome
+  SetTapToStopInteractable(true);
+  StopAsked = false;
   ClearPreviousPresentation();
   spin_stops_ = std::exchange(next_stops_, std::nullopt);
   landing_ = {};
@@ -86,11 +90,39 @@ void GameController::CLICK_Spin() {
 
 void GameController::FixedUpdate() {
   if (!ReelsSpinning) return;
-  SpinUpdateTimer -= static_cast<float>(1000.0 * GetWorld().FixedDeltaTime());
+  if (StopAsked && RunStepsToNextStop()) return;
+  SpinUpdateTimer -= static_cast<float>(1000.0 * SpinClockRate() * GetWorld().FixedDeltaTime());
   while (SpinUpdateTimer <= 0.0f) {
     SpinUpdateTimer += SpinStepMilliseconds;
     if (ReelsSpinning) DoSpinning();
   }
+}
+
+float GameController::SpinClockRate() {
+  return GlobalVars::Get().QuickSpin == 1 ? 3.0f : 1.0f;
+}
+
+int32_t GameController::SpinningReelCount() const {
+  return int32_t{ReelSpinning1} + int32_t{ReelSpinning2} + int32_t{ReelSpinning3};
+}
+
+void GameController::CLICK_TapToStop() {
+  // Refused once the last reel has stopped: its landing and the result come in their own time.
+  if (!ReelsSpinning || !ReelSpinning3) return;
+  StopAsked = true;
+}
+
+// A stop is at most the extra moves and a turn of the reel away, so the bound is never reached;
+// it only keeps a broken stop from hanging the frame.
+bool GameController::RunStepsToNextStop() {
+  constexpr int32_t kMostStepsToAStop = kStepsPerMove * (24 + kReelPositions);
+  const int32_t spinning = SpinningReelCount();
+  if (spinning == 0) return false;
+  for (int32_t step = 0; step < kMostStepsToAStop && SpinningReelCount() == spinning; ++step) {
+    DoSpinning();
+  }
+  SpinUpdateTimer = SpinStepMilliseconds;  // the clock goes on from this step
+  return true;
 }
 
 // The spin clock's own time since the last spin step (the step's lateness, if a fixed step is
@@ -98,8 +130,9 @@ void GameController::FixedUpdate() {
 // Before the press's first step, the motion starts from the fixed step before it.
 float GameController::MoveProgress() const {
   const engine::World& world = GetWorld();
-  const double since_step = SpinStepMilliseconds - SpinUpdateTimer +
-                            1000.0 * world.FixedDeltaTime() * world.FixedStepFraction();
+  const double since_step =
+      SpinStepMilliseconds - SpinUpdateTimer +
+      1000.0 * SpinClockRate() * world.FixedDeltaTime() * world.FixedStepFraction();
   const double into_step = std::clamp(since_step / SpinStepMilliseconds, 0.0, 1.0);
   const int32_t steps_since_move = SmoothSpin / kSmoothSpinLift;
   return static_cast<float>((steps_since_move + into_step) / kStepsPerMove);
@@ -132,6 +165,7 @@ void GameController::UpdateSpin() {
   }
   if (ReelSpinning3 && !ReelSpinning2 && Reel3 == ReelStop3) {
     Player().Stop();  // the spin music ends with the last reel
+    SetTapToStopInteractable(false);
     StopReel(3);
   }
 }

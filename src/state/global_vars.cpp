@@ -18,6 +18,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kNextBonusKey = "NextBonus";
+constexpr std::string_view kQuickSpinKey = "QuickSpin";
 
 struct Binding {
   engine::KeyValueStore* store = nullptr;
@@ -146,6 +147,8 @@ void GlobalVars::Load() {
   if (store_.HasKey(kNextBonusKey)) {
     NextDailyBonusTimeStamp = BonusTicksFromText(store_.GetString(kNextBonusKey));
   }
+  // A switch: anything but off is on, and a file from before the switch has it off.
+  QuickSpin = store_.GetInt(kQuickSpinKey, 0) != 0 ? 1 : 0;
   MusicVolume = static_cast<float>(Music);
   SoundVolume = static_cast<float>(Sound);
   NoteBalance(BalanceJournal::Entry::Load, 0, Tickets);
@@ -160,6 +163,7 @@ bool GlobalVars::Save() {
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, NextDailyBonusTimeStamp).ptr;
   store_.SetString(kNextBonusKey, std::string_view(digits, static_cast<size_t>(end - digits)));
+  store_.SetInt(kQuickSpinKey, QuickSpin);  // after the six keys of the first release
   const bool saved = store_.Commit();
   last_save_error_ = saved ? std::string() : store_.CommitError();
   if (!saved && last_save_error_.empty()) last_save_error_ = "the disk refused it";

@@ -4,13 +4,14 @@
 // the store and clock and forgets any earlier holder; the first Get() after it builds the holder
 // afresh, reading the clock then (not at bind) for the two time stamps. Between runs the state
 // lives in the key-value store: Load() takes whatever keys are there and keeps defaults for the
-// rest, Save() writes every saved key and commits. A stored bet outside 1 to 250 counts as the
-// initial bet; a stored balance is read as any whole number (an integer of any size, a real
-// number, a text of digits) and clamped to 0 to the largest 32-bit balance; anything else leaves
-// the field as it is. A value not taken as it stands is said in one line, and the store keeps
-// the file as it was (KeepOriginal). Nothing else touches the store, so a change
-// made in memory is lost unless saved. A saved bonus time that is not a plain tick count within
-// the calendar counts as 0, which makes the daily bonus due at once rather than never.
+// rest, Save() writes every saved key and commits: the six of the first release, then the
+// quick-spin switch, which a file written before it lacks and which then reads as off. A stored bet
+// outside 1 to 250 counts as the initial bet; a stored balance is read as any whole number (an
+// integer of any size, a real number, a text of digits) and clamped to 0 to the largest 32-bit
+// balance; anything else leaves the field as it is. A value not taken as it stands is said in one
+// line, and the store keeps the file as it was (KeepOriginal). Nothing else touches the store, so a
+// change made in memory is lost unless saved. A saved bonus time that is not a plain tick count
+// within the calendar counts as 0, which makes the daily bonus due at once rather than never.
 //
 // Single-threaded, like the rest of the game. References from Get() die at the next
 // BeginProcess(), which only the app's start-up and tests call.
@@ -63,6 +64,7 @@ class GlobalVars {
   int32_t Music = 1;  // 1 on, 0 off
   int32_t Sound = 1;
   int32_t FirstTime = 1;  // until the first-play advertisement has been watched
+  int32_t QuickSpin = 0;  // 1: the spin clock runs three times as fast; 0 off
   // While a bonus plays at a bet of its own (the ad bonus's mini game at 25), the player's own
   // bet: Save() writes it instead of Bet, so a save in the middle keeps the player's bet.
   std::optional<int32_t> PlayersOwnBet;

@@ -94,6 +94,25 @@ TEST(KeyboardTest, SpaceAnswersTheTopmostWaitingDialogAndNeverSpinsUnderIt) {
   EXPECT_TRUE(controller.ReelsSpinning);
 }
 
+// While the reels move the spin button is locked and Space stops the reels instead; once the
+// last reel stands, it reaches nothing until the controls are back.
+TEST(KeyboardTest, SpaceDuringASpinStopsTheReelsAtOnce) {
+  game::HeadlessGame game;
+  game::GameController& controller = game.LoadGame();
+  ASSERT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+  ASSERT_TRUE(controller.ReelSpinning3);
+  EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+  EXPECT_TRUE(controller.StopAsked);
+  game.RunFrames(4);  // a reel lands at each fixed step
+  EXPECT_FALSE(controller.ReelSpinning3);
+  ASSERT_TRUE(controller.ReelsSpinning) << "the last reel is still landing";
+  EXPECT_EQ(Press(game, GameKey::Enter), KeyOutcome::Nothing);
+  ASSERT_TRUE(game.PlayUntilSpinSettles());
+  EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped) << "and then it spins again";
+  EXPECT_TRUE(controller.ReelsSpinning);
+  EXPECT_FALSE(controller.StopAsked);
+}
+
 TEST(KeyboardTest, EscapeLeavesTheGameOnlyOnceTheSpinIsOverAndClosesTheTitle) {
   game::HeadlessGame game;
   game.LoadGame();

@@ -313,6 +313,50 @@ TEST_F(GameBinary, AScriptedSessionPresentsEveryKindOfWinAndSavesEveryTicket) {
   EXPECT_GT(DifferingPixels(line, cave, kReels), 50000) << "no chest cave over the reels";
 }
 
+// The real game from one seed three ways: at normal speed, with quick spin switched on in the
+// options window, and with every spin stopped by a tap on the reels a moment after the press.
+// Each ends on the same balance, and the switch is in the save file only when it was set.
+TEST_F(GameBinary, QuickSpinAndTapToStopEndOnTheSameBalance) {
+  enum class Pace { Normal, Quick, Tapped };
+  static constexpr int kSpins = 5;
+  const auto play = [this](const std::string& name, Pace pace) {
+    std::string text = "wait 1\nclick ButtonOptions\nwait 1.2\n";
+    if (pace == Pace::Quick) text += "click QuickSpin\n";
+    text += "click ButtonSave\nwait 1.2\n";
+    for (int spin = 0; spin < kSpins; ++spin) {
+      text += "click ButtonSpin\nwait 0.4\n";
+      if (pace == Pace::Tapped) text += "click TapToStop\n";
+      text += "wait 11   # the reels land, the longest win is shown, its count ends\n";
+    }
+    text += "quit\n";
+    const fs::path data = folder_ / name;
+    const fs::path ledger = folder_ / (name + ".ledger");
+    const RunResult run =
+        RunGame({"--scene", "Game", "--seed", "20261225", "--clock", "2026-12-25 10:00:00",
+                 "--data-dir", data.string(), "--ledger", ledger.string(), "--script",
+                 WriteScript(name + ".txt", text).string()},
+                folder_);
+    EXPECT_EQ(run.ExitCode, 0) << name << ": " << run.Err;
+    std::ifstream lines(ledger);
+    int charges = 0;
+    for (std::string line; std::getline(lines, line);) {
+      charges += line.find("\"reason\":\"charge\"") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(charges, kSpins) << name << ": every press found the spin button ready";
+    return data;
+  };
+  const fs::path normal = play("normal", Pace::Normal);
+  const fs::path quick = play("quick", Pace::Quick);
+  const fs::path tapped = play("tapped", Pace::Tapped);
+  const int32_t balance = StoredInt(normal, "Tickets");
+  EXPECT_NE(balance, 50000) << "the spins were neither charged nor saved";
+  EXPECT_EQ(StoredInt(quick, "Tickets"), balance);
+  EXPECT_EQ(StoredInt(tapped, "Tickets"), balance);
+  EXPECT_EQ(StoredInt(normal, "QuickSpin"), 0);
+  EXPECT_EQ(StoredInt(quick, "QuickSpin"), 1);
+  EXPECT_EQ(StoredInt(tapped, "QuickSpin"), 0);
+}
+
 // The whole flow as a new player meets it: the splash, the title with its first-play offer
 // (the video counts as watched at once), the game and one losing spin, and back to the title
 // with the quit button. The store holds the reward less the spin, and the offer is spent.

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/clock.h"
 #include "engine/memory_store.h"
+#include "engine/store.h"
 
 namespace game {
 namespace {
@@ -199,10 +202,11 @@ void ExpectCommitted(const engine::MemoryStore& store, const int32_t (&ints)[5],
   EXPECT_EQ(store.CommittedString("NextBonus"), bonus);
 }
 
-TEST_F(GlobalVarsTest, SaveCommitsAllSixKeysOnce) {
+TEST_F(GlobalVarsTest, SaveCommitsEveryKeyOnce) {
   GlobalVars& vars = GlobalVars::Get();
   ASSERT_TRUE(vars.Save());  // nothing changed, yet every key is written
   ExpectCommitted(store_, {3, 50000, 1, 1, 1}, "639335952000000000");
+  EXPECT_EQ(store_.CommittedInt("QuickSpin"), 0);
   EXPECT_EQ(store_.CommitCount(), 1);
 
   const struct {
@@ -246,6 +250,81 @@ TEST_F(GlobalVarsTest, SavedStateComesBackInTheNextProcess) {
   second.Load();
   EXPECT_EQ(second.Tickets, 123456);
   EXPECT_EQ(second.NextDailyBonusTimeStamp, kStart + 3 * engine::kTicksPerHour);
+}
+
+// A store that writes down the order of the keys set, passing everything to a memory store.
+class OrderedStore final : public engine::KeyValueStore {
+ public:
+  bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
+  int32_t GetInt(std::string_view key, int32_t fallback) const override {
+    return inner.GetInt(key, fallback);
+  }
+  void SetInt(std::string_view key, int32_t value) override {
+    SetKeys.emplace_back(key);
+    inner.SetInt(key, value);
+  }
+  std::string GetString(std::string_view key, std::string_view fallback) const override {
+    return inner.GetString(key, fallback);
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    SetKeys.emplace_back(key);
+    inner.SetString(key, value);
+  }
+  bool Commit() override { return inner.Commit(); }
+  std::optional<engine::FoundValue> GetFound(std::string_view key) const override {
+    return inner.GetFound(key);
+  }
+  void KeepOriginal(std::string_view why) override { inner.KeepOriginal(why); }
+  std::string CommitError() const override { return inner.CommitError(); }
+
+  engine::MemoryStore inner;
+  std::vector<std::string> SetKeys;
+};
+
+// The quick-spin switch is a key of its own after the six of the first release; a save from
+// before it has none and plays at normal speed, and only a stored integer other than 0 is on.
+TEST(GlobalVarsQuickSpinTest, WrittenAfterTheSixKeysAndOffWhenAbsent) {
+  OrderedStore store;
+  engine::ManualWallClock clock{kStart};
+  GlobalVars::BeginProcess(store, clock);
+  GlobalVars::Get().Load();
+  EXPECT_EQ(GlobalVars::Get().QuickSpin, 0) << "a first run plays at normal speed";
+  GlobalVars::Get().QuickSpin = 1;
+  ASSERT_TRUE(GlobalVars::Get().Save());
+  EXPECT_EQ(store.SetKeys, (std::vector<std::string>{"Bet", "Tickets", "Music", "Sound",
+                                                     "FirstTime", "NextBonus", "QuickSpin"}));
+  GlobalVars::BeginProcess(store, clock);
+  GlobalVars::Get().Load();
+  EXPECT_EQ(GlobalVars::Get().QuickSpin, 1) << "read back by the next process";
+
+  const struct {
+    const char* name;
+    std::optional<engine::FoundValue> stored;
+    int32_t loaded;
+  } cases[] = {
+      {"absent: a save from before the switch", std::nullopt, 0},
+      {"off", int64_t{0}, 0},
+      {"on", int64_t{1}, 1},
+      {"any other integer", int64_t{7}, 1},
+      {"text is not a switch", std::string("1"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::MemoryStore older;
+    older.SetInt("Tickets", 777);
+    if (const auto* number = c.stored ? std::get_if<int64_t>(&*c.stored) : nullptr) {
+      older.SetInt("QuickSpin", static_cast<int32_t>(*number));  // as the game writes it
+    } else if (c.stored) {
+      older.PutFound("QuickSpin", *c.stored);
+    }
+    GlobalVars::BeginProcess(older, clock);
+    GlobalVars& vars = GlobalVars::Get();
+    vars.QuickSpin = 1 - c.loaded;  // whatever the process held, the file decides
+    vars.Load();
+    EXPECT_EQ(vars.QuickSpin, c.loaded);
+    EXPECT_EQ(vars.Tickets, 777) << "the other keys read as ever";
+    EXPECT_TRUE(older.KeptOriginals.empty());
+  }
 }
 
 TEST_F(GlobalVarsTest, IncTicketsAddsWithoutSaving) {

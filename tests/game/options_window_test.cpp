@@ -1,4 +1,4 @@
-// The options window: its two switches and what they change at once, the save, the store link,
+// The options window: its three switches and what they change at once, the save, the store link,
 // the controls refused while it fades, and the one window nothing beneath can be reached past.
 #include "screens/options_window.h"
 
@@ -53,10 +53,12 @@ class OptionsWindowTest : public ::testing::Test {
 TEST_F(OptionsWindowTest, TheSwitchesStartFromTheStateAndChangeItAtOnce) {
   Vars().Sound = 0;  // as a saved game would have it
   Vars().SoundVolume = 0.0f;
+  Vars().QuickSpin = 1;
   Vars().Save();
   OpenWindow();
   EXPECT_TRUE(SwitchOn("Music"));
   EXPECT_FALSE(SwitchOn("SoundEffects"));
+  EXPECT_TRUE(SwitchOn("QuickSpin"));
 
   ASSERT_TRUE(game().Click("SoundEffects"));
   EXPECT_EQ(Vars().Sound, 1);
@@ -73,13 +75,18 @@ TEST_F(OptionsWindowTest, TheSwitchesStartFromTheStateAndChangeItAtOnce) {
   ASSERT_TRUE(game().Click("Music"));
   EXPECT_EQ(Vars().Music, 1);
   EXPECT_EQ(NewClicks(), 2) << "and so is every control after it";
+  ASSERT_TRUE(game().Click("QuickSpin"));
+  EXPECT_EQ(Vars().QuickSpin, 0);
   EXPECT_EQ(Store().CommittedInt("Music"), 1) << "nothing is saved before the save button";
   EXPECT_EQ(Store().CommittedInt("Sound"), 0);
+  EXPECT_EQ(Store().CommittedInt("QuickSpin"), 1);
 }
 
 TEST_F(OptionsWindowTest, SaveWritesEveryFieldThenTheWindowFadesOutAndGoes) {
   OpenWindow();
   ASSERT_TRUE(game().Click("Music"));
+  ASSERT_TRUE(game().Click("QuickSpin"));
+  EXPECT_EQ(Vars().QuickSpin, 1);
   Vars().Tickets = 43210;
   Vars().Bet = 10;
   Vars().FirstTime = 0;
@@ -87,6 +94,7 @@ TEST_F(OptionsWindowTest, SaveWritesEveryFieldThenTheWindowFadesOutAndGoes) {
   ASSERT_TRUE(game().Click("ButtonSave"));
   EXPECT_EQ(Store().CommittedInt("Music"), 0);
   EXPECT_EQ(Store().CommittedInt("Sound"), 1);
+  EXPECT_EQ(Store().CommittedInt("QuickSpin"), 1);
   EXPECT_EQ(Store().CommittedInt("Tickets"), 43210);
   EXPECT_EQ(Store().CommittedInt("Bet"), 10);
   EXPECT_EQ(Store().CommittedInt("FirstTime"), 0);
@@ -121,7 +129,7 @@ TEST_F(OptionsWindowTest, ControlsAreRefusedWhileTheWindowFades) {
     }
     const int commits = Store().CommitCount();
     for (const char* control :
-         {"Music", "SoundEffects", "ButtonSave", "OptionsScreen/ButtonMoreGames"}) {
+         {"Music", "SoundEffects", "QuickSpin", "ButtonSave", "OptionsScreen/ButtonMoreGames"}) {
       ASSERT_TRUE(game().Click(control)) << control;
     }
     EXPECT_EQ(NewClicks(), 0);
@@ -129,6 +137,8 @@ TEST_F(OptionsWindowTest, ControlsAreRefusedWhileTheWindowFades) {
     EXPECT_EQ(Vars().Sound, 1);
     EXPECT_TRUE(SwitchOn("Music")) << "the switch still shows the state";
     EXPECT_TRUE(SwitchOn("SoundEffects"));
+    EXPECT_EQ(Vars().QuickSpin, 0);
+    EXPECT_FALSE(SwitchOn("QuickSpin"));
     EXPECT_EQ(Store().CommitCount(), commits);
     EXPECT_TRUE(game().Fakes().Host.OpenedUrls.empty());
   }
