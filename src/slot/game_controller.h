@@ -41,8 +41,10 @@
 //   cells, draws, stops, timings and balance are the spin steps' alone, and a stopped reel's
 //   cells carry no offset.
 // - Quick spin and tap-to-stop change only when the spin steps run, never what they do: the
-//   same steps in the same order make the same draws, stops, results and balance. The spin
-//   button stays locked while the reels move; the tap is taken only while a reel still moves.
+//   same steps in the same order make the same draws, stops, results and balance. Reel 1's
+//   move-up, which reel 3's second draw reads, is made by the steps reel 2 stops after, as at
+//   normal pace, not by the game time its landing takes. The spin button stays locked while
+//   the reels move; the tap is taken only while a reel still moves.
 #pragma once
 
 #include <array>
@@ -296,6 +298,9 @@ class GameController : public engine::Component, public SymbolCodes {
   void StartLandingHalf(int32_t slot, bool down);
   void LandingEnded(int32_t slot);
   void DoMoveUp(int32_t reel);
+  // Ends a reel's landing at once: its cells at rest, out of any dip, then its move-up.
+  void EndLandingNow(int32_t reel);
+  void CatchUpMoveUp1();
 
   // Win presentation (wins/).
   void StartPaylineSteps(int32_t Line);
@@ -331,8 +336,10 @@ class GameController : public engine::Component, public SymbolCodes {
   std::optional<std::array<int32_t, 3>> next_stops_;  // for the next charged spin
   std::optional<std::array<int32_t, 3>> spin_stops_;  // the running spin's
   std::array<bool, 3> landing_{};                     // a reel has stopped, its landing runs on
-  bool win_owed_ = false;                             // a win evaluated and not yet credited
-  int32_t presentation_parts_ = 0;                    // parts of the presentation still running
+  int32_t spin_steps_ = 0;          // the spin steps of the running spin, in order
+  int32_t reel1_stop_step_ = 0;     // the step reel 1 stopped on
+  bool win_owed_ = false;           // a win evaluated and not yet credited
+  int32_t presentation_parts_ = 0;  // parts of the presentation still running
 };
 
 }  // namespace game

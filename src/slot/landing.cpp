@@ -4,7 +4,10 @@
 // slot's own key ("MoveReel" + slot + "Down"). The steps look up the object in their slot on
 // every frame, so they move whatever cell the slot holds by then (a move-up redraws the reel
 // mid-spin of another). The end of a reel's upper cell runs its move-up; the end of slot 9
-// also ends the spin.
+// also ends the spin. A quick or tapped spin may make reel 1's move-up before its landing ends,
+// where a normal spin would already have made it (CatchUpMoveUp1).
+#include <utility>
+
 #include "engine/world.h"
 #include "slot/game_controller.h"
 #include "slot/rules/reel_model.h"
@@ -54,8 +57,7 @@ void GameController::StartLandingHalf(int32_t slot, bool down) {
 void GameController::LandingEnded(int32_t slot) {
   switch (slot) {
     case 3:
-      landing_[0] = false;
-      DoMoveUp1();
+      if (std::exchange(landing_[0], false)) DoMoveUp1();  // unless caught up already
       break;
     case 6:
       landing_[1] = false;
@@ -79,6 +81,28 @@ void GameController::DoMoveUp2() {
 }
 void GameController::DoMoveUp3() {
   DoMoveUp(3);
+}
+
+// Reel 3's second draw, at reel 2's stop, reads reel 1 where it stands. At normal pace reel 1's
+// landing, and its move-up with it, has ended by then once the steps since reel 1's stop span
+// the landing's time; a quick or tapped spin gets there sooner in game time. Then the move-up
+// due by then is made now, the landing cut short, so the draw reads what a normal spin would.
+void GameController::CatchUpMoveUp1() {
+  constexpr float kLandingMilliseconds = 2000.0f * BounceTime;
+  constexpr auto kLandingSteps =
+      static_cast<int32_t>(kLandingMilliseconds / SpinStepMilliseconds) + 1;
+  if (landing_[0] && spin_steps_ - reel1_stop_step_ >= kLandingSteps) EndLandingNow(1);
+}
+
+void GameController::EndLandingNow(int32_t reel) {
+  landing_[static_cast<std::size_t>(reel - 1)] = false;
+  const ReelView view = ViewOf(reel);
+  engine::Tweens& tweens = GetWorld().GetTweens();
+  for (int32_t slot = view.BaseSlot; slot < view.BaseSlot + 3; ++slot) {
+    tweens.Stop(engine::TweenKey::Numbered("MoveReel", slot, "Down").View());
+  }
+  UpdateReel(view.BaseSlot, view.Position);
+  DoMoveUp(reel);
 }
 
 // A move-up bar resting just below the centre row is lifted onto it, at most once a spin.

@@ -42,17 +42,9 @@ void GameController::SettleSpin() {
   }
   Player().Stop();  // the spin music
   SetTapToStopInteractable(false);
-  engine::Tweens& tweens = GetWorld().GetTweens();
-  for (int32_t slot = 1; slot <= 9; ++slot) {
-    tweens.Stop(engine::TweenKey::Numbered("MoveReel", slot, "Down").View());
-  }
   // A reel's move-up comes at the end of its landing; the landings still under way end now.
   for (int32_t reel = 1; reel <= 3; ++reel) {
-    if (!landing_[static_cast<std::size_t>(reel - 1)]) continue;
-    landing_[static_cast<std::size_t>(reel - 1)] = false;
-    const ReelView view = ViewOf(reel);
-    UpdateReel(view.BaseSlot, view.Position);  // at rest, out of any dip
-    DoMoveUp(reel);
+    if (landing_[static_cast<std::size_t>(reel - 1)]) EndLandingNow(reel);
   }
   EvaluateSpin();
 }

@@ -77,6 +77,7 @@ void GameController::CLICK_Spin() {
   player.SetVolume(vars.MusicVolume);
   player.Play();
   SmoothSpin = 0;
+  spin_steps_ = 0;
   JustMoveCount = 12 + world.Random().Range(0, 12);
   ReelSpinning1 = ReelSpinning2 = ReelSpinning3 = true;
   ReelStop1 = NextStop(1);
@@ -139,6 +140,7 @@ float GameController::MoveProgress() const {
 }
 
 void GameController::DoSpinning() {
+  ++spin_steps_;
   SmoothSpin += kSmoothSpinLift;
   if (SmoothSpin > kSmoothSpinLimit) {
     SmoothSpin = 0;
@@ -161,6 +163,7 @@ void GameController::UpdateSpin() {
   }
   if (ReelSpinning2 && !ReelSpinning1 && Reel2 == ReelStop2) {
     StopReel(2);
+    CatchUpMoveUp1();
     DrawStopsAfter(2);
   }
   if (ReelSpinning3 && !ReelSpinning2 && Reel3 == ReelStop3) {
@@ -201,6 +204,7 @@ void GameController::JustSpin() {
 }
 
 void GameController::StopReel(int32_t reel) {
+  if (reel == 1) reel1_stop_step_ = spin_steps_;
   const ReelView view = ViewOf(reel);
   PlayStopSound();
   view.Spinning = false;

@@ -52,13 +52,30 @@ constexpr double kFrame = engine::HeadlessWorld::kFrame;
 // A run of spins on a fresh game from `seed`, as a player would play it: press, pick the chests
 // from the left when the mini game comes, wait for the controls. A tapping player taps the reels
 // at a moment drawn from a generator of the test's own, anywhere in the first two seconds.
-PlayedRun Play(uint64_t seed, Pace pace) {
+// The bars of the game's strips as move-up bars: the move-up, a feature the game's own strips
+// leave dormant, then comes on most spins, and reel 3's second draw reads reel 1 after its
+// move-up whenever reel 2 stops long enough after reel 1.
+constexpr ReelStrip MoveUpBars(ReelStrip strip) {
+  for (int32_t& symbol : strip) {
+    if (symbol >= SymbolCodes::REEL_BAR1 && symbol <= SymbolCodes::REEL_BAR3) {
+      symbol += SymbolCodes::REEL_MOVEUP1BAR - SymbolCodes::REEL_BAR1;
+    }
+  }
+  return strip;
+}
+
+enum class Strips { Game, MoveUp };
+
+PlayedRun Play(uint64_t seed, Pace pace, Strips strips = Strips::Game) {
   HeadlessGame game;
   RecordingJournal journal;
   SetBalanceJournal(&journal);
   game.Fakes().Ads.Ready = false;  // no offer: the runs differ in length, the offer's timer too
   game.Fakes().Random.Reseed(seed);
   GameController& c = game.LoadGame();
+  if (strips == Strips::MoveUp) {
+    game.SetStrips(MoveUpBars(kStripA), MoveUpBars(kStripA), MoveUpBars(kStripB));
+  }
   GlobalVars::Get().QuickSpin = pace == Pace::Quick ? 1 : 0;
   std::mt19937 moments(static_cast<uint32_t>(seed));
   std::uniform_int_distribution<int> tap_frame(0, 120);
@@ -102,6 +119,14 @@ PlayedRun Play(uint64_t seed, Pace pace) {
   return run;
 }
 
+void ExpectTheSameGame(const PlayedRun& run, const PlayedRun& normal) {
+  EXPECT_EQ(run.Spins, normal.Spins);
+  EXPECT_EQ(run.Draws, normal.Draws);
+  EXPECT_EQ(run.Journal, normal.Journal);
+  EXPECT_EQ(run.SavedInts, normal.SavedInts);
+  EXPECT_EQ(run.SavedBonus, normal.SavedBonus);
+}
+
 TEST(QuickSpinAndTapToStop, TheSameSeedPlaysTheSameGameAtEveryPace) {
   int taps_taken = 0;
   int wins = 0;
@@ -112,11 +137,7 @@ TEST(QuickSpinAndTapToStop, TheSameSeedPlaysTheSameGameAtEveryPace) {
     for (const Pace pace : {Pace::Quick, Pace::Tapped}) {
       SCOPED_TRACE(NameOf(pace));
       const PlayedRun other = Play(seed, pace);
-      EXPECT_EQ(other.Spins, normal.Spins);
-      EXPECT_EQ(other.Draws, normal.Draws);
-      EXPECT_EQ(other.Journal, normal.Journal);
-      EXPECT_EQ(other.SavedInts, normal.SavedInts);
-      EXPECT_EQ(other.SavedBonus, normal.SavedBonus);
+      ExpectTheSameGame(other, normal);
       ASSERT_EQ(other.ToLastStop.size(), normal.ToLastStop.size());
       for (std::size_t spin = 0; spin < normal.ToLastStop.size(); ++spin) {
         if (pace == Pace::Quick) {
@@ -135,6 +156,20 @@ TEST(QuickSpinAndTapToStop, TheSameSeedPlaysTheSameGameAtEveryPace) {
   }
   EXPECT_GT(taps_taken, 20) << "most taps should come while the reels move";
   EXPECT_GT(wins, 8) << "the seeds should bring wins to compare";
+}
+
+// A quicker spin reaches reel 2's stop sooner in game time than reel 1's landing, and with it
+// its move-up, would have ended at normal pace; the move-up due by then is made before the
+// second draw, so the draw reads reel 1 where a normal spin would have it.
+TEST(QuickSpinAndTapToStop, TheMoveUpBeforeTheSecondDrawIsTheNormalPaces) {
+  for (const uint64_t seed : {2u, 11u, 13u}) {
+    SCOPED_TRACE(seed);
+    const PlayedRun normal = Play(seed, Pace::Normal, Strips::MoveUp);
+    for (const Pace pace : {Pace::Quick, Pace::Tapped}) {
+      SCOPED_TRACE(NameOf(pace));
+      ExpectTheSameGame(Play(seed, pace, Strips::MoveUp), normal);
+    }
+  }
 }
 
 class TapToStop : public fixture::GameTest {
