@@ -1,5 +1,6 @@
 // The slot machine's hot paths: whole spins through the real scene (any spin, and one with a
-// three-line win), a whole mini game, and the evaluation of one window's five lines.
+// three-line win), the frame a tap on the reels stops them in, a whole mini game, and the
+// evaluation of one window's five lines.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -50,6 +51,28 @@ void BM_WholeSpin(benchmark::State& state) {
   MeasureSpins(state, game, /*play=*/true, [] {});
 }
 BENCHMARK(BM_WholeSpin)->Unit(benchmark::kMicrosecond);
+
+// The frames from a tap on the reels right after the press to reel 1's stop: the most spin steps
+// a frame ever runs (the extra moves and reel 1's travel, up to 96 steps, each redrawing the
+// spinning reels). The rest of the spin runs outside the timing.
+void BM_TapToStopFrame(benchmark::State& state) {
+  game::HeadlessGame game;
+  const game::GameController& controller = game.LoadGame();
+  game.Fakes().Ads.Ready = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game::GlobalVars::Get().Tickets = 50000;
+    game.Fakes().Audio.FinishOneShots();
+    game.Click("ButtonSpin", 0.0);
+    game.Click("TapToStop", 0.0);
+    state.ResumeTiming();
+    while (controller.ReelSpinning1) game.RunFrames(1);
+    state.PauseTiming();
+    if (!game.PlayUntilSpinSettles(60.0)) state.SkipWithError("the spin never settled");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TapToStopFrame)->Unit(benchmark::kMicrosecond);
 
 // The first window (in reel order) that pays on exactly three lines and is no big win.
 std::array<int, 3> ThreeLineWindow(const game::PayRules& rules) {
