@@ -6,8 +6,6 @@
 // mid-spin of another). The end of a reel's upper cell runs its move-up; the end of slot 9
 // also ends the spin. A quick or tapped spin may make reel 1's move-up before its landing ends,
 // where a normal spin would already have made it (CatchUpMoveUp1).
-#include <utility>
-
 #include "engine/world.h"
 #include "slot/game_controller.h"
 #include "slot/rules/reel_model.h"
@@ -57,7 +55,8 @@ void GameController::StartLandingHalf(int32_t slot, bool down) {
 void GameController::LandingEnded(int32_t slot) {
   switch (slot) {
     case 3:
-      if (std::exchange(landing_[0], false)) DoMoveUp1();  // unless caught up already
+      landing_[0] = false;
+      DoMoveUp1();
       break;
     case 6:
       landing_[1] = false;
