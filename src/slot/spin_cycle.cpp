@@ -109,7 +109,7 @@ int32_t GameController::SpinningReelCount() const {
 
 void GameController::CLICK_TapToStop() {
   // Refused once the last reel has stopped: its landing and the result come in their own time.
-  if (!ReelsSpinning || !ReelSpinning3) return;
+  if (!ReelSpinning3) return;
   StopAsked = true;
 }
 
