@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "app/auto_play.h"
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 #include "scenes/scenes.h"
-#include "scenes/video_ad_service.h"
 #include "sdl/picture_cache.h"
 #include "sdl/scene_renderer.h"
 #include "sdl/text_cache.h"
 #include "sdl/window.h"
+#include "services/video_ad_service.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
 

@@ -8,9 +8,9 @@
 
 #include "allocation_counter.h"
 #include "bonus/mini_game.h"
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
+#include "rules/line_evaluation.h"
 #include "scenes/tuning.h"
-#include "slot/rules/line_evaluation.h"
 #include "state/global_vars.h"
 
 namespace {

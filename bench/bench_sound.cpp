@@ -5,14 +5,14 @@
 #include <optional>
 #include <string_view>
 
-#include "sdl/sound_bank.h"
+#include "sounds/sound_bank.h"
 
 namespace {
 
 void BM_SynthesizeBank(benchmark::State& state) {
   for (auto _ : state) {
-    for (const std::string_view name : sdl::ClipNames()) {
-      std::optional<sdl::Pcm> clip = sdl::SynthesizeClip(name);
+    for (const std::string_view name : sounds::ClipNames()) {
+      std::optional<engine::Pcm> clip = sounds::SynthesizeClip(name);
       benchmark::DoNotOptimize(clip);
     }
   }
@@ -21,7 +21,7 @@ BENCHMARK(BM_SynthesizeBank)->Unit(benchmark::kMillisecond);
 
 void BM_SynthesizeMusic(benchmark::State& state) {
   for (auto _ : state) {
-    std::optional<sdl::Pcm> music = sdl::SynthesizeClip("music_saloon");
+    std::optional<engine::Pcm> music = sounds::SynthesizeClip("music_saloon");
     benchmark::DoNotOptimize(music);
   }
 }

@@ -1,4 +1,4 @@
-// fuzz_store: any bytes as the save file that engine::SqliteStore opens.
+// fuzz_store: any bytes as the save file that sqlite::SqliteStore opens.
 //
 // The store promises never to crash on a bad file (sqlite_store.h): a corrupt one is moved
 // aside, kept as it was, and a fresh one started; one it cannot open leaves it in memory only,
@@ -26,8 +26,8 @@
 #include <variant>
 
 #include "engine/log.h"
-#include "engine/sqlite_store.h"
 #include "fuzz_check.h"
+#include "sqlite/sqlite_store.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ fs::path MovedAside(const fs::path& folder) {
 
 // A damaged file may hold any kind under the game's keys: Get* take only their own kind (an
 // integer only within 32 bits) and give the fallback for anything else.
-void CheckKinds(const engine::SqliteStore& store) {
+void CheckKinds(const sqlite::SqliteStore& store) {
   for (const std::string_view key : kGameKeys) {
     const std::optional<engine::FoundValue> found = store.GetFound(key);
     Expect(found.has_value() == store.HasKey(key), "a key found is a key the store has");
@@ -93,7 +93,7 @@ void CheckKinds(const engine::SqliteStore& store) {
   }
 }
 
-bool SameGameValues(const engine::SqliteStore& a, const engine::SqliteStore& b) {
+bool SameGameValues(const sqlite::SqliteStore& a, const sqlite::SqliteStore& b) {
   for (const std::string_view key : kGameKeys) {
     if (a.GetFound(key) != b.GetFound(key)) return false;
   }
@@ -103,7 +103,7 @@ bool SameGameValues(const engine::SqliteStore& a, const engine::SqliteStore& b) 
 void Check(const fs::path& folder, std::string_view input) {
   const std::string path = (folder / "state.db").string();
   engine::RecordingLog log;
-  engine::SqliteStore store(path, log);
+  sqlite::SqliteStore store(path, log);
   CheckKinds(store);
 
   if (log.Contains("was corrupt")) {
@@ -125,7 +125,7 @@ void Check(const fs::path& folder, std::string_view input) {
   }
   Expect(store.GetInt("FuzzProbe") == kProbe, "a committed value reads back");
   engine::RecordingLog again_log;
-  const engine::SqliteStore again(path, again_log);
+  const sqlite::SqliteStore again(path, again_log);
   Expect(again.IsOpen() && again.GetInt("FuzzProbe") == kProbe,
          "a committed value is in the file for the next run");
   Expect(SameGameValues(store, again), "a commit keeps the values it did not touch");

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "engine/log.h"
-#include "engine/sqlite_store.h"
+#include "sqlite/sqlite_store.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);  // the store would otherwise add to what is there
   PrintingLog log;
-  engine::SqliteStore store(path, log);
+  sqlite::SqliteStore store(path, log);
   // The keys and kinds GlobalVars saves: a mid-game player with the daily bonus to come.
   store.SetInt("Bet", 25);
   store.SetInt("Tickets", 187500);

@@ -1,6 +1,6 @@
 #include "app/auto_play.h"
 
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 #include "slot/game_controller.h"
 
 namespace app {

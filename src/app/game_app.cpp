@@ -31,10 +31,8 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/sqlite_store.h"
 #include "engine/world.h"
 #include "scenes/scenes.h"
-#include "scenes/video_ad_service.h"
 #include "sdl/host_platform.h"
 #include "sdl/mixer_audio.h"
 #include "sdl/picture_cache.h"
@@ -43,7 +41,10 @@
 #include "sdl/scene_renderer.h"
 #include "sdl/text_cache.h"
 #include "sdl/window.h"
+#include "services/video_ad_service.h"
 #include "slot/game_controller.h"
+#include "sounds/sound_bank.h"
+#include "sqlite/sqlite_store.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
 
@@ -234,7 +235,7 @@ class GameApp {
   ProgramLog log_;
   std::unique_ptr<LedgerFile> ledger_;  // before the world, which notes into it to the end
   SaveLock save_lock_;                  // held for the whole run, released last
-  std::unique_ptr<engine::SqliteStore> store_;
+  std::unique_ptr<sqlite::SqliteStore> store_;
   std::unique_ptr<CommitGate> gate_;  // what the game writes through
   std::unique_ptr<engine::AudioDevice> audio_;
   std::unique_ptr<game::VideoAdService> ads_;
@@ -378,7 +379,7 @@ void GameApp::StartAudio() {
     Say(std::string("no audio device (") + SDL_GetError() + "): the game plays silent");
   } else {
     std::string error;
-    if (auto mixer = sdl::MixerAudioDevice::Open(error)) {
+    if (auto mixer = sdl::MixerAudioDevice::Open(sounds::Bank(), error)) {
       audio_ = std::move(mixer);
       return;
     }
@@ -433,8 +434,8 @@ int GameApp::StartWorld() {
   // A save that cannot be opened (locked by something else, unreadable) is not played on in
   // memory: nothing of such a game could ever be kept.
   const std::string store_path = (std::filesystem::path(data_folder_) / kStoreFileName).string();
-  store_ = std::make_unique<engine::SqliteStore>(store_path, log_,
-                                                 engine::SqliteStore::Unopened::LeaveToCaller);
+  store_ = std::make_unique<sqlite::SqliteStore>(store_path, log_,
+                                                 sqlite::SqliteStore::Unopened::LeaveToCaller);
   if (!store_->IsOpen()) {
     Say("the saved game " + store_path + " cannot be opened (" + store_->OpenError() +
         "); nothing was played");

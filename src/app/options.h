@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/clock.h"
-#include "scenes/video_ad_service.h"
+#include "services/video_ad_service.h"
 
 namespace app {
 

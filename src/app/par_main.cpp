@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "app/par_report.h"
+#include "rules/bets.h"
+#include "rules/par_sheet.h"
 #include "scenes/tuning.h"
-#include "slot/rules/bets.h"
-#include "slot/rules/par_sheet.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "slot/rules/bets.h"
+#include "rules/bets.h"
 
 namespace app {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "app/par_report.h"
 #include "app/simulation.h"
+#include "rules/bets.h"
+#include "rules/par_sheet.h"
 #include "scenes/tuning.h"
-#include "slot/rules/bets.h"
-#include "slot/rules/par_sheet.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "bonus/mini_game.h"
 #include "engine/clock.h"
 #include "engine/random.h"
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 #include "state/global_vars.h"
 
 namespace app {

@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "slot/rules/par_sheet.h"
+#include "rules/par_sheet.h"
 
 namespace app {
 

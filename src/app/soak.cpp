@@ -8,7 +8,7 @@
 
 #include "engine/input.h"
 #include "engine/widgets.h"
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 #include "state/balance_journal.h"
 #include "state/global_vars.h"
 

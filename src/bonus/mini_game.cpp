@@ -14,8 +14,8 @@
 #include "engine/format.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "rules/chest_rules.h"
 #include "screens/smoke_puff.h"
-#include "slot/rules/chest_rules.h"
 #include "state/global_vars.h"
 
 namespace game {

@@ -32,7 +32,7 @@
 #include "engine/object.h"
 #include "engine/template.h"
 #include "engine/widgets.h"
-#include "slot/rules/chest_rules.h"
+#include "rules/chest_rules.h"
 
 namespace game {
 

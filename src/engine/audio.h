@@ -7,9 +7,13 @@
 //   is silent: hiding it stops everything it started, and it does not play while hidden.
 // - AudioDevice is what the backend provides (SDL_mixer in the app). RecordingAudioDevice
 //   keeps every call for tests; SilentAudioDevice plays nothing.
+// - A ClipBank is what a clip sounds like: the game's sounds, by name, as samples. The backend
+//   plays what the bank it is given makes, so it knows no clip of its own.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +27,27 @@ struct AudioClip {
   bool IsEmpty() const { return Name.empty(); }
   friend bool operator==(const AudioClip&, const AudioClip&) = default;
 };
+
+// ---- What a clip sounds like ------------------------------------------------------------
+
+inline constexpr int kSampleRate = 44100;  // stereo, interleaved int16 frames
+
+struct Pcm {
+  std::vector<int16_t> Samples;  // L, R, L, R, ...: the size is even
+  bool Loops = false;            // made to repeat: its end flows into its start
+};
+
+// Every clip of a bank has a name of ClipNames(), which stay put for the bank's life, in a
+// stable order; Make() gives its samples, the same on every call, and nullopt for any other
+// name. Make() may be called from any thread, and may take a while.
+class ClipBank {
+ public:
+  virtual ~ClipBank() = default;
+  virtual std::span<const std::string_view> ClipNames() const = 0;
+  virtual std::optional<Pcm> Make(std::string_view name) const = 0;
+};
+
+// ---- Playing ------------------------------------------------------------------------------
 
 using VoiceId = uint32_t;
 inline constexpr VoiceId kNoVoice = 0;

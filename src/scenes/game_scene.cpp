@@ -18,6 +18,8 @@
 #include "bonus/mini_game.h"
 #include "engine/audio.h"
 #include "engine/format.h"
+#include "rules/par_sheet.h"
+#include "rules/symbols.h"
 #include "scenes/game_templates.h"
 #include "scenes/message_box_template.h"
 #include "scenes/options_template.h"
@@ -26,8 +28,6 @@
 #include "scenes/tuning.h"
 #include "screens/background_sound.h"
 #include "slot/game_controller.h"
-#include "slot/rules/par_sheet.h"
-#include "slot/rules/symbols.h"
 
 namespace game {
 namespace {

@@ -7,12 +7,12 @@
 #include "engine/format.h"
 #include "engine/widgets.h"
 #include "engine/world.h"
+#include "rules/symbols.h"
 #include "scenes/scene_kit.h"
 #include "scenes/tuning.h"
 #include "screens/confetti_motion.h"
 #include "screens/kill_object.h"
 #include "screens/smoke_puff.h"
-#include "slot/rules/symbols.h"
 
 namespace game {
 namespace {

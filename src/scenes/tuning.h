@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
-#include "slot/rules/par_sheet.h"
-#include "slot/rules/symbols.h"
+#include "rules/par_sheet.h"
+#include "rules/symbols.h"
 
 namespace game::tuning {
 

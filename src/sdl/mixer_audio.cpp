@@ -72,14 +72,16 @@ bool NoSoundDeviceHere() {
 #endif
 }
 
-std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string& error) {
-  if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(const engine::ClipBank& bank,
+                                                         std::string& error) {
+  if (Mix_OpenAudio(engine::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     error = Mix_GetError();
     return nullptr;
   }
   Mix_AllocateChannels(kChannels);
   auto device = std::make_unique<MixerAudioDevice>();
-  for (const std::string_view name : ClipNames()) device->clips_.push_back({.Name = name});
+  device->bank_ = &bank;
+  for (const std::string_view name : bank.ClipNames()) device->clips_.push_back({.Name = name});
   device->synthesis_ = std::thread([raw = device.get()] { raw->Synthesize(); });
   return device;
 }
@@ -97,7 +99,7 @@ MixerAudioDevice::~MixerAudioDevice() {
 
 void MixerAudioDevice::Synthesize() {
   while (Clip* clip = NextToMake()) {
-    std::optional<Pcm> pcm = SynthesizeClip(clip->Name);
+    std::optional<engine::Pcm> pcm = bank_->Make(clip->Name);
     const std::lock_guard lock(mutex_);
     if (pcm) clip->Samples = std::move(*pcm);
     clip->State = Progress::Made;

@@ -1,12 +1,12 @@
 // The engine's audio device on SDL_mixer.
 //
-// Every clip of the sound bank is synthesised once, on a thread of the device's own started by
-// Open(), so the window, the art and the first frame do not wait for the bank; a voice is one
-// mixer channel. Voice ids carry the channel and a generation, so an id whose channel has since
-// been reused reads as finished and cannot stop someone else's sound.
+// Every clip of the bank it is given (the game's sounds) is made once, on a thread of the
+// device's own started by Open(), so the window, the art and the first frame do not wait for the
+// bank; a voice is one mixer channel. Voice ids carry the channel and a generation, so an id whose
+// channel has since been reused reads as finished and cannot stop someone else's sound.
 // - A clip played before it is made is made next, and Play() waits for it: the first sound of
 //   a run comes seconds after the start, and a sound the game asked for is never dropped.
-// - The synthesis thread only turns recipes into samples; mixer chunks are made on the thread
+// - The synthesis thread only asks the bank for samples; mixer chunks are made on the thread
 //   that plays them, the main one, as SDL_mixer expects.
 // - Closing stops the thread between two clips and joins it, before the mixer closes.
 // Open() fails softly: with no audio device the caller plays silent instead.
@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "sdl/sound_bank.h"
 
 namespace sdl {
 
@@ -43,8 +42,8 @@ class MixerAudioDevice final : public engine::AudioDevice {
  public:
   static constexpr int kChannels = 32;
 
-  // Null with a message when no audio device can be opened.
-  static std::unique_ptr<MixerAudioDevice> Open(std::string& error);
+  // Null with a message when no audio device can be opened. The bank must outlive the device.
+  static std::unique_ptr<MixerAudioDevice> Open(const engine::ClipBank& bank, std::string& error);
   ~MixerAudioDevice() override;
   MixerAudioDevice() = default;
   MixerAudioDevice(const MixerAudioDevice&) = delete;
@@ -63,11 +62,11 @@ class MixerAudioDevice final : public engine::AudioDevice {
  private:
   enum class Progress { Waiting, Making, Made };
   struct Clip {
-    std::string_view Name;  // one of ClipNames(), which outlive the device
+    std::string_view Name;  // one of the bank's ClipNames(), which outlive the device
     // Under the mutex. Samples are written by the synthesis thread before the clip is marked
     // made, and only read after.
     Progress State = Progress::Waiting;
-    Pcm Samples;
+    engine::Pcm Samples;
     Mix_Chunk* Chunk = nullptr;  // main thread only, made at the first play
   };
   void Synthesize();
@@ -79,6 +78,7 @@ class MixerAudioDevice final : public engine::AudioDevice {
   // The channel of a voice that still owns it, or -1.
   int ChannelOf(engine::VoiceId voice) const;
 
+  const engine::ClipBank* bank_ = nullptr;
   // In the bank's order; the vector is sized once, before the thread starts, and never moves.
   std::vector<Clip> clips_;
   std::mutex mutex_;

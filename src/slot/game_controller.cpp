@@ -8,7 +8,7 @@
 #include "engine/format.h"
 #include "engine/random.h"
 #include "engine/world.h"
-#include "slot/rules/bets.h"
+#include "rules/bets.h"
 #include "state/balance_journal.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"

@@ -60,10 +60,10 @@
 #include "engine/template.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
-#include "slot/rules/balance_count.h"
-#include "slot/rules/line_evaluation.h"
-#include "slot/rules/symbols.h"
-#include "slot/rules/win_grades.h"
+#include "rules/balance_count.h"
+#include "rules/line_evaluation.h"
+#include "rules/symbols.h"
+#include "rules/win_grades.h"
 #include "state/daily_bonus.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 // also ends the spin. A quick or tapped spin may make reel 1's move-up before its landing ends,
 // where a normal spin would already have made it (CatchUpMoveUp1).
 #include "engine/world.h"
+#include "rules/reel_model.h"
 #include "slot/game_controller.h"
-#include "slot/rules/reel_model.h"
 #include "state/global_vars.h"
 
 namespace game {

@@ -11,8 +11,8 @@
 // advance. A stopped reel's cells are drawn where they stand.
 #include "engine/check.h"
 #include "engine/world.h"
+#include "rules/reel_model.h"
 #include "slot/game_controller.h"
-#include "slot/rules/reel_model.h"
 
 namespace game {
 namespace {

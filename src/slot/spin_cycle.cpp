@@ -15,9 +15,9 @@
 #include "engine/check.h"
 #include "engine/random.h"
 #include "engine/world.h"
+#include "rules/reel_model.h"
 #include "screens/message_box.h"
 #include "slot/game_controller.h"
-#include "slot/rules/reel_model.h"
 #include "state/balance_journal.h"
 #include "state/global_vars.h"
 

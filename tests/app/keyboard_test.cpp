@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/widgets.h"
+#include "harness/headless_game.h"
 #include "scenes/game_templates.h"
-#include "scenes/headless_game.h"
 #include "scenes/message_box_template.h"
 #include "screens/message_box.h"
 #include "state/global_vars.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/sqlite_store.h"
 #include "program_run.h"
+#include "sqlite/sqlite_store.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST_F(DesktopRun, RunsThatPlayByThemselvesKeepOffThePlayersSave) {
   fs::create_directories(players.parent_path());
   {
     engine::RecordingLog log;
-    engine::SqliteStore store(players.string(), log);
+    sqlite::SqliteStore store(players.string(), log);
     store.SetInt("Tickets", 777);
     store.Commit();
   }
@@ -97,7 +97,7 @@ TEST_F(DesktopRun, RunsThatPlayByThemselvesKeepOffThePlayersSave) {
     EXPECT_EQ(SavedGamesUnder(home), std::vector<fs::path>{});
     EXPECT_EQ(SavedGamesUnder(data_home), std::vector<fs::path>{players});
     engine::RecordingLog log;
-    EXPECT_EQ(engine::SqliteStore(players.string(), log).GetInt("Tickets", -1), 777);
+    EXPECT_EQ(sqlite::SqliteStore(players.string(), log).GetInt("Tickets", -1), 777);
     EXPECT_TRUE(fs::is_empty(temp)) << "the run's own save was left behind";
     const std::string said = "boothill: the demo plays on a fresh saved game in " + temp.string();
     EXPECT_EQ(run.Err.find(said) != std::string::npos, c.SaysSo) << run.Err;

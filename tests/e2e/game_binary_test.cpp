@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/sqlite_store.h"
 #include "program_run.h"
+#include "rules/line_evaluation.h"
 #include "scenes/tuning.h"
-#include "slot/rules/line_evaluation.h"
+#include "sqlite/sqlite_store.h"
 
 namespace {
 
@@ -208,12 +208,12 @@ class GameBinary : public e2e::FolderTest {
 
   static bool StoreHas(const fs::path& data, const char* key) {
     engine::RecordingLog log;
-    engine::SqliteStore store((data / "state.db").string(), log);
+    sqlite::SqliteStore store((data / "state.db").string(), log);
     return store.HasKey(key);
   }
   static int32_t StoredInt(const fs::path& data, const char* key) {
     engine::RecordingLog log;
-    engine::SqliteStore store((data / "state.db").string(), log);
+    sqlite::SqliteStore store((data / "state.db").string(), log);
     return store.GetInt(key, -1);
   }
 };

@@ -14,8 +14,8 @@
 #include <initializer_list>
 
 #include "engine/widgets.h"
-#include "scenes/headless_game.h"
-#include "slot/rules/line_evaluation.h"
+#include "harness/headless_game.h"
+#include "rules/line_evaluation.h"
 #include "state/global_vars.h"
 
 namespace game::fixture {

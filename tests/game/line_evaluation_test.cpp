@@ -1,5 +1,5 @@
 // Line evaluation: windows on the real strips, symbol triples, and the controller's fields.
-#include "slot/rules/line_evaluation.h"
+#include "rules/line_evaluation.h"
 
 #include <gtest/gtest.h>
 

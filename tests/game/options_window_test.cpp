@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 #include "screens/title_screen.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"

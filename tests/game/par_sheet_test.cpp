@@ -1,6 +1,6 @@
 // The par sheet: machines small enough to work out by hand, the stop draw's weights against the
 // draw itself, the same odds at every bet, and the odds the pay table publishes.
-#include "slot/rules/par_sheet.h"
+#include "rules/par_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "engine/random.h"
 #include "game_fixture.h"
+#include "rules/bets.h"
+#include "rules/reel_model.h"
 #include "scenes/tuning.h"
-#include "slot/rules/bets.h"
-#include "slot/rules/reel_model.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/format.h"
 #include "engine/widgets.h"
 #include "game_fixture.h"
-#include "slot/rules/reel_model.h"
+#include "rules/reel_model.h"
 
 namespace game {
 namespace {

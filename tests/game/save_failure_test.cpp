@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 #include "screens/message_box.h"
 #include "screens/save_failure_notice.h"
 #include "state/global_vars.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bonus/ad_viewer.h"
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 #include "scenes/scenes.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"

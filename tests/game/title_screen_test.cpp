@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/clock.h"
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 #include "screens/message_box.h"
 #include "state/daily_bonus.h"
 #include "state/global_vars.h"

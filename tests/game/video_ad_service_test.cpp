@@ -1,7 +1,7 @@
 // The simulated rewarded-video service: readiness in each mode, one result per show from a
 // later frame, shows that cannot be shown, and the advert itself (it takes every touch, its
 // skip button, its end, its countdown and jingle, and scene loads in the middle of it).
-#include "scenes/video_ad_service.h"
+#include "services/video_ad_service.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
 
 namespace sdl {
 namespace {
+
+// A bank of a few tones, each a little slow to make, as the game's own sounds are: the device
+// is still making them while a test plays the first ones.
+class ToneBank final : public engine::ClipBank {
+ public:
+  static constexpr std::array<std::string_view, 6> kNames{"low",  "loop",      "mid",
+                                                          "high", "long_loop", "last"};
+
+  std::span<const std::string_view> ClipNames() const override { return kNames; }
+  std::optional<engine::Pcm> Make(std::string_view name) const override {
+    const auto found = std::find(kNames.begin(), kNames.end(), name);
+    if (found == kNames.end()) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto index = static_cast<int>(found - kNames.begin());
+    engine::Pcm pcm{.Loops = name.ends_with("loop")};
+    const int frames = engine::kSampleRate / 4 * (index + 1);
+    for (int frame = 0; frame < frames; ++frame) {
+      const double wave = std::sin(frame * (0.01 + 0.005 * index));
+      const auto sample = static_cast<int16_t>(8000.0 * wave);
+      pcm.Samples.insert(pcm.Samples.end(), {sample, sample});
+    }
+    return pcm;
+  }
+};
 
 class MixerAudioTest : public ::testing::Test {
  protected:
@@ -21,21 +50,22 @@ class MixerAudioTest : public ::testing::Test {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // no sound card needed
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     std::string error;
-    device_ = MixerAudioDevice::Open(error);
+    device_ = MixerAudioDevice::Open(bank_, error);
     ASSERT_TRUE(device_) << error;
   }
   void TearDown() override {
     device_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  ToneBank bank_;
   std::unique_ptr<MixerAudioDevice> device_;
 };
 
-TEST_F(MixerAudioTest, EveryClipOfTheBankIsMadeAsItsRecipeMakesIt) {
-  EXPECT_EQ(device_->ClipCount(), ClipNames().size());
-  for (const std::string_view name : ClipNames()) {
+TEST_F(MixerAudioTest, EveryClipOfTheBankIsMadeAsTheBankMakesIt) {
+  EXPECT_EQ(device_->ClipCount(), bank_.ClipNames().size());
+  for (const std::string_view name : bank_.ClipNames()) {
     SCOPED_TRACE(name);
-    const std::optional<Pcm> here = SynthesizeClip(name);
+    const std::optional<engine::Pcm> here = bank_.Make(name);
     ASSERT_TRUE(here);
     const std::span<const int16_t> made = device_->Samples(name);
     EXPECT_TRUE(std::equal(made.begin(), made.end(), here->Samples.begin(), here->Samples.end()));
@@ -46,7 +76,7 @@ TEST_F(MixerAudioTest, EveryClipOfTheBankIsMadeAsItsRecipeMakesIt) {
 // The clips asked for the moment the device opens: the bank's last clip, one from its middle
 // and its first. Each is heard (waited for, not dropped), whatever the thread was making.
 TEST_F(MixerAudioTest, ClipsPlayedBeforeTheBankIsMadeAreHeard) {
-  for (const char* name : {"music_title_end", "music_saloon", "button_click"}) {
+  for (const char* name : {"last", "mid", "low"}) {
     SCOPED_TRACE(name);
     const engine::VoiceId voice = device_->Play({name}, 1.0f, true);
     ASSERT_NE(voice, engine::kNoVoice);
@@ -61,20 +91,20 @@ TEST_F(MixerAudioTest, ClosingWhileTheBankIsMadeStopsTheThread) {
   for (int round = 0; round < 3; ++round) {
     device_.reset();
     std::string error;
-    device_ = MixerAudioDevice::Open(error);
+    device_ = MixerAudioDevice::Open(bank_, error);
     ASSERT_TRUE(device_) << error;
   }
 }
 
 TEST_F(MixerAudioTest, AStaleVoiceCannotTouchTheSoundThatTookItsChannel) {
   // Loops, so nothing ends by itself while the test looks.
-  const engine::VoiceId first = device_->Play({"music_saloon"}, 0.5f, true);
+  const engine::VoiceId first = device_->Play({"loop"}, 0.5f, true);
   ASSERT_NE(first, engine::kNoVoice);
   EXPECT_TRUE(device_->IsPlaying(first));
   device_->Stop(first);
   EXPECT_FALSE(device_->IsPlaying(first));
 
-  const engine::VoiceId second = device_->Play({"reels_spin_loop"}, 1.0f, true);
+  const engine::VoiceId second = device_->Play({"long_loop"}, 1.0f, true);
   ASSERT_NE(second, engine::kNoVoice);
   EXPECT_NE(second, first);
   device_->Stop(first);

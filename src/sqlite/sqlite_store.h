@@ -31,15 +31,16 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace engine {
+namespace sqlite {
 
-class SqliteStore final : public StagedStore {
+class SqliteStore final : public engine::StagedStore {
  public:
   // What to do when the file cannot be opened: say so and keep values in memory (its commits
   // fail), or stay quiet for a caller that reports OpenError() itself and stops.
   enum class Unopened { LogAndKeepInMemory, LeaveToCaller };
 
-  SqliteStore(std::string path, DebugLog& log, Unopened unopened = Unopened::LogAndKeepInMemory);
+  SqliteStore(std::string path, engine::DebugLog& log,
+              Unopened unopened = Unopened::LogAndKeepInMemory);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -74,7 +75,7 @@ class SqliteStore final : public StagedStore {
   bool MoveAside(std::string& aside, std::string& error) const;
 
   std::string path_;
-  DebugLog& log_;
+  engine::DebugLog& log_;
   // The statements are declared after the connection, so they are finalized before it closes.
   Db db_;
   Stmt begin_;
@@ -85,4 +86,4 @@ class SqliteStore final : public StagedStore {
   std::string commit_error_;
 };
 
-}  // namespace engine
+}  // namespace sqlite

@@ -20,14 +20,13 @@
 #include <span>
 #include <vector>
 
-namespace sdl {
+#include "engine/audio.h"
 
-inline constexpr int kSampleRate = 44100;  // stereo, interleaved int16 frames
+namespace sounds {
 
-struct Pcm {
-  std::vector<int16_t> Samples;  // L, R, L, R, ...: the size is even
-  bool Loops = false;
-};
+// What the kit renders into is what the engine's devices play.
+using engine::kSampleRate;
+using engine::Pcm;
 
 namespace synth {
 
@@ -419,4 +418,4 @@ std::vector<float> RenderTake(int frames, Voice voice) {
 }
 
 }  // namespace synth
-}  // namespace sdl
+}  // namespace sounds

@@ -1,9 +1,9 @@
-#include "slot/rules/line_evaluation.h"
+#include "rules/line_evaluation.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "slot/rules/reel_model.h"
+#include "rules/reel_model.h"
 
 namespace game {
 namespace {

@@ -28,12 +28,13 @@
 
 #include "engine/log.h"
 #include "engine/memory_store.h"
-#include "engine/sqlite_store.h"
+#include "sqlite/sqlite_store.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using sqlite::SqliteStore;
 using namespace std::string_literals;
 
 // A fresh folder for one test, removed with everything in it.
@@ -249,58 +250,6 @@ TYPED_TEST(StoreTest, CommitWithNothingStagedSucceeds) {
   EXPECT_TRUE(this->store_->Commit());
   EXPECT_TRUE(this->store_->Commit());
   EXPECT_TRUE(this->log_.Lines.empty());
-}
-
-// ---- MemoryStore -------------------------------------------------------------------------------
-
-TEST(MemoryStoreTest, CommittedAccessorsSeeOnlyCommittedValues) {
-  MemoryStore store;
-  store.SetInt("coins", 10);
-  store.SetString("name", "Doc");
-  EXPECT_EQ(store.CommittedInt("coins"), std::nullopt);
-  EXPECT_EQ(store.CommittedString("name"), std::nullopt);
-  EXPECT_EQ(store.StagedCount(), 2);
-  ASSERT_TRUE(store.Commit());
-  EXPECT_EQ(store.CommittedInt("coins"), 10);
-  EXPECT_EQ(store.CommittedString("name"), "Doc");
-  EXPECT_EQ(store.CommittedString("coins"), std::nullopt);
-  EXPECT_EQ(store.CommittedInt("name"), std::nullopt);
-  EXPECT_EQ(store.StagedCount(), 0);
-  EXPECT_EQ(store.CommitCount(), 1);
-  store.SetInt("coins", 11);
-  EXPECT_EQ(store.CommittedInt("coins"), 10);
-  EXPECT_EQ(store.GetInt("coins"), 11);
-}
-
-TEST(MemoryStoreTest, FailingCommitsKeepValuesStaged) {
-  MemoryStore store;
-  store.SetInt("coins", 10);
-  ASSERT_TRUE(store.Commit());
-  store.FailCommits(true);
-  store.SetInt("coins", 20);
-  store.SetString("name", "Doc");
-  EXPECT_FALSE(store.Commit());
-  EXPECT_EQ(store.FailedCommitCount(), 1);
-  EXPECT_EQ(store.CommitCount(), 1);
-  EXPECT_EQ(store.CommittedInt("coins"), 10);
-  EXPECT_EQ(store.CommittedString("name"), std::nullopt);
-  EXPECT_EQ(store.GetInt("coins"), 20);
-  EXPECT_EQ(store.StagedCount(), 2);
-
-  store.FailCommits(false);
-  store.SetInt("spins", 3);
-  ASSERT_TRUE(store.Commit());
-  EXPECT_EQ(store.CommittedInt("coins"), 20);
-  EXPECT_EQ(store.CommittedString("name"), "Doc");
-  EXPECT_EQ(store.CommittedInt("spins"), 3);
-  EXPECT_EQ(store.CommitCount(), 2);
-}
-
-TEST(MemoryStoreTest, NothingStagedSucceedsEvenWhileCommitsFail) {
-  MemoryStore store;
-  store.FailCommits(true);
-  EXPECT_TRUE(store.Commit());
-  EXPECT_EQ(store.FailedCommitCount(), 0);
 }
 
 // ---- SqliteStore -------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "scenes/headless_game.h"
+#include "harness/headless_game.h"
 
 #include "bonus/ad_bonus_game.h"
 #include "bonus/mini_game.h"

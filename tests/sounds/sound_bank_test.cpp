@@ -1,4 +1,4 @@
-#include "sdl/sound_bank.h"
+#include "sounds/sound_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sdl/synth.h"
+#include "sounds/synth.h"
 
-namespace sdl {
+namespace sounds {
 namespace {
 
 constexpr int kBeatFrames = kSampleRate / 2;  // the game's tempo is 120 bpm
@@ -255,4 +255,4 @@ TEST(ResonatorTest, HasTheTextbookGains) {
 }
 
 }  // namespace
-}  // namespace sdl
+}  // namespace sounds

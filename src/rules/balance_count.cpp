@@ -1,4 +1,4 @@
-#include "slot/rules/balance_count.h"
+#include "rules/balance_count.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The par sheet, computed. Weights are reduced by their common factors first (reels 1 and 2
 // weigh each of their 25 stops 1, reel 3's single draw weighs over 2,500, the chests over 60 and
 // 50), which keeps every exact sum well inside 128 bits at the highest bet.
-#include "slot/rules/par_sheet.h"
+#include "rules/par_sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/check.h"
-#include "slot/rules/chest_rules.h"
-#include "slot/rules/reel_model.h"
+#include "rules/chest_rules.h"
+#include "rules/reel_model.h"
 
 namespace game {
 namespace {

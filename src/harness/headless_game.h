@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "engine/headless.h"
+#include "rules/symbols.h"
 #include "slot/game_controller.h"
-#include "slot/rules/symbols.h"
 
 namespace game {
 

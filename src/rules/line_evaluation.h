@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <span>
 
-#include "slot/rules/symbols.h"
+#include "rules/symbols.h"
 
 namespace game {
 

@@ -12,9 +12,10 @@
 #include <span>
 #include <string_view>
 
-#include "sdl/synth.h"
+#include "engine/audio.h"
+#include "sounds/synth.h"
 
-namespace sdl {
+namespace sounds {
 
 // Every clip name the bank can make, in a stable order.
 std::span<const std::string_view> ClipNames();
@@ -22,4 +23,7 @@ std::span<const std::string_view> ClipNames();
 // Synthesises the named clip; std::nullopt for a name the bank does not know.
 std::optional<Pcm> SynthesizeClip(std::string_view name);
 
-}  // namespace sdl
+// The bank as the engine's audio devices take it; it lives as long as the process.
+const engine::ClipBank& Bank();
+
+}  // namespace sounds

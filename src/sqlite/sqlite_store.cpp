@@ -1,4 +1,4 @@
-#include "engine/sqlite_store.h"
+#include "sqlite/sqlite_store.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-namespace engine {
+namespace sqlite {
 namespace {
 
 constexpr int kBusyTimeoutMs = 200;
@@ -84,7 +84,7 @@ void SqliteStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
   sqlite3_finalize(stmt);
 }
 
-SqliteStore::SqliteStore(std::string path, DebugLog& log, Unopened unopened)
+SqliteStore::SqliteStore(std::string path, engine::DebugLog& log, Unopened unopened)
     : path_(std::move(path)), log_(log) {
   std::string error;
   Opened opened = Open(error);
@@ -278,4 +278,4 @@ bool SqliteStore::Commit() {
   return true;
 }
 
-}  // namespace engine
+}  // namespace sqlite

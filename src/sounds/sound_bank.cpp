@@ -7,7 +7,7 @@
 // - Every random choice (noise, coin times, pans) comes from a fixed seed, so clips are
 //   identical on every run.
 // - Levels inside a recipe are relative: Finish() sets every clip's peak to kPeakDbfs.
-#include "sdl/sound_bank.h"
+#include "sounds/sound_bank.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace sdl {
+namespace sounds {
 namespace {
 
 using synth::Adsr;
@@ -1485,4 +1485,14 @@ std::optional<Pcm> SynthesizeClip(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace sdl
+const engine::ClipBank& Bank() {
+  class SynthesizedBank final : public engine::ClipBank {
+   public:
+    std::span<const std::string_view> ClipNames() const override { return sounds::ClipNames(); }
+    std::optional<Pcm> Make(std::string_view name) const override { return SynthesizeClip(name); }
+  };
+  static const SynthesizedBank bank;
+  return bank;
+}
+
+}  // namespace sounds

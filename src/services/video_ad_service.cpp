@@ -1,4 +1,4 @@
-#include "scenes/video_ad_service.h"
+#include "services/video_ad_service.h"
 
 #include <array>
 #include <utility>

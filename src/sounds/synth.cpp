@@ -1,11 +1,11 @@
-#include "sdl/synth.h"
+#include "sounds/synth.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
-namespace sdl::synth {
+namespace sounds::synth {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -180,4 +180,4 @@ Pcm Mixer::Finish(float peak_dbfs) {
   return pcm;
 }
 
-}  // namespace sdl::synth
+}  // namespace sounds::synth

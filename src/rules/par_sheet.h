@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "slot/rules/line_evaluation.h"
-#include "slot/rules/symbols.h"
-#include "slot/rules/win_grades.h"
+#include "rules/line_evaluation.h"
+#include "rules/symbols.h"
+#include "rules/win_grades.h"
 
 namespace game {
 

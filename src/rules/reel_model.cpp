@@ -1,4 +1,4 @@
-#include "slot/rules/reel_model.h"
+#include "rules/reel_model.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/random.h"
-#include "slot/rules/symbols.h"
+#include "rules/symbols.h"
 
 namespace game {
 
