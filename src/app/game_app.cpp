@@ -284,7 +284,6 @@ void GameApp::CloseSaves() {
   world_.reset();
   gate_.reset();
   store_.reset();
-  game::SetBalanceJournal(nullptr);
   ledger_.reset();
   scratch_data_.Remove();
 }
@@ -423,7 +422,6 @@ int GameApp::StartWorld() {
       Say(error);
       return 1;
     }
-    game::SetBalanceJournal(ledger_.get());
   }
   clock_ = std::make_unique<GameWallClock>(options_.Clock);
   random_ = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
@@ -474,7 +472,7 @@ int GameApp::StartWorld() {
       clock_.get(), random_.get(), gate_.get(), audio_.get(), ads_.get(), &log_, host_.get()});
   ads_->Attach(*world_);
   if (ledger_) ledger_->Attach(*world_);
-  game::GlobalVars::BeginProcess(*gate_, *clock_);
+  game::GlobalVars::BeginProcess(*gate_, *clock_, ledger_.get());
   game::RegisterScenes(*world_);
   game::OpenFirstScene(*world_, StartsOnTheMachine() ? game::kGameSceneName : options_.Scene);
 

@@ -18,7 +18,6 @@ std::unique_ptr<LedgerFile> LedgerFile::Open(const std::string& path, std::strin
 }
 
 LedgerFile::~LedgerFile() {
-  game::SetBalanceJournal(nullptr);  // the game notes nothing more into a closed file
   ::close(fd_);
 }
 

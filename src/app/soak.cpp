@@ -90,9 +90,8 @@ SoakResult RunSoak(double hours, uint64_t seed,
                    const std::function<void(const SoakHour&)>& each_hour) {
   SoakResult result;
   CheckingJournal journal;
-  game::SetBalanceJournal(&journal);
   {
-    game::HeadlessGame game;
+    game::HeadlessGame game(nullptr, &journal);
     game.Fakes().Random.Reseed(seed);
     game.LoadGame();
     const auto frames = static_cast<int64_t>(hours * kFramesPerHour);
@@ -120,7 +119,6 @@ SoakResult RunSoak(double hours, uint64_t seed,
     result.Credits = journal.Credits();
     result.Saves = journal.Saves();
   }
-  game::SetBalanceJournal(nullptr);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   result.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;

@@ -10,8 +10,8 @@
 
 namespace game {
 
-HeadlessGame::HeadlessGame(engine::AdService* ads) : headless_(ads) {
-  GlobalVars::BeginProcess(Fakes().Store, Fakes().Clock);
+HeadlessGame::HeadlessGame(engine::AdService* ads, BalanceJournal* journal) : headless_(ads) {
+  GlobalVars::BeginProcess(Fakes().Store, Fakes().Clock, journal);
   RegisterScenes(GetWorld());
 }
 

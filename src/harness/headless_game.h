@@ -35,8 +35,9 @@ bool TakeOfferedBonus(engine::World& world, const GameController& controller);
 
 class HeadlessGame {
  public:
-  // `ads`, when given, is the world's ad service instead of the fake (it must outlive this).
-  explicit HeadlessGame(engine::AdService* ads = nullptr);
+  // `ads`, when given, is the world's ad service instead of the fake; `journal`, when given, hears
+  // every change of the balance and every save (balance_journal.h). Both must outlive this.
+  explicit HeadlessGame(engine::AdService* ads = nullptr, BalanceJournal* journal = nullptr);
 
   engine::World& GetWorld() { return headless_.GetWorld(); }
   engine::HeadlessServices& Fakes() { return headless_.Fakes(); }

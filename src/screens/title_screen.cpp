@@ -94,7 +94,7 @@ void TitleScreen::OpenDailyBonusDialog() {
 void TitleScreen::DONE_MessageBox(int32_t /*Answer*/) {
   if (!daily_bonus_.TakeAnswered()) return;
   GlobalVars& vars = GlobalVars::Get();
-  vars.IncTickets(DailyBonus::Amount);
+  vars.CreditNow(DailyBonus::Amount);
   ShowTickets();
   vars.Save();
 }
@@ -102,7 +102,7 @@ void TitleScreen::DONE_MessageBox(int32_t /*Answer*/) {
 void TitleScreen::CreditAnnouncedBonuses() {
   const int64_t owed = daily_bonus_.TakeAllOwed();
   if (owed <= 0) return;
-  GlobalVars::Get().IncTickets(static_cast<int32_t>(owed));
+  GlobalVars::Get().CreditNow(static_cast<int32_t>(owed));
   ShowTickets();
 }
 
@@ -179,7 +179,7 @@ void TitleScreen::RewardedVideoAdRewardedEvent(bool OK) {
   if (OK) {
     GlobalVars& vars = GlobalVars::Get();
     vars.FirstTime = 0;
-    vars.IncTickets(FirstPlayReward);
+    vars.CreditNow(FirstPlayReward);
     vars.Save();
   }
   FadeScreenOut();

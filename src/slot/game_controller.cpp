@@ -1,4 +1,5 @@
-// GameController: start-up, the balance count, the bet ladders, sounds, options and quit.
+// GameController: start-up, the frame, the balance count, the bet ladders, sounds, options and
+// quit.
 #include "slot/game_controller.h"
 
 #include "bonus/ad_bonus_game.h"
@@ -68,6 +69,15 @@ void GameController::Start() {
   }
 }
 
+// --- The frame ----------------------------------------------------------------------------
+
+// After the frame's spin steps (FixedUpdate, spin_cycle.cpp): the spinning reels drawn where the
+// frame's moment has them, then the scene's timers.
+void GameController::Update() {
+  GlideSpinningReels();
+  RunFrameTimers();
+}
+
 // --- Balance count --------------------------------------------------------------------------
 
 int64_t GameController::ExactTickets() {
@@ -75,17 +85,19 @@ int64_t GameController::ExactTickets() {
 }
 
 void GameController::DecTickets(int32_t Amount) {
+  GlobalVars& vars = GlobalVars::Get();
   if (ExactTickets() - Amount < 100) {
-    WriteBalance(balance_.Jump(GlobalVars::Get().Tickets, 100));
-    NoteBalance(BalanceJournal::Entry::TopUp, 100, ExactTickets());
+    WriteBalance(balance_.Jump(vars.Tickets, 100));
+    vars.NoteBalance(BalanceJournal::Entry::TopUp, 100, ExactTickets());
   }
   StartCount(BalanceCount::Key::Charge, -int64_t{Amount});
-  if (Amount != 0) NoteBalance(BalanceJournal::Entry::Charge, -int64_t{Amount}, ExactTickets());
+  if (Amount != 0)
+    vars.NoteBalance(BalanceJournal::Entry::Charge, -int64_t{Amount}, ExactTickets());
 }
 
 void GameController::IncTickets(int32_t Amount) {
   StartCount(BalanceCount::Key::Credit, Amount);
-  NoteBalance(BalanceJournal::Entry::Credit, Amount, ExactTickets());
+  GlobalVars::Get().NoteBalance(BalanceJournal::Entry::Credit, Amount, ExactTickets());
 }
 
 void GameController::StartCount(BalanceCount::Key key, int64_t delta) {

@@ -3,12 +3,13 @@
 // It holds every piece of the machine's state (strips, positions, the spin in progress, the
 // last evaluation, the win presentation's settings) beside the scene references it needs, and
 // it is the target of the scene's buttons. Its methods are spread over one file per concern:
-//   slot/game_controller.cpp   start-up, balance count, bet ladders, sounds, options and quit
+//   slot/game_controller.cpp   start-up, the frame, balance count, bet ladders, sounds, options
+//                              and quit
 //   slot/reels.cpp             stop draws, reel drawing and the glide between spin steps
 //   slot/paylines.cpp          line evaluation into the controller's fields
 //   slot/spin_cycle.cpp        the press, the spin clock, the stops, evaluation, next spin
 //   slot/landing.cpp           the landing bounce and the move-up feature
-//   state/game_timers.cpp      the per-frame daily-bonus and ad-offer timers
+//   state/game_timers.cpp      the per-frame timers: save-failure notice, daily bonus, ad offer
 //   slot/settle.cpp            settling a spin at once when the application closes
 //   wins/line_wins.cpp         the line-by-line win display
 //   wins/total_win.cpp         the total of a multi-line win
@@ -197,9 +198,9 @@ class GameController : public engine::Component, public SymbolCodes {
 
   // --- Spin cycle -------------------------------------------------------------------------
   void CLICK_Spin();
-  void DoSpinning();
-  void UpdateSpin();
-  void JustSpin();
+  void DoSpinning();  // one spin step of 20 ms: the cells lift, and every second step moves
+  void UpdateSpin();  // one move: the reels step on a position, then each may stop
+  void JustSpin();    // one position on for every spinning reel, redrawn there
   void PlayStopSound();
   void FinishSpin();
   void NextSpin();
@@ -322,7 +323,9 @@ class GameController : public engine::Component, public SymbolCodes {
   // Starts the background music again at the sound volume, after an advertisement.
   void ResumeMusic();
 
-  // Timers (state/game_timers.cpp).
+  // Timers (state/game_timers.cpp). Once a frame, after the reels' glide: the notice of a save
+  // that failed, the daily-bonus check and its countdown, the advertisement-offer timer.
+  void RunFrameTimers();
   void OpenDailyBonusDialog();
   void RunAdOfferTimer(int64_t now);
   // The next offer comes NextAdTime minutes from now at the earliest.

@@ -57,7 +57,7 @@ void GameController::CLICK_Spin() {
   if (SpinTillWin) {
     // A run's spins are charged at once, without a count; the label waits for the next count.
     vars.Tickets = balance_.Jump(vars.Tickets, -total_bet);
-    NoteBalance(BalanceJournal::Entry::Charge, -total_bet, ExactTickets());
+    vars.NoteBalance(BalanceJournal::Entry::Charge, -total_bet, ExactTickets());
   } else {
     DecTickets(static_cast<int32_t>(total_bet));  // covered by the balance, so it fits
   }

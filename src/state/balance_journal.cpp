@@ -1,14 +1,6 @@
 #include "state/balance_journal.h"
 
 namespace game {
-namespace {
-
-BalanceJournal*& ProcessJournal() {
-  static BalanceJournal* journal = nullptr;
-  return journal;
-}
-
-}  // namespace
 
 std::string_view BalanceJournal::NameOf(Entry entry) {
   switch (entry) {
@@ -26,14 +18,6 @@ std::string_view BalanceJournal::NameOf(Entry entry) {
       return "save-failed";
   }
   return "?";
-}
-
-void SetBalanceJournal(BalanceJournal* journal) {
-  ProcessJournal() = journal;
-}
-
-void NoteBalance(BalanceJournal::Entry entry, int64_t amount, int64_t balance) {
-  if (BalanceJournal* journal = ProcessJournal()) journal->Note(entry, amount, balance);
 }
 
 }  // namespace game

@@ -2,9 +2,10 @@
 // happens, so that a run can be audited afterwards (`--ledger FILE`) and a test can tell every
 // balance a run could legitimately have saved.
 //
-// One journal may be set for the process (none by default, and then noting costs a test of a
-// pointer). The game notes, with the amount and the balance it leads to once every running
-// count has ended:
+// The process's journal is handed to the saved state at the process's start
+// (GlobalVars::BeginProcess; none by default, and then noting costs a test of a pointer). The
+// game notes through it (GlobalVars::NoteBalance), with the amount and the balance it leads to
+// once every running count has ended:
 //   Load       the balance read from the store at a scene start (amount 0)
 //   Charge     a spin's bet, negative
 //   TopUp      the 100 tickets given when a charge would leave less than 100
@@ -31,10 +32,6 @@ class BalanceJournal {
   // "load", "charge", "top-up", "credit", "save", "save-failed".
   static std::string_view NameOf(Entry entry);
 };
-
-// The process's journal; null for none.
-void SetBalanceJournal(BalanceJournal* journal);
-void NoteBalance(BalanceJournal::Entry entry, int64_t amount, int64_t balance);
 
 // Keeps every entry, for tests.
 class RecordingJournal final : public BalanceJournal {

@@ -1,10 +1,10 @@
 // GameController: the per-frame timers of the game scene.
 //
-// Every frame, in this order: the reels' glide (reels.cpp), the notice of a save that failed
-// (once a process), the daily-bonus check, the countdown into NextBonusText, then the
-// advertisement-offer timer. The daily bonus is the one the title scene runs too (DailyBonus); the
-// offer timer is the game scene's own. Nothing here saves but the daily-bonus check: the offer's
-// time stamp is never stored.
+// Every frame, after the reels' glide (Update, game_controller.cpp), in this order: the notice of
+// a save that failed (once a process), the daily-bonus check, the countdown into NextBonusText,
+// then the advertisement-offer timer. The daily bonus is the one the title scene runs too
+// (DailyBonus); the offer timer is the game scene's own. Nothing here saves but the daily-bonus
+// check: the offer's time stamp is never stored.
 #include "bonus/ad_viewer.h"
 #include "engine/check.h"
 #include "engine/clock.h"
@@ -15,8 +15,7 @@
 
 namespace game {
 
-void GameController::Update() {
-  GlideSpinningReels();  // after the frame's spin steps: where the frame shows the reels
+void GameController::RunFrameTimers() {
   ShowSaveFailureOnce(GetWorld(), MBTemplate, Holder.get());
   engine::WallClock& clock = GetWorld().Clock();
   if (daily_bonus_.CheckDue(clock.NowTicks())) OpenDailyBonusDialog();

@@ -12,7 +12,6 @@
 
 #include "engine/check.h"
 #include "engine/format.h"
-#include "state/balance_journal.h"
 
 namespace game {
 namespace {
@@ -23,6 +22,7 @@ constexpr std::string_view kQuickSpinKey = "QuickSpin";
 struct Binding {
   engine::KeyValueStore* store = nullptr;
   engine::WallClock* clock = nullptr;
+  BalanceJournal* journal = nullptr;
   std::optional<GlobalVars> vars;
 };
 
@@ -117,26 +117,32 @@ void GlobalVars::LoadChecked(std::string_view key, int32_t& field, const Checked
   field = value;
 }
 
-void GlobalVars::BeginProcess(engine::KeyValueStore& store, engine::WallClock& clock) {
+void GlobalVars::BeginProcess(engine::KeyValueStore& store, engine::WallClock& clock,
+                              BalanceJournal* journal) {
   Binding& binding = ProcessBinding();
   binding.vars.reset();
   binding.store = &store;
   binding.clock = &clock;
+  binding.journal = journal;
 }
 
 GlobalVars& GlobalVars::Get() {
   Binding& binding = ProcessBinding();
   engine::Check(binding.store != nullptr,
                 "GlobalVars::Get() called before GlobalVars::BeginProcess()");
-  if (!binding.vars) binding.vars.emplace(ProcessKey{}, *binding.store, *binding.clock);
+  if (!binding.vars) {
+    binding.vars.emplace(ProcessKey{}, *binding.store, *binding.clock, binding.journal);
+  }
   return *binding.vars;
 }
 
 // The clock is read once per time stamp, in field order.
-GlobalVars::GlobalVars(ProcessKey, engine::KeyValueStore& store, engine::WallClock& clock)
+GlobalVars::GlobalVars(ProcessKey, engine::KeyValueStore& store, engine::WallClock& clock,
+                       BalanceJournal* journal)
     : NextDailyBonusTimeStamp(clock.NowTicks() + kDailyBonusDelay),
       NextAdTimeStamp(clock.NowTicks() + kFirstAdDelay),
-      store_(store) {}
+      store_(store),
+      journal_(journal) {}
 
 void GlobalVars::Load() {
   LoadChecked("Bet", Bet, kBetRule);
@@ -177,7 +183,7 @@ std::optional<std::string> GlobalVars::TakeSaveFailureNotice() {
   return last_save_error_;
 }
 
-void GlobalVars::IncTickets(int32_t Amount) {
+void GlobalVars::CreditNow(int32_t Amount) {
   const int64_t total = int64_t{Tickets} + int64_t{Amount};
   constexpr int64_t kLowest = std::numeric_limits<int32_t>::min();
   constexpr int64_t kHighest = std::numeric_limits<int32_t>::max();

@@ -1,7 +1,8 @@
 // The player's state for the whole process: bet, ticket balance, switches and bonus times.
 //
 // There is one holder, shared by every scene and kept across scene changes. BeginProcess() binds
-// the store and clock and forgets any earlier holder; the first Get() after it builds the holder
+// the store, the clock and the balance journal (balance_journal.h; none by default) and forgets
+// any earlier holder; the first Get() after it builds the holder
 // afresh, reading the clock then (not at bind) for the two time stamps. Between runs the state
 // lives in the key-value store: Load() takes whatever keys are there and keeps defaults for the
 // rest, Save() writes every saved key and commits: the six of the first release, then the
@@ -14,7 +15,8 @@
 // within the calendar counts as 0, which makes the daily bonus due at once rather than never.
 //
 // Single-threaded, like the rest of the game. References from Get() die at the next
-// BeginProcess(), which only the app's start-up and tests call.
+// BeginProcess(), which only the app's start-up and tests call; the store, the clock and the
+// journal bound must outlive every use of the holder.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 
 #include "engine/clock.h"
 #include "engine/store.h"
+#include "state/balance_journal.h"
 
 namespace game {
 
@@ -35,12 +38,14 @@ class GlobalVars {
   };
 
  public:
-  static void BeginProcess(engine::KeyValueStore& store, engine::WallClock& clock);
+  static void BeginProcess(engine::KeyValueStore& store, engine::WallClock& clock,
+                           BalanceJournal* journal = nullptr);
   // Aborts if no BeginProcess() came first: the wiring is broken.
   static GlobalVars& Get();
 
   // Only Get() can make a ProcessKey, so only it builds the holder.
-  GlobalVars(ProcessKey, engine::KeyValueStore& store, engine::WallClock& clock);
+  GlobalVars(ProcessKey, engine::KeyValueStore& store, engine::WallClock& clock,
+             BalanceJournal* journal);
   GlobalVars(const GlobalVars&) = delete;
   GlobalVars& operator=(const GlobalVars&) = delete;
 
@@ -52,8 +57,14 @@ class GlobalVars {
   const std::string& LastSaveError() const { return last_save_error_; }
   // The reason of the first failed save of the process, once: the player is told once.
   std::optional<std::string> TakeSaveFailureNotice();
-  // Saturates at the int32 limits instead of wrapping; does not save.
-  void IncTickets(int32_t Amount);
+  // Credits the balance at once, with no count shown, and notes it in the journal; does not save
+  // (the caller saves when it is done). Saturates at the int32 limits instead of wrapping. In the
+  // game scene every credit counts up through GameController::IncTickets instead.
+  void CreditNow(int32_t Amount);
+  // Notes a change of the balance, or a save, in the process's journal, if it has one.
+  void NoteBalance(BalanceJournal::Entry entry, int64_t amount, int64_t balance) {
+    if (journal_ != nullptr) journal_->Note(entry, amount, balance);
+  }
 
   static constexpr int32_t kInitialBet = 3;
   static constexpr int32_t kLowestBet = 1;
@@ -80,6 +91,7 @@ class GlobalVars {
   void LoadChecked(std::string_view key, int32_t& field, const CheckedRule& rule);
 
   engine::KeyValueStore& store_;
+  BalanceJournal* journal_;
   std::string last_save_error_;
   unsigned reported_keys_ = 0;  // the checked keys already said to be not taken as they stand
   bool failure_told_ = false;

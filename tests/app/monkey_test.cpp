@@ -84,13 +84,11 @@ class Monkey {
   Monkey(uint32_t seed, Videos videos)
       : random_(seed),
         video_(game::AdMode::Video),
-        game_(videos == Videos::Played ? &video_ : nullptr) {
-    game::SetBalanceJournal(&journal_);
+        game_(videos == Videos::Played ? &video_ : nullptr, &journal_) {
     if (videos == Videos::Played) video_.Attach(game_.GetWorld());
     game_.Fakes().Random.Reseed(seed);
     game_.Open();
   }
-  ~Monkey() { game::SetBalanceJournal(nullptr); }
   Monkey(const Monkey&) = delete;
   Monkey& operator=(const Monkey&) = delete;
 

@@ -327,16 +327,16 @@ TEST(GlobalVarsQuickSpinTest, WrittenAfterTheSixKeysAndOffWhenAbsent) {
   }
 }
 
-TEST_F(GlobalVarsTest, IncTicketsAddsWithoutSaving) {
+TEST_F(GlobalVarsTest, CreditNowAddsWithoutSaving) {
   GlobalVars& vars = GlobalVars::Get();
-  vars.IncTickets(20000);
+  vars.CreditNow(20000);
   EXPECT_EQ(vars.Tickets, 70000);
   EXPECT_EQ(store_.CommitCount(), 0);
   EXPECT_EQ(store_.StagedCount(), 0);
   EXPECT_FALSE(store_.HasKey("Tickets"));
 }
 
-TEST_F(GlobalVarsTest, IncTicketsStopsAtTheInt32Limits) {
+TEST_F(GlobalVarsTest, CreditNowStopsAtTheInt32Limits) {
   const struct {
     int32_t start;
     int32_t amount;
@@ -351,7 +351,7 @@ TEST_F(GlobalVarsTest, IncTicketsStopsAtTheInt32Limits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " + " << c.amount);
     vars.Tickets = c.start;
-    vars.IncTickets(c.amount);
+    vars.CreditNow(c.amount);
     EXPECT_EQ(vars.Tickets, c.expected);
   }
 }

@@ -67,9 +67,8 @@ constexpr ReelStrip MoveUpBars(ReelStrip strip) {
 enum class Strips { Game, MoveUp };
 
 PlayedRun Play(uint64_t seed, Pace pace, Strips strips = Strips::Game) {
-  HeadlessGame game;
   RecordingJournal journal;
-  SetBalanceJournal(&journal);
+  HeadlessGame game(nullptr, &journal);
   game.Fakes().Ads.Ready = false;  // no offer: the runs differ in length, the offer's timer too
   game.Fakes().Random.Reseed(seed);
   GameController& c = game.LoadGame();
@@ -105,7 +104,6 @@ PlayedRun Play(uint64_t seed, Pace pace, Strips strips = Strips::Game) {
     run.ToResult.push_back(to_result.value_or(-1.0));
   }
   game.RunSeconds(3.0);  // the last counts end and save
-  SetBalanceJournal(nullptr);
   run.Draws = game.Fakes().Random.Draws;
   // Every charge, top-up and credit; a save comes when a count ends, which a quicker spin moves.
   for (const auto& line : journal.Lines) {
