@@ -19,9 +19,6 @@ namespace {
 
 constexpr engine::Color kPaleYellow{1.0f, 1.0f, 0.6f, 1.0f};
 constexpr engine::Color kOrange{1.0f, 0.5f, 0.0f, 1.0f};
-constexpr std::size_t kClosed = 0;
-constexpr std::size_t kOpening = 1;
-constexpr std::size_t kOpen = 2;
 constexpr float kOpeningSeconds = 0.25f;
 constexpr float kOthersWaitSeconds = 1.0f;
 constexpr float kCloseAfterSeconds = 3.0f;
@@ -38,7 +35,7 @@ void AdBonusGame::Begin(DONE_AdBonus End) {
   Finished = std::move(End);
   picked_ = -1;
   for (std::size_t i = 0; i < kCoffins; ++i) {
-    SetCoffinPicture(i, kClosed);
+    SetCoffinPicture(i, BoxLook::Closed);
     if (auto* button = SelectionButtons[i].get()) button->Interactable = true;
   }
   for (std::size_t i = 0; i < kCoffins; ++i) ShowPrize(i, false);
@@ -71,7 +68,7 @@ void AdBonusGame::CLICK_Button(int32_t Which) {
   ShowPrize(coffin, true);
   if (auto* label = PrizeText[coffin].get()) label->TextColor = kOrange;
   PlayOpenSound();
-  SetCoffinPicture(coffin, kOpening);
+  SetCoffinPicture(coffin, BoxLook::Opening);
   MakeSmoke(coffin);
   engine::Tweens& tweens = GetWorld().GetTweens();
   tweens.Start({.Key = CoffinKey("CoffinAnimate", coffin),
@@ -80,7 +77,7 @@ void AdBonusGame::CLICK_Button(int32_t Which) {
                 .To = static_cast<float>(Which),
                 .Seconds = kOpeningSeconds,
                 .OnComplete = [this, coffin] {
-                  SetCoffinPicture(coffin, kOpen);
+                  SetCoffinPicture(coffin, BoxLook::Open);
                   for (std::size_t k = 0; k < kCoffins; ++k) {
                     if (k != coffin) OpenOtherSelections(static_cast<int32_t>(k));
                   }
@@ -101,7 +98,7 @@ void AdBonusGame::OpenOtherSelections(int32_t Which) {
                                 .To = 1.0f,
                                 .Seconds = kOthersWaitSeconds,
                                 .OnComplete = [this, coffin] {
-                                  SetCoffinPicture(coffin, kOpening);
+                                  SetCoffinPicture(coffin, BoxLook::Opening);
                                   PlayOpenSound();
                                   GetWorld().GetTweens().Start(
                                       {.Key = CoffinKey("CoffinAnimate", coffin),
@@ -110,7 +107,7 @@ void AdBonusGame::OpenOtherSelections(int32_t Which) {
                                        .To = static_cast<float>(coffin),
                                        .Seconds = kOpeningSeconds,
                                        .OnComplete = [this, coffin] {
-                                         SetCoffinPicture(coffin, kOpen);
+                                         SetCoffinPicture(coffin, BoxLook::Open);
                                          ShowPrize(coffin, true);
                                        }});
                                 }});
@@ -131,7 +128,7 @@ void AdBonusGame::SettleNow() {
   if (!PrizeOwed()) return;
   StopSteps();
   for (std::size_t i = 0; i < kCoffins; ++i) {
-    SetCoffinPicture(i, kOpen);
+    SetCoffinPicture(i, BoxLook::Open);
     ShowPrize(i, true);
   }
   Report();
@@ -148,12 +145,9 @@ void AdBonusGame::StopSteps() {
 
 // --- Pictures, prizes, sound and smoke --------------------------------------------------------
 
-void AdBonusGame::SetCoffinPicture(std::size_t coffin, std::size_t frame) {
+void AdBonusGame::SetCoffinPicture(std::size_t coffin, BoxLook look) {
   engine::Button* button = SelectionButtons[coffin].get();
-  auto* image = button != nullptr ? button->GetComponent<engine::Image>() : nullptr;
-  if (image != nullptr && frame < CoffinFramesSprite.size()) {
-    image->Picture = CoffinFramesSprite[frame];
-  }
+  ShowBoxLook(button != nullptr ? &button->Owner() : nullptr, CoffinFramesSprite, look);
 }
 
 void AdBonusGame::ShowPrize(std::size_t coffin, bool shown) {

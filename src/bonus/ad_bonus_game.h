@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "bonus/box_pictures.h"
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "engine/template.h"
@@ -69,7 +70,7 @@ class AdBonusGame : public engine::Component {
   void OnSceneUnload() override { SettleNow(); }
 
  private:
-  void SetCoffinPicture(std::size_t coffin, std::size_t frame);
+  void SetCoffinPicture(std::size_t coffin, BoxLook look);
   void ShowPrize(std::size_t coffin, bool shown);
   void PlayOpenSound();
   void MakeSmoke(std::size_t coffin);

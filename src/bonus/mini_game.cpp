@@ -23,9 +23,6 @@ namespace {
 
 constexpr engine::Color kAmountWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kAmountGrey{0.5f, 0.5f, 0.5f, 1.0f};
-constexpr std::size_t kClosed = 0;
-constexpr std::size_t kOpening = 1;
-constexpr std::size_t kOpen = 2;
 
 void SetShown(const engine::Ref<engine::TextLabel>& label, bool shown) {
   if (auto* text = label.get()) text->Owner().SetActive(shown);
@@ -65,7 +62,7 @@ void MiniGame::Begin(DONE_Minigame FinishedFunction) {
   MGAmountTotal = 0;
   WinAmount.assign(chests, 0);
   for (std::size_t i = 0; i < chests; ++i) {
-    SetChestPicture(i, kClosed);
+    SetChestPicture(i, BoxLook::Closed);
     SetShown(WinAmountsText[i], false);
     ChestsOpened[i] = false;
   }
@@ -170,7 +167,7 @@ void MiniGame::OpenSelection(int32_t Which) {
   engine::World& world = GetWorld();
   ChestsOpened[chest] = true;
   PlayOnce(SOUND_EggOpen);
-  SetChestPicture(chest, kOpening);
+  SetChestPicture(chest, BoxLook::Opening);
   if (engine::GameObject* chest_object = ButtonSelect[chest].get()) {
     MakeSmoke(SmokeTemplate, *chest_object, kSmokeOffset);
   }
@@ -180,7 +177,7 @@ void MiniGame::OpenSelection(int32_t Which) {
                 .To = static_cast<float>(Which),
                 .Seconds = 0.25f,
                 .OnComplete = [this, chest] {
-                  SetChestPicture(chest, kOpen);
+                  SetChestPicture(chest, BoxLook::Open);
                   SetShown(WinAmountsText[chest], true);
                 }});
   --ChestsLeft;
@@ -233,12 +230,12 @@ void MiniGame::Reveal() {
     if (auto* label = WinAmountsText[i].get(); label != nullptr && WinAmount[i] != 0) {
       label->TextColor = kAmountGrey;
     }
-    SetChestPicture(i, kOpening);
+    SetChestPicture(i, BoxLook::Opening);
     tweens.Start({.Key = engine::TweenKey::Numbered("ChestWait", static_cast<int>(i)),
                   .Owner = this,
                   .To = static_cast<float>(i),
                   .Seconds = 0.25f,
-                  .OnComplete = [this, i] { SetChestPicture(i, kOpen); }});
+                  .OnComplete = [this, i] { SetChestPicture(i, BoxLook::Open); }});
   }
   tweens.Start(
       {.Key = "EndWait2", .Owner = this, .To = 100.0f, .Seconds = 3.0f, .OnComplete = [this] {
@@ -304,11 +301,8 @@ void MiniGame::StopSteps() {
 
 // --- Pictures and sounds -----------------------------------------------------------------------
 
-void MiniGame::SetChestPicture(std::size_t chest, std::size_t frame) {
-  engine::GameObject* object = ButtonSelect[chest].get();
-  if (auto* image = object ? object->GetComponent<engine::Image>() : nullptr) {
-    image->Picture = ChestsFramesSprite[frame];
-  }
+void MiniGame::SetChestPicture(std::size_t chest, BoxLook look) {
+  ShowBoxLook(ButtonSelect[chest].get(), ChestsFramesSprite, look);
 }
 
 void MiniGame::PlayOnce(const engine::AudioClip& clip) {

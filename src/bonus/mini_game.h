@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bonus/box_pictures.h"
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "engine/template.h"
@@ -95,7 +96,7 @@ class MiniGame : public engine::Component {
   void Reveal();
   void ResetForClose();
   void Report();
-  void SetChestPicture(std::size_t chest, std::size_t frame);
+  void SetChestPicture(std::size_t chest, BoxLook look);
   void SetLine1Alpha(float alpha);
   void PlayOnce(const engine::AudioClip& clip);
   void StopSteps();
