@@ -12,9 +12,9 @@
 //   runs) and only on a closed chest; any other press is ignored without a sound.
 // - Every tween names this component as its owner, so leaving the scene mid-game drops them
 //   and nothing reports.
-// - SettleNow() (the application closing) finishes a game under way by its own rules: the
-//   chest being counted is added whole, and the picks left are made at random among the
-//   closed chests; the report follows at once.
+// - SettleNow() (the application closing, the scene being left) finishes a game under way by its
+//   own rules: the chest being counted is added whole, and the picks left are made at random
+//   among the closed chests; the report follows at once.
 // What plays besides the scene's own clips: the opening sound at each pick and at the reveal;
 // the closing tune (MusicEnd) in place of the looped music once the reveal starts; a voice
 // (PlayVoice) when the big chest has counted up. SoundBlip and SOUND_Selection are supplied by

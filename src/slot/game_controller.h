@@ -10,7 +10,8 @@
 //   slot/spin_cycle.cpp        the press, the spin clock, the stops, evaluation, next spin
 //   slot/landing.cpp           the landing bounce and the move-up feature
 //   state/game_timers.cpp      the per-frame timers: save-failure notice, daily bonus, ad offer
-//   slot/settle.cpp            settling a spin at once when the application closes
+//   slot/settle.cpp            settling a spin at once when the application closes or the
+//                              scene is left
 //   wins/line_wins.cpp         the line-by-line win display
 //   wins/total_win.cpp         the total of a multi-line win
 //   wins/big_win.cpp           grading a win and the big-win celebration
@@ -27,9 +28,9 @@
 //
 // Rules it keeps beyond the machine's own:
 // - What a charged spin owes is never lost: the quit button stays locked from the press until
-//   NextSpin gives the controls back, and SettleNow() (the application closing) draws the
-//   remaining stops as the cycle would, credits the win and finishes a mini game that was asked
-//   for or is running, with random picks for the picks left.
+//   NextSpin gives the controls back, and SettleNow() (the application closing, the scene being
+//   left) draws the remaining stops as the cycle would, credits the win and finishes a mini game
+//   that was asked for or is running, with random picks for the picks left.
 // - Every presentation hands off exactly once, when all its parts (the line display or total,
 //   and the celebration) have ended: to the mini game when the spin asked for it, else NextSpin.
 // - Whether the balance covers a spin is judged on the exact balance, never on the value a
@@ -234,8 +235,9 @@ class GameController : public engine::Component, public SymbolCodes {
   // --- Settling and automation ------------------------------------------------------------
   // Settles at once, by the machine's own rules, everything the player is owed: a spin still
   // moving or landing, a win not yet credited, a mini game asked for or under way. The
-  // presentation is dropped. The balance counts it starts are finished by the pause that
-  // follows (World::ApplicationQuit), or by FinishCountsNow.
+  // presentation is dropped. Called when the application closes and when the scene is left;
+  // the balance counts it starts are finished by the pause that follows (World::ApplicationQuit)
+  // or, leaving the scene, by OnDestroy.
   void SettleNow();
   // The next charged spin stops at these positions (0 to 25) after its normal moves, without
   // drawing its stops: scripts use it to put a chosen window on the reels.

@@ -1,7 +1,8 @@
-// GameController: settling at once what a charged spin owes, when the application closes.
+// GameController: settling at once what a charged spin owes, when the application closes or the
+// scene is left.
 //
 // The player paid for the spin at the press, so its outcome is theirs even when the
-// application closes mid-way. Settling plays the rest of the spin by the machine's own rules,
+// application closes, or the scene is left, mid-way. Settling plays the rest of the spin by the machine's own rules,
 // without the time it takes: every reel still moving stops where the cycle would stop it (the
 // stops still to come drawn in the cycle's order, reel 3's second draw included), the move-ups
 // still due are made, the window is evaluated and the win credited through the balance count,
