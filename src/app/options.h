@@ -1,4 +1,6 @@
-// The game program's command line: what each option means and how a bad one is reported.
+// The game program's command line: what each option means and how a bad one is reported. The
+// tools' command lines (app/tool_options.h) keep the first three rules too, through the same
+// shared reading (app/command_line.h).
 //
 // Rules it keeps:
 // - Parsing never exits or prints; it hands back what to print, where, and the exit code, so
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "engine/clock.h"
 #include "services/video_ad_service.h"
 
@@ -43,13 +46,8 @@ struct Options {
   bool FixedSteps() const;
 };
 
-struct ParsedOptions {
-  enum class Outcome { Run, Exit };
-  Outcome Result = Outcome::Run;
-  int ExitCode = 0;    // 0 for --help and --version, 2 for any bad argument
-  std::string Output;  // help or version (for stdout) or the error (for stderr), ending in '\n'
-  Options Values;
-};
+// Run with the values, or exit: 0 for --help and --version, 2 for any bad argument.
+using ParsedOptions = ParsedCommandLine<Options>;
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 

@@ -3,45 +3,31 @@
 //
 //   boothill-soak [--hours H] [--seed N]
 //
-// Prints a line an hour and the totals. Exit codes: 0 every check held, 1 a check failed or the
-// memory grew by more than 8 MB from the first hour to the last, 2 a bad argument.
+// --hours is above 0, at most 1000 (default 8); --seed defaults to 20261224. --help lists the
+// options (app/tool_options.h reads them); a bad argument is one line naming it, then a hint to
+// --help, on standard error. Prints a line an hour and the totals. Exit codes: 0 every check held,
+// 1 a check failed or the memory grew by more than 8 MB from the first hour to the last, 2 a bad
+// argument.
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <string_view>
 
 #include "app/soak.h"
+#include "app/tool_options.h"
 
 namespace {
 
 constexpr double kMostGrowthMb = 8.0;
 
-int BadArgument(const char* why) {
-  std::fprintf(stderr, "boothill-soak: %s (usage: boothill-soak [--hours H] [--seed N])\n", why);
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  double hours = 8.0;
-  uint64_t seed = 20261224;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (i + 1 >= argc) return BadArgument("every option takes a value");
-    char* end = nullptr;
-    if (option == "--hours") {
-      hours = std::strtod(argv[++i], &end);
-      if (*end != '\0' || !(hours > 0.0 && hours <= 1000.0)) {
-        return BadArgument("--hours expects a number of hours above 0, at most 1000");
-      }
-    } else if (option == "--seed") {
-      seed = std::strtoull(argv[++i], &end, 10);
-      if (*end != '\0') return BadArgument("--seed expects a whole number");
-    } else {
-      return BadArgument("unknown option");
-    }
+  const app::ParsedSoakOptions parsed = app::ParseSoakOptions(argc, argv);
+  if (parsed.Result == app::ParsedSoakOptions::Outcome::Exit) {
+    std::fputs(parsed.Output.c_str(), parsed.ExitCode == 0 ? stdout : stderr);
+    return parsed.ExitCode;
   }
+  const double hours = parsed.Values.Hours;
+  const uint64_t seed = parsed.Values.Seed;
   const app::SoakResult result = app::RunSoak(hours, seed, [](const app::SoakHour& hour) {
     std::printf("hour %d: %lld spins, balance %lld, resident %.1f MB\n", hour.Hour,
                 static_cast<long long>(hour.Spins), static_cast<long long>(hour.Balance),
