@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, 18> kOptionNames = {
     "--ads",      "--scene", "--help",   "--version",    "--bench-frames", "--ledger"};
 
 // An argument as a complaint quotes it: control characters written out, so it stays one line
-// (options.cpp writes the whole complaint out so).
+// (command_line.cpp writes the whole complaint out so).
 std::string Quoted(std::string_view argument) {
   std::string quoted = "\"";
   for (const char c : argument) {

@@ -52,14 +52,6 @@ BetAgreement CheckEveryBet(const game::MachineTuning& machine, const game::ParSh
   return agreement;
 }
 
-std::optional<int64_t> ParseCount(std::string_view text) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || value < 0) return std::nullopt;
-  return value;
-}
-
 std::string OneIn(double chance) {
   if (chance <= 0.0) return "never";
   char text[40];

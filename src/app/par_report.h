@@ -20,9 +20,6 @@ struct BetAgreement {
 
 BetAgreement CheckEveryBet(const game::MachineTuning& machine, const game::ParSheet& at_bet_one);
 
-// Digits only, at least one, within int64.
-std::optional<int64_t> ParseCount(std::string_view text);
-
 std::string ParSheetTable(const game::ParSheet& sheet, const game::MachineTuning& machine,
                           const BetAgreement& agreement, double milliseconds);
 std::string ParSheetJson(const game::ParSheet& sheet, const game::MachineTuning& machine,
