@@ -1,6 +1,5 @@
 #include "app/par_report.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
