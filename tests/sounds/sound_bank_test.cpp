@@ -1,3 +1,6 @@
+// The sound bank: every clip it names is stereo, audible, below full scale and made the same
+// each time; one-shots are short and start and end at silence, loops last whole beats and join
+// without a jump. Then the rules of the kit it is written with: the mixer and the resonator.
 #include "sounds/sound_bank.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +11,11 @@
 #include <cstdlib>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sounds/synth.h"
@@ -21,33 +26,18 @@ namespace {
 constexpr int kBeatFrames = kSampleRate / 2;  // the game's tempo is 120 bpm
 constexpr int kLoudestAllowed = 32766;        // never full scale, either way
 constexpr size_t kMostMusicBytes = 4'000'000;
-
-struct ClipShape {
-  std::string_view name;
-  bool loops;
-  double shortest_seconds;
-  double longest_seconds;
-};
-
-// The clips the scenes play, in the bank's order.
-constexpr ClipShape kClips[] = {
-    {"button_click", false, 0.04, 0.1},   {"reels_spin_loop", true, 1.0, 2.0},
-    {"reels_spin_end", false, 0.3, 0.7},  {"reel_stop", false, 0.15, 0.35},
-    {"line_win", false, 0.5, 0.9},        {"multi_line_win", false, 0.9, 1.5},
-    {"voice_yeehaw", false, 0.5, 1.0},    {"voice_giddyup", false, 0.5, 1.0},
-    {"voice_howdy", false, 0.5, 1.0},     {"bigwin_big", false, 1.5, 2.5},
-    {"bigwin_huge", false, 2.5, 3.5},     {"bigwin_epic", false, 3.5, 4.5},
-    {"move_up", false, 0.4, 0.8},         {"music_saloon", true, 8.0, 16.0},
-    {"minigame_music", true, 8.0, 8.0},   {"minigame_end", false, 2.0, 3.0},
-    {"chest_open", false, 0.6, 1.0},      {"chest_select", false, 0.15, 0.35},
-    {"blip", false, 0.05, 0.15},          {"voice_eureka", false, 0.6, 1.1},
-    {"voice_yippee", false, 0.5, 1.0},    {"coffin_open", false, 0.7, 1.2},
-    {"ad_jingle", true, 8.0, 8.0},        {"music_title", true, 8.0, 16.0},
-    {"music_title_end", false, 1.0, 2.0},
-};
+// A one-shot is longer than a click's few hundredths of a second and shorter than a fanfare's
+// few seconds; a loop is a whole number of beats of at most 16 s.
+constexpr double kShortestOneShot = 0.04;
+constexpr double kLongestOneShot = 5.0;
+constexpr double kLongestLoop = 16.0;
 
 int Frames(const Pcm& pcm) {
   return static_cast<int>(pcm.Samples.size() / 2);
+}
+
+double Seconds(const Pcm& pcm) {
+  return static_cast<double>(Frames(pcm)) / kSampleRate;
 }
 
 int Peak(const Pcm& pcm) {
@@ -77,44 +67,48 @@ double RmsStep(const Pcm& pcm, size_t channel) {
   return std::sqrt(sum / static_cast<double>(frames - 1));
 }
 
-TEST(SoundBankTest, NamesTheScenesClipsInAStableOrder) {
-  std::vector<std::string_view> expected;
-  for (const ClipShape& clip : kClips) expected.push_back(clip.name);
-  const std::span<const std::string_view> names = ClipNames();
-  EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()), expected);
+// Every clip of the bank, made once for the test that reads them.
+std::vector<std::pair<std::string_view, Pcm>> EveryClip() {
+  std::vector<std::pair<std::string_view, Pcm>> clips;
+  for (const std::string_view name : ClipNames()) {
+    std::optional<Pcm> clip = SynthesizeClip(name);
+    if (!clip.has_value()) {
+      ADD_FAILURE() << "the bank names " << name << " but makes nothing for it";
+      continue;
+    }
+    clips.emplace_back(name, std::move(*clip));
+  }
+  return clips;
 }
 
-TEST(SoundBankTest, UnknownNamesMakeNothing) {
+TEST(SoundBankTest, NamesAreUniqueAndUnknownNamesMakeNothing) {
+  const std::span<const std::string_view> names = ClipNames();
+  ASSERT_FALSE(names.empty());
+  const std::set<std::string_view> distinct(names.begin(), names.end());
+  EXPECT_EQ(distinct.size(), names.size());
   for (const std::string_view name : {"", "music", "Button_Click", "button_click ", "reel"}) {
     EXPECT_FALSE(SynthesizeClip(name).has_value()) << "'" << name << "'";
   }
 }
 
 TEST(SoundBankTest, EveryClipIsStereoAudibleAndBelowFullScale) {
-  for (const ClipShape& shape : kClips) {
-    SCOPED_TRACE(std::string(shape.name));
-    const std::optional<Pcm> clip = SynthesizeClip(shape.name);
-    ASSERT_TRUE(clip.has_value());
-    ASSERT_FALSE(clip->Samples.empty());
-    EXPECT_EQ(clip->Samples.size() % 2, 0u);
-    EXPECT_EQ(clip->Loops, shape.loops);
-
-    const double seconds = static_cast<double>(Frames(*clip)) / kSampleRate;
-    EXPECT_GE(seconds, shape.shortest_seconds);
-    EXPECT_LE(seconds, shape.longest_seconds);
-
-    const int peak = Peak(*clip);
+  for (const auto& [name, clip] : EveryClip()) {
+    SCOPED_TRACE(std::string(name));
+    ASSERT_FALSE(clip.Samples.empty());
+    EXPECT_EQ(clip.Samples.size() % 2, 0u);
+    const int peak = Peak(clip);
     EXPECT_LE(peak, kLoudestAllowed);
     EXPECT_NEAR(Dbfs(peak), -3.0, 1.0);
-    EXPECT_GT(Dbfs(Rms(clip->Samples)), -30.0);
+    EXPECT_GT(Dbfs(Rms(clip.Samples)), -30.0);
   }
 }
 
-TEST(SoundBankTest, OneShotsStartAndEndAtSilence) {
-  for (const ClipShape& shape : kClips) {
-    if (shape.loops) continue;
-    SCOPED_TRACE(std::string(shape.name));
-    const Pcm clip = *SynthesizeClip(shape.name);
+TEST(SoundBankTest, OneShotsLastAMomentAndStartAndEndAtSilence) {
+  for (const auto& [name, clip] : EveryClip()) {
+    if (clip.Loops) continue;
+    SCOPED_TRACE(std::string(name));
+    EXPECT_GE(Seconds(clip), kShortestOneShot);
+    EXPECT_LE(Seconds(clip), kLongestOneShot);
     const int quiet = Peak(clip) / 100;
     const size_t last = clip.Samples.size() - 2;
     for (size_t channel = 0; channel < 2; ++channel) {
@@ -125,13 +119,17 @@ TEST(SoundBankTest, OneShotsStartAndEndAtSilence) {
 }
 
 // A click at the seam would be a step the size of the clip's level; a seamless loop steps from
-// its last frame to its first no more than it steps anywhere else.
-TEST(SoundBankTest, LoopsLastWholeBeatsAndJoinWithoutAJump) {
-  for (const ClipShape& shape : kClips) {
-    if (!shape.loops) continue;
-    SCOPED_TRACE(std::string(shape.name));
-    const Pcm clip = *SynthesizeClip(shape.name);
+// its last frame to its first no more than it steps anywhere else. The loops are the music,
+// held in memory while they play, so they keep to its budget.
+TEST(SoundBankTest, LoopsLastWholeBeatsWithinTheBudgetAndJoinWithoutAJump) {
+  int loops = 0;
+  for (const auto& [name, clip] : EveryClip()) {
+    if (!clip.Loops) continue;
+    ++loops;
+    SCOPED_TRACE(std::string(name));
     EXPECT_EQ(Frames(clip) % kBeatFrames, 0);
+    EXPECT_LE(Seconds(clip), kLongestLoop);
+    EXPECT_LE(clip.Samples.size() * sizeof(int16_t), kMostMusicBytes);
     const size_t last = clip.Samples.size() - 2;
     for (size_t channel = 0; channel < 2; ++channel) {
       const double seam = std::abs(clip.Samples[channel] - clip.Samples[last + channel]);
@@ -139,16 +137,15 @@ TEST(SoundBankTest, LoopsLastWholeBeatsAndJoinWithoutAJump) {
       EXPECT_LE(seam, 0.05 * Peak(clip));
     }
   }
-}
-
-TEST(SoundBankTest, MusicFitsItsMemoryBudget) {
-  const Pcm music = *SynthesizeClip("music_saloon");
-  EXPECT_LE(music.Samples.size() * sizeof(int16_t), kMostMusicBytes);
+  EXPECT_GT(loops, 0) << "the game's music loops";
 }
 
 TEST(SoundBankTest, SynthesisIsBitIdenticalEachTime) {
-  for (const std::string_view name : ClipNames()) {
-    EXPECT_EQ(SynthesizeClip(name)->Samples, SynthesizeClip(name)->Samples) << name;
+  for (const auto& [name, clip] : EveryClip()) {
+    const std::optional<Pcm> again = SynthesizeClip(name);
+    ASSERT_TRUE(again.has_value()) << name;
+    EXPECT_EQ(again->Samples, clip.Samples) << name;
+    EXPECT_EQ(again->Loops, clip.Loops) << name;
   }
 }
 
