@@ -89,6 +89,9 @@ void BM_TweenAdvance(benchmark::State& state) {
 BENCHMARK(BM_TweenAdvance)->Arg(10)->Arg(100)->Arg(1000);
 
 class Spinner : public engine::Component {
+ public:
+  Spinner() { SetProcessUpdate(true); }
+
  protected:
   void Update() override {
     Owner().SetLocalRotation(Owner().LocalRotation() +

@@ -10,18 +10,30 @@ World& Component::GetWorld() const {
   return owner_->GetWorld();
 }
 
+void Component::SetProcess(FrameHook hook, bool process) {
+  HookRequest& request = Request(hook);
+  request.answered = true;
+  // Before adoption the World takes the answer in when it adopts the component; a dead one is
+  // about to leave every list.
+  if (owner_ == nullptr || dead_) {
+    request.asking = process ? HookRequest::Asking::Yes : HookRequest::Asking::No;
+    return;
+  }
+  GetWorld().SetProcess({}, *this, hook, process);
+}
+
 void ComponentDeleter::operator()(Component* component) const {
   World& world = component->GetWorld();
   const std::size_t size = component->alloc_size_;
   const std::size_t align = component->alloc_align_;
   std::destroy_at(component);
-  world.FreeComponent(component, size, align);
+  world.FreeComponent({}, component, size, align);
 }
 
 void GameObject::SetActive(bool active) {
   if (!alive_ || active_self_ == active) return;
   active_self_ = active;
-  world_->PropagateActivity(*this);
+  world_->PropagateActivity({}, *this);
 }
 
 void GameObject::SetParent(GameObject* parent, bool keep_world_placement) {
@@ -30,7 +42,7 @@ void GameObject::SetParent(GameObject* parent, bool keep_world_placement) {
   const Vec2 world_position = WorldPosition();
   const Vec2 world_scale = WorldScale();
   const float world_rotation = WorldRotation();
-  world_->Relink(*this, parent);
+  world_->Relink({}, *this, parent);
   if (keep_world_placement) {
     const Vec2 parent_scale = parent ? parent->WorldScale() : Vec2{1.0f, 1.0f};
     local_scale_ = {parent_scale.x != 0.0f ? world_scale.x / parent_scale.x : world_scale.x,
@@ -38,11 +50,11 @@ void GameObject::SetParent(GameObject* parent, bool keep_world_placement) {
     local_rotation_ = world_rotation - (parent ? parent->WorldRotation() : 0.0f);
     SetWorldPosition(world_position);
   }
-  world_->PropagateActivity(*this);
+  world_->PropagateActivity({}, *this);
 }
 
 void GameObject::SetAsLastSibling() {
-  if (alive_) world_->MoveToEnd(*this);
+  if (alive_) world_->MoveToEnd({}, *this);
 }
 
 GameObject* GameObject::FindChild(std::string_view name) const {

@@ -5,6 +5,16 @@
 //   "owns" its children in the sense that destroying it destroys them.
 // - A Component is a class with public fields the scene sets and virtual hooks the World calls
 //   (see World for when). Components are created by AddComponent and die with their object.
+// - Update and FixedUpdate are heard only by a component that asks for them, with
+//   SetProcessUpdate / SetProcessFixedUpdate: from its constructor (before it has an object or
+//   a world) or from any hook or callback later, on or off. A frame visits only the components
+//   that asked, for that hook, in creation order (one that asks late takes its place by
+//   creation order, not at the end). One that stops asking is not called again from that
+//   moment, even later in the same pass; one that asks during a pass is first called in the
+//   next. The base hooks do nothing, so an override that calls them loses nothing.
+// - A class with an Update or FixedUpdate of its own says whether it wants it, yes or no, by
+//   the end of its Start at the latest: an override never asked for would silently never run,
+//   so debug builds stop the program at its Start instead.
 // - Ref<T> is a weak handle to an object or component: get() reads null once the object is
 //   destroyed, so `if (auto* cell = ReelSpots[i].get())` is always safe. A Ref must not outlive
 //   the World its target lived in.
@@ -14,11 +24,13 @@
 //   not depend on how smoothly the last frame was drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math.h"
@@ -41,34 +53,81 @@ class Component {
   T* GetComponent() const;
 
  protected:
-  // Hooks, called by the World only (never by the component itself). The base Update and
-  // FixedUpdate tell the World that the component has no such hook of its own, and the frame
-  // stops visiting it for that hook; so an override never calls them.
-  virtual void Awake() {}      // the object was loaded or instantiated
-  virtual void OnEnable() {}   // each time the object becomes active in the hierarchy
-  virtual void OnDisable() {}  // each time it stops being active, and before destroy
-  virtual void Start() {}      // first time active, before its first fixed step/frame
-  virtual void Update() { no_update_ = true; }             // once per frame while active
-  virtual void FixedUpdate() { no_fixed_update_ = true; }  // once per fixed step while active
-  virtual void OnDestroy() {}                              // the object is being destroyed
+  // Hooks, called by the World only (never by the component itself). The base ones do nothing.
+  virtual void Awake() {}               // the object was loaded or instantiated
+  virtual void OnEnable() {}            // each time the object becomes active in the hierarchy
+  virtual void OnDisable() {}           // each time it stops being active, and before destroy
+  virtual void Start() {}               // first time active, before its first fixed step/frame
+  virtual void Update() {}              // once per frame while active, if asked for
+  virtual void FixedUpdate() {}         // once per fixed step while active, if asked for
+  virtual void OnDestroy() {}           // the object is being destroyed
   virtual void OnApplicationPause() {}  // the app goes to the background or closes
   virtual void OnApplicationQuit() {}   // the app closes: settle what is owed (then a pause)
   virtual void OnSceneUnload() {}       // its scene is being left: settle what is owed
+
+  // Asks for Update / FixedUpdate, or stops asking (see the top of this file).
+  void SetProcessUpdate(bool process) { SetProcess(FrameHook::Update, process); }
+  void SetProcessFixedUpdate(bool process) { SetProcess(FrameHook::FixedUpdate, process); }
 
  private:
   friend class World;
   friend class GameObject;
   friend struct ComponentDeleter;
+
+  enum class FrameHook : uint8_t { Update, FixedUpdate };
+  // What the component asked of one of the two, and how far the World has taken it in.
+  struct HookRequest {
+    enum class Asking : uint8_t {
+      No,
+      Yes,       // on the World's list for the hook
+      NextPass,  // asked during a pass of the hook: joins the list once the pass is over
+    };
+    Asking asking = Asking::No;
+    bool answered = false;    // asked, or said no, at least once
+    bool overridden = false;  // the class has the hook of its own (AddComponent tells)
+  };
+  void SetProcess(FrameHook hook, bool process);
+  HookRequest& Request(FrameHook hook) { return hooks_[static_cast<std::size_t>(hook)]; }
+
   GameObject* owner_ = nullptr;
+  uint64_t creation_ = 0;  // the World's count of components when it was adopted
   bool awoken_ = false;
   bool started_ = false;
   bool start_queued_ = false;
   bool dead_ = false;
-  bool no_update_ = false;  // Update is the base's: off the World's update list
-  bool no_fixed_update_ = false;
+  std::array<HookRequest, 2> hooks_{};
   uint32_t alloc_size_ = 0;
   uint32_t alloc_align_ = 0;
 };
+
+namespace detail {
+
+// Whether T has an Update / FixedUpdate of its own, or from a class between it and Component.
+// A class derived from T may name T's protected hooks; a private override is out of its reach,
+// which itself says the hook is T's own. A final class, or one that cannot be destroyed from
+// outside, cannot be probed this way and reads as having neither.
+template <class T>
+struct HookProbe : T {
+  static constexpr bool OwnUpdate() {
+    if constexpr (requires { &HookProbe::Update; }) {
+      return !std::is_same_v<decltype(&HookProbe::Update), void (Component::*)()>;
+    } else {
+      return true;
+    }
+  }
+  static constexpr bool OwnFixedUpdate() {
+    if constexpr (requires { &HookProbe::FixedUpdate; }) {
+      return !std::is_same_v<decltype(&HookProbe::FixedUpdate), void (Component::*)()>;
+    } else {
+      return true;
+    }
+  }
+};
+
+template <class T>
+constexpr bool kProbeable = !std::is_final_v<T> && std::is_destructible_v<T>;
+
+}  // namespace detail
 
 // Frees a component back into the World's pool.
 struct ComponentDeleter {

@@ -119,12 +119,12 @@ GameObject& World::Instantiate(const Template& prefab, GameObject* parent, Vec2 
   return root;
 }
 
-void World::Relink(GameObject& object, GameObject* new_parent) {
+void World::Relink(InternalKey, GameObject& object, GameObject* new_parent) {
   Detach(object);
   Link(object, new_parent);
 }
 
-void World::MoveToEnd(GameObject& object) {
+void World::MoveToEnd(InternalKey, GameObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   if (auto it = std::find(siblings.begin(), siblings.end(), &object); it != siblings.end()) {
     std::rotate(it, it + 1, siblings.end());
@@ -216,25 +216,28 @@ void World::DestroyNow(GameObject& object) {
 
 // ---- components ------------------------------------------------------------------------
 
-void* World::AllocateComponent(std::size_t size, std::size_t align) {
+void* World::AllocateComponent(InternalKey, std::size_t size, std::size_t align) {
   return component_pool_.allocate(size, align);
 }
 
-void World::FreeComponent(void* memory, std::size_t size, std::size_t align) {
+void World::FreeComponent(InternalKey, void* memory, std::size_t size, std::size_t align) {
   component_pool_.deallocate(memory, size, align);
 }
 
-void World::AdoptComponent(GameObject& owner, ComponentPtr component, std::size_t size,
+void World::AdoptComponent(InternalKey, GameObject& owner, ComponentPtr component, std::size_t size,
                            std::size_t align) {
   Check(owner.alive_, "component added to a destroyed object");
   Component& adopted = *component;
   adopted.owner_ = &owner;
+  adopted.creation_ = components_made_++;
   adopted.alloc_size_ = static_cast<uint32_t>(size);
   adopted.alloc_align_ = static_cast<uint32_t>(align);
   owner.components_.push_back(std::move(component));
   components_.push_back(&adopted);
-  updaters_.push_back(&adopted);
-  fixed_updaters_.push_back(&adopted);
+  // The newest of all, so last on a list; one made during a pass waits beyond the pass's end.
+  for (auto hook : {Component::FrameHook::Update, Component::FrameHook::FixedUpdate}) {
+    if (adopted.Request(hook).asking == Asking::Yes) ListOf(hook).members.push_back(&adopted);
+  }
   if (build_depth_ > 0) {
     pending_awake_.push_back(&adopted);
     return;
@@ -275,7 +278,7 @@ void World::FlushPendingAwake() {
   --waking_depth_;
 }
 
-void World::PropagateActivity(GameObject& root) {
+void World::PropagateActivity(InternalKey, GameObject& root) {
   const bool parent_active = root.parent_ == nullptr || root.parent_->active_in_hierarchy_;
   const bool now_active = parent_active && root.active_self_;
   if (now_active == root.active_in_hierarchy_) return;
@@ -372,8 +375,24 @@ void World::RunPendingStarts() {
     }
     component->started_ = true;
     component->Start();
+    CheckHooksAnswered(*component);
   }
   pending_start_.clear();
+}
+
+void World::CheckHooksAnswered([[maybe_unused]] const Component& component) const {
+#ifndef NDEBUG
+  // An override nobody asked for would silently never run: say so where it starts.
+  constexpr std::array<std::string_view, 2> kHooks = {"an Update", "a FixedUpdate"};
+  constexpr std::array<std::string_view, 2> kAsks = {"SetProcessUpdate", "SetProcessFixedUpdate"};
+  for (std::size_t i = 0; i < component.hooks_.size(); ++i) {
+    const Component::HookRequest& request = component.hooks_[i];
+    if (request.overridden && !request.answered && !component.dead_) {
+      Fatal("a component of '" + component.owner_->name_ + "' has " + std::string(kHooks[i]) +
+            " of its own but never said whether it wants it (" + std::string(kAsks[i]) + ")");
+    }
+  }
+#endif
 }
 
 void World::RunFixedSteps(double seconds) {
@@ -384,7 +403,8 @@ void World::RunFixedSteps(double seconds) {
   while (fixed_accumulator_ + kSlack >= fixed_step_ && steps < kMaxFixedStepsPerFrame) {
     fixed_accumulator_ -= fixed_step_;
     ++steps;
-    RunHook(fixed_updaters_, &Component::FixedUpdate, &Component::no_fixed_update_);
+    RunHook(ListOf(Component::FrameHook::FixedUpdate), Component::FrameHook::FixedUpdate,
+            &Component::FixedUpdate);
   }
   if (fixed_accumulator_ + kSlack >= fixed_step_) {
     fixed_accumulator_ = std::fmod(fixed_accumulator_, fixed_step_);
@@ -392,23 +412,74 @@ void World::RunFixedSteps(double seconds) {
 }
 
 void World::RunUpdates() {
-  RunHook(updaters_, &Component::Update, &Component::no_update_);
+  RunHook(ListOf(Component::FrameHook::Update), Component::FrameHook::Update, &Component::Update);
 }
 
-void World::RunHook(std::vector<Component*>& list, void (Component::*hook)(),
-                    bool Component::*skip) {
-  // Components made by the hooks are appended and wait for the next pass, as before; the list
-  // is compacted only once the pass is over, so its indices stay put during it.
-  const std::size_t count = list.size();
-  bool dropped = false;
+void World::RunHook(HookList& list, Component::FrameHook which, void (Component::*hook)()) {
+  // Components made by the hooks are appended and wait for the next pass; nothing leaves or
+  // joins the list before the pass is over, so its indices stay put during it.
+  const std::size_t count = list.members.size();
+  list.in_pass = true;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = list[i];
-    if (!component->dead_ && component->started_ && component->owner_->active_in_hierarchy_) {
+    Component* component = list.members[i];
+    if (component->Request(which).asking == Asking::Yes && !component->dead_ &&
+        component->started_ && component->owner_->active_in_hierarchy_) {
       (component->*hook)();
-      dropped = dropped || component->*skip;
     }
   }
-  if (dropped) std::erase_if(list, [skip](const Component* c) { return c->*skip; });
+  list.in_pass = false;
+  if (list.stale || !list.joining.empty()) SettleHookList(list, which);
+}
+
+void World::SettleHookList(HookList& list, Component::FrameHook which) {
+  if (list.stale) {
+    std::erase_if(list.members,
+                  [which](Component* c) { return c->Request(which).asking != Asking::Yes; });
+    list.stale = false;
+  }
+  for (Component* component : list.joining) {
+    if (component->Request(which).asking != Asking::NextPass) continue;  // said no again
+    component->Request(which).asking = Asking::Yes;
+    InsertByCreation(list.members, *component);
+  }
+  list.joining.clear();
+}
+
+void World::InsertByCreation(std::vector<Component*>& list, Component& component) {
+  const auto at = std::upper_bound(
+      list.begin(), list.end(), component.creation_,
+      [](uint64_t creation, const Component* other) { return creation < other->creation_; });
+  list.insert(at, &component);
+}
+
+void World::EraseByCreation(std::vector<Component*>& list, const Component& component) {
+  const auto at = std::lower_bound(
+      list.begin(), list.end(), component.creation_,
+      [](const Component* other, uint64_t creation) { return other->creation_ < creation; });
+  if (at != list.end() && *at == &component) list.erase(at);
+}
+
+void World::SetProcess(InternalKey, Component& component, Component::FrameHook hook, bool process) {
+  HookList& list = ListOf(hook);
+  Asking& asking = component.Request(hook).asking;
+  if (!process) {
+    const bool listed = asking == Asking::Yes;
+    asking = Asking::No;
+    if (!listed) return;  // one waiting to join is passed over when the pass ends
+    if (list.in_pass) {
+      list.stale = true;
+    } else {
+      EraseByCreation(list.members, component);
+    }
+  } else if (asking == Asking::No) {
+    if (list.in_pass) {
+      asking = Asking::NextPass;
+      list.joining.push_back(&component);
+    } else {
+      asking = Asking::Yes;
+      InsertByCreation(list.members, component);
+    }
+  }
 }
 
 void World::RunDelayedDestroys() {
@@ -431,8 +502,7 @@ void World::FreeDead() {
   if (has_dead_components_) {
     const auto dead = [](const Component* c) { return c->dead_; };
     std::erase_if(components_, dead);
-    std::erase_if(updaters_, dead);
-    std::erase_if(fixed_updaters_, dead);
+    for (HookList& list : hook_lists_) std::erase_if(list.members, dead);
     std::erase_if(pending_start_, dead);
     std::erase_if(pending_awake_, dead);
     for (std::size_t i = 0; i < waking_depth_; ++i) std::erase_if(waking_[i], dead);

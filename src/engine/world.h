@@ -13,10 +13,16 @@
 // - OnEnable / OnDisable: each time the object turns active / inactive in the hierarchy;
 //   OnDisable also runs before OnDestroy for an active object.
 // - Start: once, the first time the component is active, before its first fixed step or frame.
-// - Update, FixedUpdate: per frame, per fixed step, for started components of active objects,
-//   in creation order. Each hook keeps its own list of the components that may have it: one
-//   whose hook turns out to be the base's empty one leaves that list after its first call, so a
-//   frame visits only the few components that move things, not every label and sprite.
+// - Update, FixedUpdate: per frame, per fixed step, for started components of active objects
+//   that ask for them (Component::SetProcessUpdate, SetProcessFixedUpdate), in creation order.
+//   Each hook keeps its own list of the components that ask, so a frame visits only the few
+//   components that move things, never every label and sprite. One that asks late takes its
+//   place in the list by creation order, not at the end. One that stops asking is not called
+//   again from that moment, even later in the same pass; one that asks during a pass of the
+//   hook, or is made during it, is first called in the next pass. The base hooks are empty:
+//   calling them from an override does nothing at all. In debug builds a component whose class
+//   has either hook of its own and that has not said whether it wants it by the end of its
+//   Start stops the program there.
 // - OnDestroy: when Destroy() reaches the object.
 //
 // One frame, World::Frame(seconds), in this order:
@@ -56,6 +62,7 @@
 // or callback; lists being walked are indexed, never iterated, for that reason.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -147,14 +154,24 @@ class World {
   PointerInput& Input() { return input_; }
   const PointerInput& Input() const { return input_; }
 
-  // --- Engine internals used by GameObject and ComponentDeleter ---------------------------
-  void* AllocateComponent(std::size_t size, std::size_t align);
-  void FreeComponent(void* memory, std::size_t size, std::size_t align);
-  void AdoptComponent(GameObject& owner, ComponentPtr component, std::size_t size,
+  // --- Engine internals used by GameObject, Component and ComponentDeleter ----------------
+  // The bookkeeping they share with the World: component memory, adoption, activity, the
+  // hierarchy's links and the per-frame hook lists. Only they can make the key each takes
+  // first, so the compiler refuses any other caller.
+  class InternalKey {
+    friend class GameObject;
+    friend class Component;
+    friend struct ComponentDeleter;
+    InternalKey() = default;
+  };
+  void* AllocateComponent(InternalKey, std::size_t size, std::size_t align);
+  void FreeComponent(InternalKey, void* memory, std::size_t size, std::size_t align);
+  void AdoptComponent(InternalKey, GameObject& owner, ComponentPtr component, std::size_t size,
                       std::size_t align);
-  void PropagateActivity(GameObject& root);
-  void Relink(GameObject& object, GameObject* new_parent);
-  void MoveToEnd(GameObject& object);
+  void PropagateActivity(InternalKey, GameObject& root);
+  void Relink(InternalKey, GameObject& object, GameObject* new_parent);
+  void MoveToEnd(InternalKey, GameObject& object);
+  void SetProcess(InternalKey, Component& component, Component::FrameHook hook, bool process);
 
  private:
   struct DelayedDestroy {
@@ -162,6 +179,15 @@ class World {
     double due = 0.0;
   };
   class BuildScope;
+  using Asking = Component::HookRequest::Asking;
+  // The components that asked for one per-frame hook, in creation order, and those that asked
+  // during its pass, which join once the pass is over.
+  struct HookList {
+    std::vector<Component*> members;
+    std::vector<Component*> joining;
+    bool in_pass = false;
+    bool stale = false;  // some members stopped asking during the pass
+  };
 
   GameObject& NewSlot();
   void DestroyNow(GameObject& object);
@@ -174,9 +200,16 @@ class World {
   void RunPendingStarts();
   void RunFixedSteps(double seconds);
   void RunUpdates();
-  // Calls `hook` on the started, active components of `list` present when it starts, then drops
-  // those whose hook was the base's (`skip`).
-  void RunHook(std::vector<Component*>& list, void (Component::*hook)(), bool Component::*skip);
+  // Calls `hook` on the started, active components of `list` present when it starts that still
+  // ask for it; then lets go of those that stopped and takes in those that asked meanwhile.
+  void RunHook(HookList& list, Component::FrameHook which, void (Component::*hook)());
+  void SettleHookList(HookList& list, Component::FrameHook which);
+  HookList& ListOf(Component::FrameHook which) {
+    return hook_lists_[static_cast<std::size_t>(which)];
+  }
+  void CheckHooksAnswered(const Component& component) const;
+  static void InsertByCreation(std::vector<Component*>& list, Component& component);
+  static void EraseByCreation(std::vector<Component*>& list, const Component& component);
   void RunDelayedDestroys();
   void FreeDead();
   void ApplySceneLoad(const std::string& name);
@@ -191,9 +224,8 @@ class World {
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> dying_;
   std::vector<Component*> components_;  // every live component, in creation order
-  // The live components whose Update / FixedUpdate may be their own, in creation order.
-  std::vector<Component*> updaters_;
-  std::vector<Component*> fixed_updaters_;
+  uint64_t components_made_ = 0;
+  std::array<HookList, 2> hook_lists_;  // Update's, FixedUpdate's
   std::vector<Component*> pending_awake_;
   std::vector<Component*> pending_start_;
   std::vector<DelayedDestroy> delayed_destroys_;
@@ -223,9 +255,15 @@ class World {
 
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
-  void* memory = world_->AllocateComponent(sizeof(T), alignof(T));
+  void* memory = world_->AllocateComponent({}, sizeof(T), alignof(T));
   T* component = std::construct_at(static_cast<T*>(memory), std::forward<Args>(args)...);
-  world_->AdoptComponent(*this, ComponentPtr(component), sizeof(T), alignof(T));
+  if constexpr (detail::kProbeable<T>) {
+    Component& base = *component;
+    base.Request(Component::FrameHook::Update).overridden = detail::HookProbe<T>::OwnUpdate();
+    base.Request(Component::FrameHook::FixedUpdate).overridden =
+        detail::HookProbe<T>::OwnFixedUpdate();
+  }
+  world_->AdoptComponent({}, *this, ComponentPtr(component), sizeof(T), alignof(T));
   return *component;
 }
 

@@ -38,6 +38,8 @@ class AdVideo : public engine::Component {
     std::function<void(engine::GameObject& part, float seconds)> Pose;
   };
 
+  AdVideo() { SetProcessUpdate(true); }
+
   double Length = 15.0;    // seconds of game time
   double SkipAfter = 5.0;  // the skip button appears this far in
 

@@ -12,6 +12,7 @@ namespace game {
 
 class BackgroundSound : public engine::Component {
  public:
+  BackgroundSound() { SetProcessUpdate(true); }
   engine::Ref<engine::AudioPlayer> SoundPlayer;
 
  protected:

@@ -17,6 +17,7 @@ namespace game {
 
 class ConfettiMotion : public engine::Component {
  public:
+  ConfettiMotion() { SetProcessUpdate(true); }
   float Lifetime = 2.5f;  // seconds until the burst is removed
   float FadeSeconds = 0.7f;
   float Speed = 5.0f;          // units a second per unit of starting distance

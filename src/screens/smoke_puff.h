@@ -20,6 +20,7 @@ void MakeSmoke(const engine::Template* smoke, engine::GameObject& parent, engine
 
 class SmokePuff : public engine::Component {
  public:
+  SmokePuff() { SetProcessUpdate(true); }
   float Lifetime = 0.8f;  // seconds until it has faded out
   float Rise = 18.0f;     // units it drifts up over its lifetime
   float Growth = 0.7f;    // how much larger it ends, as a share of its starting size

@@ -30,6 +30,7 @@ namespace game {
 
 class TitleScreen : public engine::Component {
  public:
+  TitleScreen() { SetProcessUpdate(true); }
   static constexpr std::string_view DisplayTicketsText = "{0:N0}";
   static constexpr std::string_view DisplayNextBonus = "Next Bonus In: {0}:{1:00}:{2:00}";
   static constexpr int32_t FirstPlayReward = 25000;

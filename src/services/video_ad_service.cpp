@@ -25,6 +25,7 @@ constexpr double kReach = 1e-6;
 // handler finds the show over. It survives scene loads like the video does.
 class AdResultCourier : public engine::Component {
  public:
+  AdResultCourier() { SetProcessUpdate(true); }
   std::function<void()> Deliver;
 
  protected:

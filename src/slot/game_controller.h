@@ -79,6 +79,11 @@ class GameController : public engine::Component, public SymbolCodes {
   template <class T>
   using Ref = engine::Ref<T>;
 
+  GameController() {
+    SetProcessUpdate(true);
+    SetProcessFixedUpdate(true);
+  }
+
   // --- Set in the scene -------------------------------------------------------------------
   engine::AudioClip ButtonSound;
   const engine::Template* OptionsScreen = nullptr;

@@ -1,7 +1,10 @@
 // Objects, hooks, refs, templates, scenes and the frame loop of the World.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/headless.h"
@@ -13,7 +16,10 @@ namespace {
 // Logs every hook it receives, as "<name>.<Hook>", into a shared journal.
 class Recorder : public Component {
  public:
-  explicit Recorder(std::vector<std::string>* journal) : journal_(journal) {}
+  explicit Recorder(std::vector<std::string>* journal) : journal_(journal) {
+    SetProcessUpdate(true);
+    SetProcessFixedUpdate(true);
+  }
 
   int Updates = 0;
   int FixedUpdates = 0;
@@ -74,14 +80,16 @@ TEST_F(WorldTest, HooksRunInLifecycleOrder) {
             (std::vector<std::string>{"A.OnDisable", "A.OnEnable", "A.OnDisable", "A.OnDestroy"}));
 }
 
-// The frame visits only the components with hooks of their own, but every one of them, every
-// frame, in creation order: one with an Update alone beside one with a FixedUpdate alone, one
-// whose Update comes from a parent class, and one passed over while hidden, among components
-// with neither.
-TEST_F(WorldTest, HooksReachEveryComponentThatHasThemEveryFrame) {
+// The frame visits only the components that ask for a hook, but every one of them, every frame,
+// in creation order: one with an Update alone beside one with a FixedUpdate alone, one whose
+// Update comes from a parent class, and one passed over while hidden, among components with
+// neither.
+TEST_F(WorldTest, HooksReachEveryComponentThatAsksForThemEveryFrame) {
   class Steps : public Component {
    public:
-    explicit Steps(std::vector<std::string>* journal) : journal_(journal) {}
+    explicit Steps(std::vector<std::string>* journal) : journal_(journal) {
+      SetProcessFixedUpdate(true);
+    }
 
    protected:
     void FixedUpdate() override { journal_->push_back(Owner().Name() + ".FixedUpdate"); }
@@ -91,7 +99,9 @@ TEST_F(WorldTest, HooksReachEveryComponentThatHasThemEveryFrame) {
   };
   class Frames : public Component {
    public:
-    explicit Frames(std::vector<std::string>* journal) : journal_(journal) {}
+    explicit Frames(std::vector<std::string>* journal) : journal_(journal) {
+      SetProcessUpdate(true);
+    }
 
    protected:
     void Update() override { journal_->push_back(Owner().Name() + ".Update"); }
@@ -124,6 +134,211 @@ TEST_F(WorldTest, HooksReachEveryComponentThatHasThemEveryFrame) {
               (std::vector<std::string>{"S.FixedUpdate", "F.Update", "H.Update", "I.Update"}));
   }
 }
+
+// Over three frames of one fixed step each, a component hears exactly the hooks it asked for,
+// whether or not its overrides call the base ones.
+TEST_F(WorldTest, AComponentHearsTheHooksItAskedForAndNoOthers) {
+  class Asker : public Component {
+   public:
+    Asker(bool update, bool fixed_update, bool calls_base) : calls_base_(calls_base) {
+      SetProcessUpdate(update);
+      SetProcessFixedUpdate(fixed_update);
+    }
+    int Updates = 0;
+    int FixedUpdates = 0;
+
+   protected:
+    void Update() override {
+      if (calls_base_) Component::Update();
+      ++Updates;
+    }
+    void FixedUpdate() override {
+      if (calls_base_) Component::FixedUpdate();
+      ++FixedUpdates;
+    }
+
+   private:
+    bool calls_base_;
+  };
+  struct Case {
+    const char* name;
+    bool update;
+    bool fixed_update;
+    bool calls_base;
+    int expected_updates;
+    int expected_fixed_updates;
+  };
+  const Case cases[] = {
+      {"Both", true, true, false, 3, 3},
+      {"BothCallingTheBase", true, true, true, 3, 3},
+      {"UpdateCallingTheBase", true, false, true, 3, 0},
+      {"FixedUpdateOnly", false, true, false, 0, 3},
+      {"Neither", false, false, false, 0, 0},
+  };
+  std::vector<Asker*> askers;
+  for (const Case& c : cases) {
+    askers.push_back(
+        &world().CreateObject(c.name).AddComponent<Asker>(c.update, c.fixed_update, c.calls_base));
+  }
+  for (int frame = 0; frame < 3; ++frame) world().Frame(0.02);
+  for (std::size_t i = 0; i < askers.size(); ++i) {
+    EXPECT_EQ(askers[i]->Updates, cases[i].expected_updates) << cases[i].name;
+    EXPECT_EQ(askers[i]->FixedUpdates, cases[i].expected_fixed_updates) << cases[i].name;
+  }
+}
+
+// Asking and stopping, for either hook, from inside a pass and between passes: one that stops
+// is not called again from that moment, one that asks during a pass is first called in the next,
+// and whoever asks takes its place by creation order.
+TEST_F(WorldTest, AskingAndStoppingTakeEffectAtOnceOrFromTheNextPassInCreationOrder) {
+  // Logs "<name>" for the one hook it is about, then runs what the test gave it, once.
+  class Switch : public Component {
+   public:
+    Switch(std::vector<std::string>* journal, bool fixed, bool asks)
+        : journal_(journal), fixed_(fixed) {
+      SetProcessUpdate(false);
+      SetProcessFixedUpdate(false);
+      Ask(asks);
+    }
+    void Ask(bool asks) {
+      if (fixed_) {
+        SetProcessFixedUpdate(asks);
+      } else {
+        SetProcessUpdate(asks);
+      }
+    }
+    std::function<void()> Then;
+
+   protected:
+    void Update() override { Hear(false); }
+    void FixedUpdate() override { Hear(true); }
+
+   private:
+    void Hear(bool fixed) {
+      journal_->push_back(Owner().Name() + (fixed == fixed_ ? "" : " (the other hook)"));
+      if (auto then = std::exchange(Then, nullptr)) then();
+    }
+    std::vector<std::string>* journal_;
+    bool fixed_;
+  };
+  using Names = std::vector<std::string>;
+  for (const bool fixed : {false, true}) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
+    HeadlessWorld fresh;
+    World& w = fresh.GetWorld();
+    auto make = [&](const char* name, bool asks) -> Switch& {
+      return w.CreateObject(name).AddComponent<Switch>(&journal, fixed, asks);
+    };
+    Switch& a = make("A", true);
+    Switch& b = make("B", false);
+    Switch& c = make("C", true);
+    Switch& d = make("D", true);
+    const auto frame = [&] {
+      w.Frame(0.02);  // one fixed step
+      return std::exchange(journal, {});
+    };
+    const char* hook = fixed ? "FixedUpdate" : "Update";
+
+    c.Then = [&] {
+      b.Ask(true);   // earlier in the list, but only from the next pass
+      d.Ask(false);  // later in the list: passed over already in this one
+    };
+    EXPECT_EQ(frame(), (Names{"A", "C"})) << hook;
+    a.Then = [&] {
+      c.Ask(false);  // stopped and asked again before its turn: waits for the next pass
+      c.Ask(true);
+    };
+    EXPECT_EQ(frame(), (Names{"A", "B"})) << hook << ": B in its place, C waiting";
+    b.Then = [&] { b.Ask(false); };  // from inside its own hook
+    EXPECT_EQ(frame(), (Names{"A", "B", "C"})) << hook;
+    EXPECT_EQ(frame(), (Names{"A", "C"})) << hook;
+    d.Ask(true);  // between passes, the later one first
+    b.Ask(true);
+    EXPECT_EQ(frame(), (Names{"A", "B", "C", "D"})) << hook;
+  }
+}
+
+// A class with a hook of its own that never says whether it wants it would silently never hear
+// it: debug builds stop at its Start, naming the object and the hook. Asking as late as Start
+// is in time.
+TEST(WorldDeathTest, AnOverrideNeverAskedForStopsTheProgramAtItsStart) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "checked in debug builds only";
+#else
+  struct Own : Component {
+   protected:
+    void Update() override {}
+  };
+  struct Inherited : Own {};
+  class Private : public Component {
+    void FixedUpdate() override {}
+  };
+  struct OneAnswered : Component {
+    OneAnswered() { SetProcessUpdate(false); }
+
+   protected:
+    void Update() override {}
+    void FixedUpdate() override {}
+  };
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&)> add;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"its own Update", [](GameObject& o) { o.AddComponent<Own>(); },
+       "'Late' has an Update of its own but never said.*SetProcessUpdate"},
+      {"an Update from a parent class", [](GameObject& o) { o.AddComponent<Inherited>(); },
+       "'Late' has an Update"},
+      {"a private FixedUpdate", [](GameObject& o) { o.AddComponent<Private>(); },
+       "'Late' has a FixedUpdate .*SetProcessFixedUpdate"},
+      {"one hook answered of two", [](GameObject& o) { o.AddComponent<OneAnswered>(); },
+       "'Late' has a FixedUpdate"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(
+        {
+          HeadlessWorld headless;
+          GameObject& late = headless.GetWorld().CreateObject("Late");
+          c.add(late);
+          headless.GetWorld().Frame(0.02);
+        },
+        c.message)
+        << c.what;
+  }
+
+  struct AsksInStart : Component {
+    int Updates = 0;
+
+   protected:
+    void Start() override { SetProcessUpdate(true); }
+    void Update() override { ++Updates; }
+  };
+  HeadlessWorld headless;
+  auto& in_time = headless.GetWorld().CreateObject("InTime").AddComponent<AsksInStart>();
+  headless.GetWorld().Frame(0.02);
+  EXPECT_EQ(in_time.Updates, 1);
+#endif
+}
+
+// The World's internals take a key only the engine's object code can make.
+template <class W, class O>
+constexpr bool kInternalsTakeNoKey = requires(W& world, O& object) {
+  world.MoveToEnd(object);
+};
+template <class W, class O>
+constexpr bool kInternalsTakeAKeyMadeHere = requires(W& world, O& object) {
+  world.MoveToEnd({}, object);
+};
+template <class W, class O>
+constexpr bool kInternalsTakeAKeyHandedOn = requires(W& world, O& object,
+                                                     typename W::InternalKey key) {
+  world.MoveToEnd(key, object);
+};
+static_assert(!std::is_default_constructible_v<World::InternalKey>);
+static_assert(!kInternalsTakeNoKey<World, GameObject>);
+static_assert(!kInternalsTakeAKeyMadeHere<World, GameObject>);
+static_assert(kInternalsTakeAKeyHandedOn<World, GameObject>);  // so the two above say something
 
 TEST_F(WorldTest, FixedStepsAccumulateFromFrameTime) {
   struct Case {
@@ -344,6 +559,7 @@ TEST_F(WorldTest, SceneLoadIsDeferredAndSparesSurvivors) {
   TakeJournal();
 
   struct Loader : Component {
+    Loader() { SetProcessUpdate(true); }
     void Update() override { GetWorld().LoadScene("Title Screen"); }
   };
   world().CreateObject("Loader").AddComponent<Loader>();
@@ -462,6 +678,7 @@ TEST_F(WorldTest, AButtonMadeInOneFrameIsStartedBeforeItsClickInTheNext) {
 
 TEST_F(WorldTest, ComponentsMadeDuringUpdateStartNextFrame) {
   struct Spawner : Component {
+    Spawner() { SetProcessUpdate(true); }
     std::vector<std::string>* journal = nullptr;
     void Update() override {
       if (GetWorld().Find("Spawned") == nullptr) {
