@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/auto_play.h"
+#include "app/program_log.h"
 #include "harness/headless_game.h"
 #include "scenes/scenes.h"
 #include "sdl/picture_cache.h"
@@ -135,8 +136,9 @@ class DrawnGame {
   SdlSession sdl_;
   game::HeadlessGame game_;
   std::unique_ptr<sdl::Window> window_;
-  sdl::PictureCache pictures_;
-  sdl::TextCache texts_;
+  app::ProgramLog log_;  // what the caches say goes to standard error, as in the game
+  sdl::PictureCache pictures_{log_};
+  sdl::TextCache texts_{log_};
   std::unique_ptr<sdl::SceneRenderer> renderer_;
   sdl::ScreenMapping mapping_;
   sdl::TexturePtr floor_texture_;

@@ -3,33 +3,34 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <system_error>
+#include <utility>
 
 #include "app/auto_play.h"
 #include "app/commit_gate.h"
+#include "app/frame_bench.h"
+#include "app/game_wall_clock.h"
 #include "app/hang_up.h"
 #include "app/keyboard.h"
 #include "app/ledger_file.h"
+#include "app/program_log.h"
 #include "app/save_lock.h"
+#include "app/scratch_folder.h"
 #include "app/script.h"
-#include "engine/clock.h"
-#include "engine/log.h"
+#include "app/sdl_session.h"
 #include "engine/random.h"
 #include "engine/world.h"
 #include "scenes/scenes.h"
@@ -60,104 +61,10 @@ constexpr int kDemoMaxFrames = 60 * 60 * 5;
 constexpr const char* kStoreFileName = "state.db";
 constexpr std::chrono::milliseconds kLongestArtWriteWait{40};
 
-const SteadyClock::time_point kProcessStart = SteadyClock::now();
-
-double MillisecondsSince(SteadyClock::time_point start) {
-  return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
-
-double ThreadCpuMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-long PeakResidentKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// Every line the program writes to standard error speaks in its own voice, so a player (or a
-// test) can tell the game's lines from anything else; a message of several lines is
-// prefixed on each.
-void Say(std::string_view text) {
-  if (text.ends_with('\n')) text.remove_suffix(1);
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    std::fprintf(stderr, "boothill: %.*s\n", static_cast<int>(line.size()), line.data());
-    start = end + 1;
-  }
-}
-
-// The engine's debug log, in the same voice.
-class ProgramLog final : public engine::DebugLog {
- public:
-  void Log(std::string_view line) override { Say(line); }
-};
-
-// SDL's own log lines (warnings it raises while starting a driver) go the same way.
-void SayFromSdl(void*, int, SDL_LogPriority, const char* message) {
-  Say(std::string("SDL: ") + message);
-}
-
-// A data folder of the run's own, for the runs that play by themselves: they must never play
-// on the player's saved game. Made under $TMPDIR (or /tmp) and removed with everything in it
-// when the run ends.
-class ScratchFolder {
- public:
-  ScratchFolder() = default;
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() { Remove(); }
-
-  void Remove() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-    path_.clear();
-  }
-
-  // Empty with the reason when no folder could be made.
-  std::string Make(std::string& error) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = base != nullptr && *base != '\0' ? base : "/tmp";
-    pattern += "/boothill-save-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      error = "no temporary folder for the run's saved game could be made in " +
-              pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno);
-      return {};
-    }
-    path_ = pattern;
-    return path_;
-  }
-
- private:
-  std::string path_;
-};
-
 std::string AssetFolder() {
   std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
   return (base ? std::string(base.get()) : std::string("./")) + "assets/";
 }
-
-// The wall clock, chosen once: the machine's, or one that starts where --clock says and then
-// moves with game time.
-class GameWallClock final : public engine::WallClock {
- public:
-  explicit GameWallClock(const std::optional<engine::LocalDateTime>& start) {
-    if (start) manual_.emplace(*start);
-  }
-  int64_t NowTicks() const override { return manual_ ? manual_->NowTicks() : system_.NowTicks(); }
-  void Advance(double seconds) {
-    if (manual_) manual_->AdvanceSeconds(seconds);
-  }
-
- private:
-  engine::SystemWallClock system_;
-  std::optional<engine::ManualWallClock> manual_;
-};
 
 uint64_t FreshSeed() {
   std::random_device device;
@@ -165,22 +72,90 @@ uint64_t FreshSeed() {
          static_cast<uint64_t>(SteadyClock::now().time_since_epoch().count());
 }
 
-// SDL and its libraries, started in order and shut down in reverse. The program itself ends
-// without shutting them down (RunGame).
-struct SdlSession {
-  bool video = false;
-  bool image = false;
-  bool ttf = false;
-  ~SdlSession() {
-    if (ttf) TTF_Quit();
-    if (image) IMG_Quit();
-    if (video) SDL_Quit();
-  }
+// SDL falls back to its offscreen driver by itself when there is no display; a window there
+// would be one nobody sees.
+bool NoDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  return name == "offscreen" || name == "dummy";
+}
+
+sdl::WindowSettings WindowSettingsFor(const Options& options) {
+  return {.Title = "Boothill Bonanza",
+          .Width = options.Width,
+          .Height = options.Height,
+          .Fullscreen = options.Fullscreen,
+          // Offscreen, a GPU renderer would be Mesa's software GL on every core; SDL's own is
+          // faster there and draws the same everywhere.
+          .Software = options.Software || NoDisplay(),
+          // Offscreen there is no screen to fit: scripts get the size asked.
+          .FitDisplay = !NoDisplay()};
+}
+
+// The saved game and what guards it, declared in the order the save is opened. They close in
+// reverse, and that order matters: the store (through its gate) closes before the lock that
+// keeps other copies of the game off it, the ledger outlives the store's last save, and the
+// run's own scratch folder is removed only once the store has closed.
+struct SavedGame {
+  std::string folder;
+  ScratchFolder scratch;               // for the runs that play by themselves
+  std::unique_ptr<LedgerFile> ledger;  // the world, declared later, notes into it to the end
+  SaveLock lock;                       // held for the whole run: the process ends holding it
+  std::unique_ptr<sqlite::SqliteStore> store;
+  std::unique_ptr<CommitGate> gate;  // what the game writes through
+};
+
+// The world's services beside the store, declared in the order they are made. None of them uses
+// another, so their order among themselves does not matter; the world, declared after them all,
+// borrows every one.
+struct GameServices {
+  std::unique_ptr<GameWallClock> clock;
+  std::unique_ptr<engine::SeededRandom> random;
+  std::unique_ptr<sdl::HostPlatform> platform;
+  std::unique_ptr<game::VideoAdService> ads;
+  std::unique_ptr<engine::AudioDevice> audio;  // SDL_mixer's, or silence
+};
+
+// What the frame is drawn with and the clicks are read through. The window is declared before
+// the caches, so their textures are freed before its renderer; the scene renderer, which draws
+// from the caches, after them.
+struct Screen {
+  Screen(engine::DebugLog& log, sdl::RasterPool::ClosingCheck closing)
+      : pictures(log, std::move(closing)), texts(log) {}
+
+  std::unique_ptr<sdl::Window> window;
+  sdl::PictureCache pictures;
+  sdl::TextCache texts;
+  std::unique_ptr<sdl::SceneRenderer> renderer;
+  // The frame on screen was drawn with this mapping, so a click is mapped through it too.
+  sdl::ScreenMapping mapping;
+  sdl::PointerTranslator pointer;
+  std::string warmed_scene;  // the scene whose art the renderer has warmed
+};
+
+// The game and what plays it. The world is declared first: the script's runner and the demo's
+// auto-play drive it, and go before it.
+struct Play {
+  std::unique_ptr<engine::World> world;
+  std::optional<ScriptRunner> script;
+  std::optional<AutoPlay> auto_play;
+};
+
+// Where the run stands, from frame to frame.
+struct RunState {
+  bool running = true;
+  bool close_asked = false;
+  int exit_code = 0;
+  int64_t frames_run = 0;
+  int shots_taken = 0;
+  SteadyClock::time_point last_frame{};
 };
 
 class GameApp {
  public:
-  explicit GameApp(Options options) : options_(std::move(options)) {}
+  // The art's workers stop being waited for once the game is asked to close (raster_pool.h).
+  explicit GameApp(Options options)
+      : options_(std::move(options)), screen_(log_, [this] { return CloseAsked(); }) {}
   // The run, to its exit code, with everything that must outlive it done: the saves made, the
   // world gone (its own last saves made), the store closed, the ledger written, a run's own
   // temporary save removed. What is left (the window, the renderer, the art and its workers,
@@ -188,17 +163,35 @@ class GameApp {
   int Run();
 
  private:
+  // The start-up, in the order game_app.h gives: 0 when the run can play, otherwise its exit
+  // code. Each step says what went wrong itself and answers false.
   int Prepare();
-  int StartVideo();
-  int StartAssets();
-  void StartAudio();
-  int StartWorld();
+  bool ReadScript();
+  bool StartVideo();
+  // Falls back to the no-display demo on the offscreen driver.
+  bool StartDemoOffscreen(bool sdl_started);
+  bool StartImagesAndFonts();
+  bool FindAssets();
+  bool OpenSave();
+  bool ChooseDataFolder();
+  bool OpenLedger();
+  bool TakeSaveLock();
+  bool OpenStore();
+  void MakeServices();
+  std::unique_ptr<engine::AudioDevice> StartSound();
+  bool OpenWindow();
+  void MakeWorld();
+  void SetPlayGoing();
+
   int Loop();
-  // One pass of the loop; false when the run is over (exit_code_ says how).
+  // Says how the run went, on standard output; the exit code, which a failed save makes 1.
+  int SayHowItWent();
+  // One pass of the loop; false when the run is over (run_.exit_code says how).
   bool Step();
   bool HandleEvents();
   void HandleEvent(const SDL_Event& event);
   bool BeforeFrame();
+  void PlayDemo();
   void UpdateMapping();
   // Draws and presents the frame when it changed (or always, when forced).
   void DrawAndPresent(bool force);
@@ -213,7 +206,6 @@ class GameApp {
   void Finish(int exit_code);
   // Ends a run that went wrong: the saved state stays as it was last committed.
   void Abort(int exit_code);
-  void ReportBench() const;
   // The demo and the frame benchmark play by themselves.
   bool PlaysItself() const { return options_.Demo || options_.BenchFrames.has_value(); }
   // The run starts on the slot machine: the runs that play by themselves do unless --scene
@@ -224,45 +216,20 @@ class GameApp {
   // does not cut it short.
   HangUpWatch hang_up_;
   Options options_;
-  SdlSession sdl_;
-  std::optional<Script> script_source_;
-  std::string data_folder_;
-  ScratchFolder scratch_data_;  // before the store: removed only once the store has closed
-
-  // Services: declared before the world, which borrows them.
-  std::unique_ptr<GameWallClock> clock_;
-  std::unique_ptr<engine::SeededRandom> random_;
+  std::optional<Script> script_source_;  // read first; its runner takes it with the world
+  // Before every part that writes to it: the store, the platform, the sound and the caches.
   ProgramLog log_;
-  std::unique_ptr<LedgerFile> ledger_;  // before the world, which notes into it to the end
-  SaveLock save_lock_;                  // held for the whole run, released last
-  std::unique_ptr<sqlite::SqliteStore> store_;
-  std::unique_ptr<CommitGate> gate_;  // what the game writes through
-  std::unique_ptr<engine::AudioDevice> audio_;
-  std::unique_ptr<game::VideoAdService> ads_;
-  std::unique_ptr<sdl::HostPlatform> host_;
-
-  // The window is declared before the caches, so their textures are freed before its renderer.
-  std::unique_ptr<sdl::Window> window_;
-  sdl::PictureCache pictures_;
-  sdl::TextCache texts_;
-  std::unique_ptr<sdl::SceneRenderer> renderer_;
-  std::unique_ptr<engine::World> world_;
-  sdl::ScreenMapping mapping_;
-  sdl::PointerTranslator pointer_;
-
-  std::optional<ScriptRunner> script_;
-  std::optional<AutoPlay> auto_play_;
-  std::string warmed_scene_;
-  bool running_ = true;
-  bool close_asked_ = false;
-  int exit_code_ = 0;
-  int64_t frames_run_ = 0;
-  int shots_taken_ = 0;
-  SteadyClock::time_point last_frame_{};
-  std::optional<double> first_present_ms_;
-  std::vector<double> frame_cpu_ms_;
-  int64_t painted_pixels_ = 0;  // over the frames measured
-  int64_t repainted_pixels_ = 0;
+  // Before every part that holds something of SDL's.
+  SdlSession sdl_;
+  // The parts of the run, each declared before those that use it, so it outlives them: the
+  // world (play_) borrows the save's gate and every service, and draws on none of the screen.
+  SavedGame save_;
+  GameServices services_;
+  Screen screen_;
+  Play play_;
+  RunState run_;
+  // Only for --bench-frames: the loop feeds it, and it prints the run's figures at the end.
+  std::optional<FrameBench> bench_;
 };
 
 int GameApp::Run() {
@@ -271,7 +238,7 @@ int GameApp::Run() {
   CloseSaves();
   // The rasters drawn afresh this run are kept for the next start, if that is quick; what is
   // left unwritten is only drawn again then.
-  pictures_.FinishWrites(kLongestArtWriteWait);
+  screen_.pictures.FinishWrites(kLongestArtWriteWait);
   return exit_code;
 }
 
@@ -279,43 +246,40 @@ int GameApp::Run() {
 // counts), the ledger notes to the last save, and a run's own data folder goes once the store
 // has closed. The save lock stays held until the process ends.
 void GameApp::CloseSaves() {
-  script_.reset();
-  auto_play_.reset();
-  world_.reset();
-  gate_.reset();
-  store_.reset();
-  ledger_.reset();
-  scratch_data_.Remove();
+  play_.script.reset();
+  play_.auto_play.reset();
+  play_.world.reset();
+  save_.gate.reset();
+  save_.store.reset();
+  save_.ledger.reset();
+  save_.scratch.Remove();
 }
 
 int GameApp::Prepare() {
-  if (!options_.ScriptPath.empty()) {
-    ScriptParse parsed = LoadScript(options_.ScriptPath);
-    if (!parsed.Parsed) {
-      Say(parsed.Error);
-      return 2;
-    }
-    script_source_ = std::move(*parsed.Parsed);
+  if (!ReadScript()) return 2;
+  if (!StartVideo() || !FindAssets() || !OpenSave()) return 1;
+  MakeServices();
+  if (!OpenWindow()) return 1;
+  MakeWorld();
+  return 0;
+}
+
+bool GameApp::ReadScript() {
+  if (options_.ScriptPath.empty()) return true;
+  ScriptParse parsed = LoadScript(options_.ScriptPath);
+  if (!parsed.Parsed) {
+    Say(parsed.Error);
+    return false;
   }
-  if (const int failed = StartVideo(); failed != 0) return failed;
-  sdl::RasterPool::StopWaitingWhen([this] { return CloseAsked(); });
-  if (const int failed = StartAssets(); failed != 0) return failed;
-  return StartWorld();
+  script_source_ = std::move(*parsed.Parsed);
+  return true;
 }
 
-// SDL falls back to its offscreen driver by itself when there is no display; a window there
-// would be one nobody sees.
-bool NoDisplay() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string_view name = driver != nullptr ? driver : "";
-  return name == "offscreen" || name == "dummy";
-}
-
-int GameApp::StartVideo() {
+bool GameApp::StartVideo() {
   if (!options_.VideoDriver.empty())
     SDL_SetHint(SDL_HINT_VIDEODRIVER, options_.VideoDriver.c_str());
   SDL_SetHint(SDL_HINT_APP_NAME, "Boothill Bonanza");
-  SDL_LogSetOutputFunction(SayFromSdl, nullptr);
+  SayWhatSdlLogs();
   // Played live with no display, the game shows what it does offscreen instead of failing.
   const bool live = options_.VideoDriver.empty() && options_.ScriptPath.empty() &&
                     !options_.Frames && !options_.BenchFrames && !options_.Demo;
@@ -329,33 +293,43 @@ int GameApp::StartVideo() {
   if (!started || (live && NoDisplay())) {
     if (!live) {
       Say(std::string("no display could be opened: ") + SDL_GetError());
-      return 1;
+      return false;
     }
-    options_.Demo = true;
-    Say("no display: playing the demo offscreen, with screenshots in " + options_.ShotsDir + "/");
-    if (started) SDL_Quit();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      Say(std::string("the offscreen video driver failed too: ") + SDL_GetError());
-      return 1;
-    }
+    if (!StartDemoOffscreen(started)) return false;
   }
   sdl_.video = true;
+  return StartImagesAndFonts();
+}
+
+bool GameApp::StartDemoOffscreen(bool sdl_started) {
+  options_.Demo = true;
+  Say("no display: playing the demo offscreen, with screenshots in " + options_.ShotsDir + "/");
+  if (sdl_started) SDL_Quit();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Say(std::string("the offscreen video driver failed too: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool GameApp::StartImagesAndFonts() {
   sdl_.image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
   if (TTF_Init() != 0) {
     Say(std::string("the font library could not start: ") + TTF_GetError());
-    return 1;
+    return false;
   }
   sdl_.ttf = true;
-  return 0;
+  return true;
 }
 
-int GameApp::StartAssets() {
+bool GameApp::FindAssets() {
   const std::string assets = AssetFolder();
   std::string error;
-  if (!texts_.FindFonts(assets + "fonts", error) || !pictures_.LoadFolder(assets + "art", error)) {
+  if (!screen_.texts.FindFonts(assets + "fonts", error) ||
+      !screen_.pictures.LoadFolder(assets + "art", error)) {
     Say(error);
-    return 1;
+    return false;
   }
   if (options_.Demo) {
     std::error_code failure;
@@ -363,13 +337,94 @@ int GameApp::StartAssets() {
     if (failure) {
       Say("the screenshot folder " + options_.ShotsDir +
           " could not be made: " + failure.message());
-      return 1;
+      return false;
     }
   }
-  return 0;
+  return true;
 }
 
-void GameApp::StartAudio() {
+// The data folder, the ledger, the lock on the save, the store and the gate the game writes
+// through, in that order: nothing touches the saved state before every check has passed.
+bool GameApp::OpenSave() {
+  return ChooseDataFolder() && OpenLedger() && TakeSaveLock() && OpenStore();
+}
+
+// The runs that play by themselves do so on a save of their own.
+bool GameApp::ChooseDataFolder() {
+  std::string& folder = save_.folder;
+  if (!options_.DataDir.empty()) {
+    folder = options_.DataDir;
+  } else if (PlaysItself()) {
+    std::string error;
+    folder = save_.scratch.Make(error);
+    if (folder.empty()) {
+      Say(error);
+      return false;
+    }
+    if (options_.Demo) {
+      Say("the demo plays on a fresh saved game in " + folder +
+          ", removed at the end; yours is not touched");
+    }
+  } else {
+    folder = sdl::PreferencesFolder();
+  }
+  if (folder.empty()) {
+    Say("no folder for the saved state: give one with --data-dir");
+    return false;
+  }
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
+    Say("the data folder " + folder + " could not be made: " + failure.message());
+    return false;
+  }
+  return true;
+}
+
+bool GameApp::OpenLedger() {
+  if (options_.LedgerPath.empty()) return true;
+  std::string error;
+  save_.ledger = LedgerFile::Open(options_.LedgerPath, error);
+  if (!save_.ledger) {
+    Say(error);
+    return false;
+  }
+  return true;
+}
+
+bool GameApp::TakeSaveLock() {
+  std::string error;
+  if (save_.lock.Take(save_.folder, error)) return true;
+  Say(error);
+  return false;
+}
+
+// A save that cannot be opened (locked by something else, unreadable) is not played on in
+// memory: nothing of such a game could ever be kept.
+bool GameApp::OpenStore() {
+  const std::string path = (std::filesystem::path(save_.folder) / kStoreFileName).string();
+  save_.store = std::make_unique<sqlite::SqliteStore>(path, log_,
+                                                      sqlite::SqliteStore::Unopened::LeaveToCaller);
+  if (!save_.store->IsOpen()) {
+    Say("the saved game " + path + " cannot be opened (" + save_.store->OpenError() +
+        "); nothing was played");
+    return false;
+  }
+  save_.gate = std::make_unique<CommitGate>(*save_.store);
+  return true;
+}
+
+void GameApp::MakeServices() {
+  services_.clock = std::make_unique<GameWallClock>(options_.Clock);
+  services_.random = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
+  services_.platform = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION, log_);
+  services_.ads = std::make_unique<game::VideoAdService>(options_.Ads);
+  services_.audio = StartSound();
+}
+
+// SDL_mixer's device, or silence, said why; its clips are made on a thread of its own, so
+// nothing after waits for them.
+std::unique_ptr<engine::AudioDevice> GameApp::StartSound() {
   if (options_.Mute) {
     Say("muted: the game plays silent");
   } else if (sdl::NoSoundDeviceHere()) {
@@ -378,169 +433,121 @@ void GameApp::StartAudio() {
     Say(std::string("no audio device (") + SDL_GetError() + "): the game plays silent");
   } else {
     std::string error;
-    if (auto mixer = sdl::MixerAudioDevice::Open(sounds::Bank(), error)) {
-      audio_ = std::move(mixer);
-      return;
-    }
+    if (auto mixer = sdl::MixerAudioDevice::Open(sounds::Bank(), log_, error)) return mixer;
     Say("no audio device (" + error + "): the game plays silent");
   }
-  audio_ = std::make_unique<engine::SilentAudioDevice>();
+  return std::make_unique<engine::SilentAudioDevice>();
 }
 
-int GameApp::StartWorld() {
-  // The runs that play by themselves do so on a save of their own.
-  if (!options_.DataDir.empty()) {
-    data_folder_ = options_.DataDir;
-  } else if (PlaysItself()) {
-    std::string error;
-    data_folder_ = scratch_data_.Make(error);
-    if (data_folder_.empty()) {
-      Say(error);
-      return 1;
-    }
-    if (options_.Demo) {
-      Say("the demo plays on a fresh saved game in " + data_folder_ +
-          ", removed at the end; yours is not touched");
-    }
-  } else {
-    data_folder_ = sdl::PreferencesFolder();
-  }
-  if (data_folder_.empty()) {
-    Say("no folder for the saved state: give one with --data-dir");
-    return 1;
-  }
-  std::error_code failure;
-  std::filesystem::create_directories(data_folder_, failure);
-  if (failure) {
-    Say("the data folder " + data_folder_ + " could not be made: " + failure.message());
-    return 1;
-  }
-  if (!options_.LedgerPath.empty()) {
-    std::string error;
-    ledger_ = LedgerFile::Open(options_.LedgerPath, error);
-    if (!ledger_) {
-      Say(error);
-      return 1;
-    }
-  }
-  clock_ = std::make_unique<GameWallClock>(options_.Clock);
-  random_ = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
-  if (std::string error; !save_lock_.Take(data_folder_, error)) {
-    Say(error);
-    return 1;
-  }
-  // A save that cannot be opened (locked by something else, unreadable) is not played on in
-  // memory: nothing of such a game could ever be kept.
-  const std::string store_path = (std::filesystem::path(data_folder_) / kStoreFileName).string();
-  store_ = std::make_unique<sqlite::SqliteStore>(store_path, log_,
-                                                 sqlite::SqliteStore::Unopened::LeaveToCaller);
-  if (!store_->IsOpen()) {
-    Say("the saved game " + store_path + " cannot be opened (" + store_->OpenError() +
-        "); nothing was played");
-    return 1;
-  }
-  gate_ = std::make_unique<CommitGate>(*store_);
-  host_ = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION);
-  ads_ = std::make_unique<game::VideoAdService>(options_.Ads);
-  StartAudio();
-
-  sdl::WindowSettings settings{.Title = "Boothill Bonanza",
-                               .Width = options_.Width,
-                               .Height = options_.Height,
-                               .Fullscreen = options_.Fullscreen,
-                               // Offscreen, a GPU renderer would be Mesa's software GL on every
-                               // core; SDL's own is faster there and draws the same everywhere.
-                               .Software = options_.Software || NoDisplay(),
-                               // Offscreen there is no screen to fit: scripts get the size asked.
-                               .FitDisplay = !NoDisplay()};
+// The window, and the art and text caches and the scene renderer on its renderer.
+bool GameApp::OpenWindow() {
   std::string error;
-  window_ = sdl::Window::Open(settings, error);
-  if (!window_) {
+  screen_.window = sdl::Window::Open(WindowSettingsFor(options_), error);
+  if (!screen_.window) {
     Say(error);
-    return 1;
+    return false;
   }
-  pictures_.SetRenderer(&window_->Renderer());
-  pictures_.SetCacheFolder(sdl::RasterCacheFolder());
+  SDL_Renderer& renderer = screen_.window->Renderer();
+  screen_.pictures.SetRenderer(&renderer);
+  screen_.pictures.SetCacheFolder(sdl::RasterCacheFolder());
   // Live, a panel's art made again is drawn a frame late rather than stalling the frame; runs
   // of fixed steps wait for it, so they draw the same frames every time.
-  pictures_.SetWaitForParked(options_.FixedSteps());
-  texts_.SetRenderer(&window_->Renderer());
-  renderer_ = std::make_unique<sdl::SceneRenderer>(window_->Renderer(), pictures_, texts_);
-  renderer_->SetRetainedTarget(window_->Software());
+  screen_.pictures.SetWaitForParked(options_.FixedSteps());
+  screen_.texts.SetRenderer(&renderer);
+  screen_.renderer =
+      std::make_unique<sdl::SceneRenderer>(renderer, screen_.pictures, screen_.texts);
+  screen_.renderer->SetRetainedTarget(screen_.window->Software());
+  return true;
+}
 
-  world_ = std::make_unique<engine::World>(engine::Services{
-      clock_.get(), random_.get(), gate_.get(), audio_.get(), ads_.get(), &log_, host_.get()});
-  ads_->Attach(*world_);
-  if (ledger_) ledger_->Attach(*world_);
-  game::GlobalVars::BeginProcess(*gate_, *clock_, ledger_.get());
-  game::RegisterScenes(*world_);
-  game::OpenFirstScene(*world_, StartsOnTheMachine() ? game::kGameSceneName : options_.Scene);
+// The world on the services, the video service attached, the saved state bound, the scenes
+// registered and the first one opened (the splash, then the scene --scene names); then what
+// plays it.
+void GameApp::MakeWorld() {
+  play_.world = std::make_unique<engine::World>(engine::Services{
+      services_.clock.get(), services_.random.get(), save_.gate.get(), services_.audio.get(),
+      services_.ads.get(), &log_, services_.platform.get()});
+  engine::World& world = *play_.world;
+  services_.ads->Attach(world);
+  if (save_.ledger) save_.ledger->Attach(world);
+  game::GlobalVars::BeginProcess(*save_.gate, *services_.clock, save_.ledger.get());
+  game::RegisterScenes(world);
+  game::OpenFirstScene(world, StartsOnTheMachine() ? game::kGameSceneName : options_.Scene);
+  SetPlayGoing();
+}
 
+// The script's runner, or the auto-play of the runs that play by themselves.
+void GameApp::SetPlayGoing() {
   if (script_source_) {
-    script_.emplace(
+    play_.script.emplace(
         std::move(*script_source_),
         [this](const std::string& path, std::string& why) { return TakeScreenshot(path, why); },
         [this](const std::array<int, 3>& stops, std::string& why) {
           return SetNextStops(stops, why);
         });
   }
-  if (options_.Demo || options_.BenchFrames) auto_play_.emplace();
-  return 0;
+  if (PlaysItself()) play_.auto_play.emplace();
 }
 
 int GameApp::Loop() {
-  last_frame_ = SteadyClock::now();
+  if (options_.BenchFrames) bench_.emplace(*options_.BenchFrames);
+  run_.last_frame = SteadyClock::now();
   while (Step()) {
   }
-  if (options_.BenchFrames) ReportBench();
+  if (bench_) {
+    const sdl::PixelSize drawn = screen_.mapping.Drawable();
+    bench_->Report(screen_.window->RendererName(), drawn.Width, drawn.Height,
+                   play_.auto_play ? play_.auto_play->LandedSpins() : 0);
+  }
+  return SayHowItWent();
+}
+
+int GameApp::SayHowItWent() {
   const game::GlobalVars& vars = game::GlobalVars::Get();
   // A run whose last save failed ends saying so, whatever kind of run it was: the balance the
   // player sees is not on the disk.
-  if (exit_code_ == 0 && vars.LastSaveFailed()) {
+  if (run_.exit_code == 0 && vars.LastSaveFailed()) {
     std::printf("Boothill Bonanza: balance %d tickets, NOT saved (%s)\n", vars.Tickets,
                 vars.LastSaveError().c_str());
     return 1;
   }
-  if ((script_ || options_.Frames) && exit_code_ == 0) {
+  if ((play_.script || options_.Frames) && run_.exit_code == 0) {
     std::printf("Boothill Bonanza: balance %d tickets\n", vars.Tickets);
   }
-  if (options_.Demo && exit_code_ == 0) {
+  if (options_.Demo && run_.exit_code == 0) {
     std::printf("Boothill Bonanza demo: %d spins, %d screenshots in %s/, balance %d tickets.\n",
-                auto_play_ ? auto_play_->LandedSpins() : 0, shots_taken_, options_.ShotsDir.c_str(),
-                game::GlobalVars::Get().Tickets);
+                play_.auto_play ? play_.auto_play->LandedSpins() : 0, run_.shots_taken,
+                options_.ShotsDir.c_str(), vars.Tickets);
   }
-  return exit_code_;
+  return run_.exit_code;
 }
 
 bool GameApp::Step() {
   const SteadyClock::time_point frame_start = SteadyClock::now();
-  const double cpu_start = ThreadCpuMilliseconds();
+  if (bench_) bench_->FrameBegins();
   if (!HandleEvents() || !BeforeFrame()) return false;
 
   double seconds = kFrameSeconds;
   if (!options_.FixedSteps()) {
-    seconds = std::min(std::chrono::duration<double>(frame_start - last_frame_).count(),
+    seconds = std::min(std::chrono::duration<double>(frame_start - run_.last_frame).count(),
                        kLongestLiveFrame);
   }
-  last_frame_ = frame_start;
-  clock_->Advance(seconds);
-  world_->Frame(seconds);
-  ++frames_run_;
+  run_.last_frame = frame_start;
+  services_.clock->Advance(seconds);
+  play_.world->Frame(seconds);
+  ++run_.frames_run;
 
   UpdateMapping();
-  const bool bench = options_.BenchFrames.has_value();
-  DrawAndPresent(bench);
+  DrawAndPresent(/*force=*/bench_.has_value());
   // On the machine only the frames of play count (the first half second loads the scene);
   // started on another scene (--scene), every frame counts from its first.
-  if (bench && (auto_play_->Started() || !StartsOnTheMachine())) {
-    frame_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
-    painted_pixels_ += renderer_->PaintedPixels();
-    repainted_pixels_ += renderer_->RepaintedPixels();
+  if (bench_ && (play_.auto_play->Started() || !StartsOnTheMachine())) {
+    bench_->CountFrame(screen_.renderer->PaintedPixels(), screen_.renderer->RepaintedPixels());
   }
 
-  if (options_.Frames && frames_run_ >= *options_.Frames) Finish(0);
-  if (bench && std::ssize(frame_cpu_ms_) >= *options_.BenchFrames) Finish(0);
-  if (!running_) return false;
+  if (options_.Frames && run_.frames_run >= *options_.Frames) Finish(0);
+  if (bench_ && bench_->Done()) Finish(0);
+  if (!run_.running) return false;
   if (!options_.FixedSteps()) PaceLiveFrame(frame_start);
   return true;
 }
@@ -549,11 +556,12 @@ bool GameApp::HandleEvents() {
   // SDL's quit event comes for SIGTERM and SIGINT; SIGHUP comes this way, and closes the same.
   if (hang_up_.HungUp()) Finish(0);
   SDL_Event event;
-  while (running_ && SDL_PollEvent(&event)) HandleEvent(event);
-  return running_;
+  while (run_.running && SDL_PollEvent(&event)) HandleEvent(event);
+  return run_.running;
 }
 
 void GameApp::HandleEvent(const SDL_Event& event) {
+  engine::World& world = *play_.world;
   switch (event.type) {
     case SDL_QUIT:
       Finish(0);
@@ -562,90 +570,99 @@ void GameApp::HandleEvent(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
         Finish(0);
       } else if (const std::optional<GameKey> key = GameKeyOf(event.key)) {
-        if (PressKey(*world_, *key) == KeyOutcome::Quit) Finish(0);
+        if (PressKey(world, *key) == KeyOutcome::Quit) Finish(0);
       }
       return;
     case SDL_APP_WILLENTERBACKGROUND:
-      world_->ApplicationPause();
+      world.ApplicationPause();
       return;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) world_->ApplicationPause();
-      renderer_->Invalidate();
+      if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) world.ApplicationPause();
+      screen_.renderer->Invalidate();
       return;
     default:
       break;
   }
   // Through the mapping the frame on screen was drawn with, so a click lands on what it shows.
-  if (auto pointer = pointer_.Translate(event, mapping_)) world_->Input().Queue(*pointer);
+  if (auto pointer = screen_.pointer.Translate(event, screen_.mapping)) {
+    world.Input().Queue(*pointer);
+  }
 }
 
 bool GameApp::BeforeFrame() {
-  if (script_) {
-    const ScriptRunner::Status status = script_->BeforeFrame(*world_, kFrameSeconds);
+  if (play_.script) {
+    ScriptRunner& script = *play_.script;
+    const ScriptRunner::Status status = script.BeforeFrame(*play_.world, kFrameSeconds);
     if (status == ScriptRunner::Status::Failed) {
-      Say(script_->Error());
-      Abort(script_->ExitCode());
+      Say(script.Error());
+      Abort(script.ExitCode());
     } else if (status == ScriptRunner::Status::Finished) {
       Finish(0);
     }
   }
-  if (auto_play_) {
-    auto_play_->BeforeFrame(*world_);
-    if (options_.Demo && auto_play_->JustLanded()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "spin-%02d.png", auto_play_->LandedSpins());
-      std::string error;
-      const std::string path = (std::filesystem::path(options_.ShotsDir) / name).string();
-      if (!TakeScreenshot(path, error)) {
-        Say(error);
-        Finish(1);
-      } else if (auto_play_->LandedSpins() >= kDemoSpins) {
-        Finish(0);
-      }
-    }
-    if (options_.Demo && frames_run_ > kDemoMaxFrames) {
-      Say("the demo did not finish its spins in time");
+  if (play_.auto_play) {
+    play_.auto_play->BeforeFrame(*play_.world);
+    if (options_.Demo) PlayDemo();
+  }
+  return run_.running;
+}
+
+// The demo's screenshot of every spin that lands, until it has its spins (or runs out of time).
+void GameApp::PlayDemo() {
+  const AutoPlay& auto_play = *play_.auto_play;
+  if (auto_play.JustLanded()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "spin-%02d.png", auto_play.LandedSpins());
+    std::string error;
+    const std::string path = (std::filesystem::path(options_.ShotsDir) / name).string();
+    if (!TakeScreenshot(path, error)) {
+      Say(error);
       Finish(1);
+    } else if (auto_play.LandedSpins() >= kDemoSpins) {
+      Finish(0);
     }
   }
-  return running_;
+  if (run_.frames_run > kDemoMaxFrames) {
+    Say("the demo did not finish its spins in time");
+    Finish(1);
+  }
 }
 
 void GameApp::UpdateMapping() {
   // One reading of the window's sizes, for the frame's drawing and for the clicks on it alike.
-  const sdl::WindowOutput output = window_->Output();
-  const sdl::ScreenMapping mapping(world_->View(), output.Pixels, output.Points);
-  if (mapping.Scale() != mapping_.Scale()) {
-    pictures_.DropTextures();
-    texts_.DropTextures();
-    warmed_scene_.clear();
+  const sdl::WindowOutput output = screen_.window->Output();
+  const sdl::ScreenMapping mapping(play_.world->View(), output.Pixels, output.Points);
+  if (mapping.Scale() != screen_.mapping.Scale()) {
+    screen_.pictures.DropTextures();
+    screen_.texts.DropTextures();
+    screen_.warmed_scene.clear();
   }
-  if (!(mapping == mapping_)) renderer_->Invalidate();
-  mapping_ = mapping;
-  if (warmed_scene_ != world_->ActiveScene()) {
-    renderer_->Warm(*world_, mapping_);
-    warmed_scene_ = world_->ActiveScene();
+  if (!(mapping == screen_.mapping)) screen_.renderer->Invalidate();
+  screen_.mapping = mapping;
+  if (screen_.warmed_scene != play_.world->ActiveScene()) {
+    screen_.renderer->Warm(*play_.world, screen_.mapping);
+    screen_.warmed_scene = play_.world->ActiveScene();
   }
 }
 
 void GameApp::DrawAndPresent(bool force) {
-  const bool changed = renderer_->Collect(*world_, mapping_);
+  const bool changed = screen_.renderer->Collect(*play_.world, screen_.mapping);
   if (!changed && !force) return;
   // Asked to close while it was collected, the frame may lack the art it gave up waiting for,
   // and nobody would see it: drawing a large one would only keep the close waiting.
   if (CloseAsked()) return;
-  renderer_->Draw();
-  window_->Present();
-  if (!first_present_ms_) first_present_ms_ = MillisecondsSince(kProcessStart);
+  screen_.renderer->Draw();
+  screen_.window->Present();
+  if (bench_) bench_->Presented();
 }
 
 bool GameApp::CloseAsked() {
-  if (!close_asked_) {
+  if (!run_.close_asked) {
     SDL_PumpEvents();
-    close_asked_ =
+    run_.close_asked =
         hang_up_.HungUp() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
   }
-  return close_asked_;
+  return run_.close_asked;
 }
 
 // Live play runs at most 60 frames a second and sleeps in between. With vsync the present has
@@ -661,7 +678,7 @@ void GameApp::PaceLiveFrame(SteadyClock::time_point frame_start) {
 }
 
 bool GameApp::SetNextStops(const std::array<int, 3>& stops, std::string& error) {
-  engine::GameObject* root = world_->Find("GameController");
+  engine::GameObject* root = play_.world->Find("GameController");
   auto* controller = root != nullptr ? root->GetComponent<game::GameController>() : nullptr;
   if (controller == nullptr) {
     error = "there is no slot machine in the scene";
@@ -673,56 +690,35 @@ bool GameApp::SetNextStops(const std::array<int, 3>& stops, std::string& error) 
 
 bool GameApp::TakeScreenshot(const std::string& path, std::string& error) {
   UpdateMapping();
-  renderer_->Collect(*world_, mapping_);
+  screen_.renderer->Collect(*play_.world, screen_.mapping);
   // Asked to close while it waited for its art, the picture would lack it; the run ends next.
-  if (close_asked_) return true;
-  renderer_->Draw();
-  const bool written = window_->Screenshot(path, error);
-  renderer_->Invalidate();
-  if (written) ++shots_taken_;
+  if (run_.close_asked) return true;
+  screen_.renderer->Draw();
+  const bool written = screen_.window->Screenshot(path, error);
+  screen_.renderer->Invalidate();
+  if (written) ++run_.shots_taken;
   return written;
 }
 
 void GameApp::Finish(int exit_code) {
-  if (!running_) return;
-  running_ = false;
-  exit_code_ = exit_code;
+  if (!run_.running) return;
+  run_.running = false;
+  run_.exit_code = exit_code;
   // The application closes: whatever a spin still owes is settled by the game's rules, running
   // balance counts finish, and the state is saved, whatever ends the run.
-  if (world_) world_->ApplicationQuit();
+  if (play_.world) play_.world->ApplicationQuit();
 }
 
 void GameApp::Abort(int exit_code) {
-  if (gate_) gate_->Shut();
-  running_ = false;
-  exit_code_ = exit_code;
+  if (save_.gate) save_.gate->Shut();
+  run_.running = false;
+  run_.exit_code = exit_code;
 }
 
 // The runs that play by themselves play the machine, so they start on it.
 bool GameApp::StartsOnTheMachine() const {
   if (!options_.Scene.empty()) return options_.Scene == game::kGameSceneName;
   return PlaysItself();
-}
-
-void GameApp::ReportBench() const {
-  std::vector<double> sorted = frame_cpu_ms_;
-  if (sorted.empty()) return;
-  std::sort(sorted.begin(), sorted.end());
-  const auto at = [&sorted](double fraction) {
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1));
-    return sorted[index];
-  };
-  std::printf(
-      "frames %zu (%s renderer, %dx%d): frame CPU median %.3f ms, p90 %.3f ms, p99 %.3f ms, "
-      "max %.3f ms; first frame presented %.1f ms after start; peak resident %.1f MB; "
-      "%d spins landed; each repainted pixel painted %.2f times\n",
-      sorted.size(), window_->RendererName().c_str(), mapping_.Drawable().Width,
-      mapping_.Drawable().Height, at(0.5), at(0.9), at(0.99), sorted.back(),
-      first_present_ms_.value_or(-1.0), static_cast<double>(PeakResidentKilobytes()) / 1024.0,
-      auto_play_ ? auto_play_->LandedSpins() : 0,
-      repainted_pixels_ > 0
-          ? static_cast<double>(painted_pixels_) / static_cast<double>(repainted_pixels_)
-          : 0.0);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 //
 // The game writes to it only on the advertisement path; the engine writes a line whenever it
 // recovers from something on the player's machine (a corrupt save file, a failed commit) so that
-// nothing is silently lost. Implementations never throw and never block for long. The program's
-// own (app/game_app.cpp) writes each line to standard error in the game's voice, "boothill: ".
+// nothing is silently lost; the desktop's backend (sdl/) says what it could not do: a picture,
+// a font or a sound it has not got or could not make, a link the desktop cannot open (that one
+// from a worker thread, so an implementation takes lines from any thread). Implementations
+// never throw and never block for long. The program's own (app/program_log.h) writes each line
+// to standard error in the game's voice, "boothill: ", the one place that prefix is written.
 #pragma once
 
 #include <string>

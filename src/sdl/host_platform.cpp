@@ -12,9 +12,9 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,10 +33,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kLongestCheck = std::chrono::seconds(3);
 // How long closing the game waits for a link still being opened before leaving it be.
 constexpr double kLongestWaitAtExit = 0.5;
-
-void WriteToStderr(std::string_view line) {
-  std::fprintf(stderr, "boothill: %.*s\n", static_cast<int>(line.size()), line.data());
-}
 
 // The scheme of a link, in lower case ("market", "https"); empty when it has none.
 std::string SchemeOf(std::string_view url) {
@@ -135,7 +131,7 @@ std::string DefaultHandler(const std::string& scheme) {
 }
 
 // Opens the link when the desktop can, or says in one line why it cannot.
-void OpenLink(const std::string& link, const HostPlatform::Report& report) {
+void OpenLink(const std::string& link, const std::function<void(const std::string&)>& report) {
   const std::string scheme = SchemeOf(link);
   if (scheme.empty()) {
     report("cannot open " + link + ": it is not a link");
@@ -158,15 +154,23 @@ struct HostPlatform::Opening {
   std::mutex Guard;
   std::condition_variable Done;
   bool Busy = false;
+  engine::DebugLog* Log = nullptr;  // null once the platform has gone
+
+  void Report(const std::string& line) {
+    const std::lock_guard lock(Guard);
+    if (Log != nullptr) Log->Log(line);
+  }
 };
 
-HostPlatform::HostPlatform(std::string version, Report report)
-    : version_(std::move(version)),
-      report_(report ? std::move(report) : Report(WriteToStderr)),
-      opening_(std::make_shared<Opening>()) {}
+HostPlatform::HostPlatform(std::string version, engine::DebugLog& log)
+    : version_(std::move(version)), opening_(std::make_shared<Opening>()) {
+  opening_->Log = &log;
+}
 
 HostPlatform::~HostPlatform() {
   FinishOpening(kLongestWaitAtExit);
+  const std::lock_guard lock(opening_->Guard);
+  opening_->Log = nullptr;
 }
 
 void HostPlatform::OpenUrl(std::string_view url) {
@@ -176,8 +180,8 @@ void HostPlatform::OpenUrl(std::string_view url) {
     opening_->Busy = true;
   }
   // The worker owns copies of all it uses, so it may finish after the game has closed.
-  std::thread([opening = opening_, link = std::string(url), report = report_] {
-    OpenLink(link, report);
+  std::thread([opening = opening_, link = std::string(url)] {
+    OpenLink(link, [&opening](const std::string& line) { opening->Report(line); });
     {
       const std::lock_guard lock(opening->Guard);
       opening->Busy = false;

@@ -9,24 +9,24 @@
 // "market:" links on most desktops) the player's tap costs one line of the log and nothing
 // else; xdg-mime's own complaints never reach the terminal. A link asked for while another is
 // still on its way is dropped, so a double tap opens one page.
+//
+// The log hears its lines from the link's worker, one at a time; a line that comes once the
+// platform has gone (a link it stopped waiting for) is dropped, so the log need only outlive the
+// platform.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/log.h"
 #include "engine/platform.h"
 
 namespace sdl {
 
 class HostPlatform final : public engine::Platform {
  public:
-  // Gets each line for the log, from whichever thread has one. The default writes it to
-  // standard error in the program's own voice ("boothill: ...").
-  using Report = std::function<void(std::string_view line)>;
-
-  explicit HostPlatform(std::string version, Report report = {});
+  HostPlatform(std::string version, engine::DebugLog& log);
   // Waits a moment for a link being opened, then leaves it to finish on its own.
   ~HostPlatform() override;
   HostPlatform(const HostPlatform&) = delete;
@@ -43,7 +43,6 @@ class HostPlatform final : public engine::Platform {
   struct Opening;
 
   std::string version_;
-  Report report_;
   std::shared_ptr<Opening> opening_;  // shared with the worker, which may outlive this
 };
 

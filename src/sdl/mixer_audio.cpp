@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -73,13 +72,14 @@ bool NoSoundDeviceHere() {
 }
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(const engine::ClipBank& bank,
+                                                         engine::DebugLog& log,
                                                          std::string& error) {
   if (Mix_OpenAudio(engine::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     error = Mix_GetError();
     return nullptr;
   }
   Mix_AllocateChannels(kChannels);
-  auto device = std::make_unique<MixerAudioDevice>();
+  auto device = std::make_unique<MixerAudioDevice>(log);
   device->bank_ = &bank;
   for (const std::string_view name : bank.ClipNames()) device->clips_.push_back({.Name = name});
   device->synthesis_ = std::thread([raw = device.get()] { raw->Synthesize(); });
@@ -165,7 +165,7 @@ engine::VoiceId MixerAudioDevice::Play(const engine::AudioClip& clip, float volu
   }
   if (made == nullptr || made->Chunk == nullptr) {
     if (unknown_reported_.insert(clip.Name).second) {
-      std::fprintf(stderr, "boothill: no sound for the clip \"%s\"\n", clip.Name.c_str());
+      log_.Log("no sound for the clip \"" + clip.Name + "\"");
     }
     return engine::kNoVoice;
   }

@@ -9,6 +9,8 @@
 // - The synthesis thread only asks the bank for samples; mixer chunks are made on the thread
 //   that plays them, the main one, as SDL_mixer expects.
 // - Closing stops the thread between two clips and joins it, before the mixer closes.
+// - A clip the bank cannot make (or a name it does not know) plays nothing, and is said once
+//   in the log the device is given.
 // Open() fails softly: with no audio device the caller plays silent instead.
 #pragma once
 
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/log.h"
 
 namespace sdl {
 
@@ -42,10 +45,12 @@ class MixerAudioDevice final : public engine::AudioDevice {
  public:
   static constexpr int kChannels = 32;
 
-  // Null with a message when no audio device can be opened. The bank must outlive the device.
-  static std::unique_ptr<MixerAudioDevice> Open(const engine::ClipBank& bank, std::string& error);
+  // Null with a message when no audio device can be opened. The bank and the log must outlive
+  // the device.
+  static std::unique_ptr<MixerAudioDevice> Open(const engine::ClipBank& bank, engine::DebugLog& log,
+                                                std::string& error);
   ~MixerAudioDevice() override;
-  MixerAudioDevice() = default;
+  explicit MixerAudioDevice(engine::DebugLog& log) : log_(log) {}
   MixerAudioDevice(const MixerAudioDevice&) = delete;
   MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
 
@@ -78,6 +83,7 @@ class MixerAudioDevice final : public engine::AudioDevice {
   // The channel of a voice that still owns it, or -1.
   int ChannelOf(engine::VoiceId voice) const;
 
+  engine::DebugLog& log_;
   const engine::ClipBank* bank_ = nullptr;
   // In the bank's order; the vector is sized once, before the thread starts, and never moves.
   std::vector<Clip> clips_;

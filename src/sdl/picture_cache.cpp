@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace sdl {
 namespace {
@@ -46,6 +47,9 @@ engine::Vec2 SvgNaturalSize(std::string_view svg) {
       svg.substr(open, close == std::string_view::npos ? svg.npos : close - open);
   return {AttributeValue(tag, "width"), AttributeValue(tag, "height")};
 }
+
+PictureCache::PictureCache(engine::DebugLog& log, RasterPool::ClosingCheck closing)
+    : log_(log), closing_(std::move(closing)) {}
 
 bool PictureCache::LoadFolder(const std::string& folder, std::string& error) {
   std::error_code failure;
@@ -192,7 +196,7 @@ void PictureCache::SetCacheFolder(const std::string& folder) {
 RasterPool& PictureCache::Pool() {
   if (!pool_) {
     const unsigned cores = std::thread::hardware_concurrency();
-    pool_ = std::make_unique<RasterPool>(std::clamp(cores, 1u, 2u), store_.get());
+    pool_ = std::make_unique<RasterPool>(std::clamp(cores, 1u, 2u), store_.get(), closing_);
   }
   return *pool_;
 }
@@ -229,8 +233,7 @@ void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::s
   }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {
-    std::fprintf(stderr, "boothill: the picture %.*s could not be drawn: %s\n",
-                 static_cast<int>(name.size()), name.data(), SDL_GetError());
+    log_.Log("the picture " + std::string(name) + " could not be drawn: " + SDL_GetError());
     return;
   }
   raster.Shape = result.Shape;
@@ -337,8 +340,7 @@ void PictureCache::DropUnkept() {
 void PictureCache::ReportMissing(std::string_view name) {
   if (reported_.find(name) != reported_.end()) return;
   reported_.emplace(name);
-  std::fprintf(stderr, "boothill: no art for the picture \"%.*s\"\n", static_cast<int>(name.size()),
-               name.data());
+  log_.Log("no art for the picture \"" + std::string(name) + "\"");
 }
 
 void PictureCache::FinishWrites(std::chrono::milliseconds limit) {

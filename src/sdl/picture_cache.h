@@ -15,7 +15,8 @@
 // become textures at the end of each frame. No raster is larger than the screen (2048 pixels on a
 // smaller one) on its longer side; a picture drawn larger (zoomed far past the screen) is drawn
 // scaled up from that. DropTextures() forgets every raster (the window's scale changed). A name
-// with no file draws nothing and is reported once.
+// with no file draws nothing and is reported once, to the log the cache is given, as is a
+// picture that could not be made a texture.
 #pragma once
 
 #include <SDL.h>
@@ -29,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/math.h"
 #include "sdl/raster_pool.h"
 #include "sdl/sdl_handles.h"
@@ -46,6 +48,12 @@ struct PictureTexture {
 
 class PictureCache {
  public:
+  // The closing check goes to every pool of workers the cache makes (raster_pool.h). It is
+  // given here rather than set later because the cache makes its pool lazily, at the first
+  // request, and makes a new one when the cache folder changes: given at construction, no pool
+  // can ever run without it. `log` must outlive the cache.
+  explicit PictureCache(engine::DebugLog& log, RasterPool::ClosingCheck closing = {});
+
   // Reads every .svg file of the folder. False, with a message, when there is none.
   bool LoadFolder(const std::string& folder, std::string& error);
   void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
@@ -140,6 +148,8 @@ class PictureCache {
   void Request(const Pending& pending);
   void ReportMissing(std::string_view name);
 
+  engine::DebugLog& log_;
+  const RasterPool::ClosingCheck closing_;
   SDL_Renderer* renderer_ = nullptr;
   int screen_side_ = 0;
   bool wait_for_parked_ = true;

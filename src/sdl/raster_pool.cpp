@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -59,12 +58,6 @@ RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int wi
 
 namespace {
 
-std::function<bool()>& ClosingCheck() {
-  static std::function<bool()> check;
-  return check;
-}
-std::atomic<bool> closing_seen{false};
-
 // What Wait() gives once the program is closing: a picture nobody will see, drawn as nothing.
 RasterPool::Result Blank() {
   return {SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888))};
@@ -72,18 +65,14 @@ RasterPool::Result Blank() {
 
 }  // namespace
 
-void RasterPool::StopWaitingWhen(std::function<bool()> closing) {
-  ClosingCheck() = std::move(closing);
-  closing_seen.store(false);
-}
-
 bool RasterPool::Closing() {
-  if (closing_seen.load()) return true;
-  if (ClosingCheck() && ClosingCheck()()) closing_seen.store(true);
-  return closing_seen.load();
+  if (closing_seen_.load()) return true;
+  if (closing_ && closing_()) closing_seen_.store(true);
+  return closing_seen_.load();
 }
 
-RasterPool::RasterPool(unsigned threads, const RasterStore* store) : store_(store) {
+RasterPool::RasterPool(unsigned threads, const RasterStore* store, ClosingCheck closing)
+    : store_(store), closing_(std::move(closing)) {
   for (unsigned i = 0; i < std::max(1u, threads); ++i) {
     workers_.emplace_back([this] { Work(/*urgent_only=*/false); });
   }
@@ -229,7 +218,7 @@ RasterPool::Result RasterPool::Wait(uint64_t id) {
     Request request = *queued;
     request.Wanted = true;  // waited for: wanted now
     queued_.erase(queued);
-    if (!ClosingCheck()) {
+    if (!closing_) {
       lock.unlock();
       return Run(request);
     }

@@ -20,16 +20,17 @@
 // - The SVG text of a request must stay alive and unchanged until its result is taken.
 // - Wait() gives one request's result now: it runs the request on the calling thread if no
 //   worker has taken it yet, or waits for the worker that has.
-// - At exit nobody will see the rasters still being made. With a check set (StopWaitingWhen())
-//   Wait() never rasterises on the caller, which could not be given up: a request no worker has
-//   taken goes to a worker that makes only rasters waited for (started at the first); and once
-//   the check says the program is closing, Wait() stops waiting and gives a blank (transparent)
-//   raster at once, which is never kept on disk.
+// - At exit nobody will see the rasters still being made. Given a closing check, Wait() never
+//   rasterises on the caller, which could not be given up: a request no worker has taken goes to
+//   a worker that makes only rasters waited for (started at the first); and once the check says
+//   the program is closing, Wait() stops waiting and gives a blank (transparent) raster at once,
+//   which is never kept on disk.
 // - The destructor drops the requests that have not started, finishes the writes handed to it
 //   and those of the results nobody took (each a few milliseconds), and the trim they call
 //   for, and joins the workers. (The game itself ends without it: see game_app.h.)
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -80,8 +81,15 @@ class RasterPool {
  public:
   using Result = RasterResult;
 
+  // Whether the program is closing. Wait() asks it on its own thread, before it rasterises and
+  // every few milliseconds while it waits for a worker; once it says true, this pool does not
+  // ask it again. Empty for none: Wait() then waits for every raster, and makes one no worker
+  // has taken itself.
+  using ClosingCheck = std::function<bool()>;
+
   // `store` (null for none) must outlive the pool.
-  explicit RasterPool(unsigned threads, const RasterStore* store = nullptr);
+  explicit RasterPool(unsigned threads, const RasterStore* store = nullptr,
+                      ClosingCheck closing = {});
   ~RasterPool();
   RasterPool(const RasterPool&) = delete;
   RasterPool& operator=(const RasterPool&) = delete;
@@ -98,11 +106,6 @@ class RasterPool {
   // writes under way are finished and no more begun.
   bool FinishWrites(std::chrono::milliseconds limit);
 
-  // The check Wait() asks, on its own thread, before it rasterises and every few milliseconds
-  // while it waits for a worker; once it says true, it is not asked again (until a check is
-  // set anew). Set it on the thread that waits, before any pool does. None by default.
-  static void StopWaitingWhen(std::function<bool()> closing);
-
  private:
   struct Request {
     uint64_t Id = 0;
@@ -112,13 +115,15 @@ class RasterPool {
     bool Wanted = true;
   };
   Result Run(const Request& request) const;
-  static bool Closing();
+  bool Closing();
   void Work(bool urgent_only);
   bool HasWork(bool urgent_only) const;
   void KeepUntaken(Result& result);  // with the lock held
   static std::size_t BytesOf(const Result& result);
 
   const RasterStore* store_;
+  const ClosingCheck closing_;
+  std::atomic<bool> closing_seen_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;

@@ -3,7 +3,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <tuple>
 
@@ -55,8 +54,7 @@ TTF_Font* TextCache::Font(engine::FontFace face, int pixel_size, int outline) {
   if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
   FontPtr font(TTF_OpenFont(paths_[face].c_str(), pixel_size));
   if (!font) {
-    std::fprintf(stderr, "boothill: the font %s could not be opened: %s\n", paths_[face].c_str(),
-                 TTF_GetError());
+    log_.Log("the font " + paths_[face] + " could not be opened: " + TTF_GetError());
   } else {
     TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font.get(), outline);

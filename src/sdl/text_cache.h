@@ -10,6 +10,8 @@
 //   entries unused for a few seconds are freed, so a counting balance does not pile up
 //   textures.
 // - DropTextures() forgets every texture and font size (the window's scale changed).
+// - A font that cannot be opened draws nothing, and is said in the log the cache is given once
+//   for each size (and outline) it was asked at, not at every frame.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/widgets.h"
 #include "sdl/sdl_handles.h"
 
@@ -50,6 +53,9 @@ struct RenderedText {
 
 class TextCache {
  public:
+  // `log` must outlive the cache.
+  explicit TextCache(engine::DebugLog& log) : log_(log) {}
+
   // Checks that every font file is in the folder; false with one line naming the package.
   bool FindFonts(const std::string& folder, std::string& error);
   void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
@@ -87,6 +93,7 @@ class TextCache {
                     const std::string& text) const;
   void Fill(Entry& entry);
 
+  engine::DebugLog& log_;
   SDL_Renderer* renderer_ = nullptr;
   std::map<engine::FontFace, std::string> paths_;
   std::map<std::tuple<engine::FontFace, int, int>, FontPtr> fonts_;

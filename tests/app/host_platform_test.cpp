@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/log.h"
 
 namespace sdl {
 namespace {
@@ -32,8 +33,9 @@ std::string ReadAll(const fs::path& path) {
 class HostPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process's id too: another run of the suite on the machine has a folder of its own.
     folder_ = fs::path(testing::TempDir()) /
-              ("host-platform-" +
+              ("host-platform-" + std::to_string(getpid()) + "-" +
                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "bin");
@@ -44,7 +46,11 @@ class HostPlatformTest : public ::testing::Test {
     LinkFromMachine("sleep");
     setenv("PATH", (folder_ / "bin").c_str(), 1);
   }
-  void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
+  void TearDown() override {
+    setenv("PATH", saved_path_.c_str(), 1);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
 
   void LinkFromMachine(const std::string& program) const {
     std::istringstream folders(saved_path_);
@@ -78,21 +84,11 @@ class HostPlatformTest : public ::testing::Test {
     return opened;
   }
 
-  HostPlatform MakePlatform() {
-    return HostPlatform("1.0", [this](std::string_view line) {
-      const std::lock_guard lock(guard_);
-      lines_.emplace_back(line);
-    });
-  }
-  std::vector<std::string> Lines() {
-    const std::lock_guard lock(guard_);
-    return lines_;
-  }
-
   fs::path folder_;
   std::string saved_path_;
-  std::mutex guard_;
-  std::vector<std::string> lines_;
+  // The link's worker writes to it; the test reads it only once FinishOpening has said the
+  // worker is done, which orders the two.
+  engine::RecordingLog log_;
 };
 
 TEST_F(HostPlatformTest, ALinkOpensOnlyWhereTheDesktopHasAProgramForIt) {
@@ -115,7 +111,7 @@ TEST_F(HostPlatformTest, ALinkOpensOnlyWhereTheDesktopHasAProgramForIt) {
     SCOPED_TRACE(c.Name);
     fs::remove(Opened());
     fs::remove(folder_ / "bin" / "xdg-open");
-    lines_.clear();
+    log_.Lines.clear();
     if (c.Opener) RecordingOpener();
     // Its complaints on stderr must not reach the player: the game throws them away.
     Tool("xdg-mime",
@@ -123,20 +119,20 @@ TEST_F(HostPlatformTest, ALinkOpensOnlyWhereTheDesktopHasAProgramForIt) {
          "[ \"$1 $2 $3\" = 'query default x-scheme-handler/market' ] || exit 1\n"
          "printf '" +
              c.Handler + "'");
-    HostPlatform platform = MakePlatform();
+    HostPlatform platform("1.0", log_);
     testing::internal::CaptureStderr();
     platform.OpenUrl(kStoreLink);
     const bool finished = platform.FinishOpening(10.0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(finished);
     if (c.Line.empty()) {
-      EXPECT_EQ(Lines(), std::vector<std::string>{});
+      EXPECT_EQ(log_.Lines, std::vector<std::string>{});
       // One argument: the space in the publisher's name splits nothing.
       EXPECT_EQ(OpenedOnceItIs("1\n" + std::string(kStoreLink) + "\n"),
                 "1\n" + std::string(kStoreLink) + "\n");
     } else {
-      ASSERT_EQ(Lines().size(), 1u);
-      EXPECT_NE(Lines().front().find(c.Line), std::string::npos) << Lines().front();
+      ASSERT_EQ(log_.Lines.size(), 1u);
+      EXPECT_NE(log_.Lines.front().find(c.Line), std::string::npos) << log_.Lines.front();
       EXPECT_FALSE(fs::exists(Opened())) << "xdg-open was run all the same";
     }
   }
@@ -151,7 +147,7 @@ TEST_F(HostPlatformTest, OpeningNeverWaitsOnTheDesktopAndADoubleTapOpensOnePage)
                        "' ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
                        "[ -e '" +
                        go.string() + "' ] && echo store.desktop");
-  HostPlatform platform = MakePlatform();
+  HostPlatform platform("1.0", log_);
   platform.OpenUrl(kStoreLink);
   platform.OpenUrl("https://www.quorvel-games.example");  // while the first is still on its way
   EXPECT_FALSE(platform.FinishOpening(0.0));
@@ -159,7 +155,7 @@ TEST_F(HostPlatformTest, OpeningNeverWaitsOnTheDesktopAndADoubleTapOpensOnePage)
   ASSERT_TRUE(platform.FinishOpening(10.0));
   const std::string first = "1\n" + std::string(kStoreLink) + "\n";
   EXPECT_EQ(OpenedOnceItIs(first), first);
-  EXPECT_EQ(Lines(), std::vector<std::string>{});
+  EXPECT_EQ(log_.Lines, std::vector<std::string>{});
 
   platform.OpenUrl("https://www.quorvel-games.example");  // the next tap is heard again
   ASSERT_TRUE(platform.FinishOpening(10.0));

@@ -1,7 +1,7 @@
 // The sound device on SDL_mixer, with SDL's dummy audio driver: voices are channels, and an
 // old voice id never reaches the sound that took its channel later; the bank is made on the
 // device's own thread, sample for sample as the recipes make it, and a clip asked for early is
-// waited for rather than dropped.
+// waited for rather than dropped; a clip it has no sound for is said once in its log.
 #include "sdl/mixer_audio.h"
 
 #include <SDL.h>
@@ -14,8 +14,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
+
+#include "engine/log.h"
 
 namespace sdl {
 namespace {
@@ -50,7 +54,7 @@ class MixerAudioTest : public ::testing::Test {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // no sound card needed
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     std::string error;
-    device_ = MixerAudioDevice::Open(bank_, error);
+    device_ = MixerAudioDevice::Open(bank_, log_, error);
     ASSERT_TRUE(device_) << error;
   }
   void TearDown() override {
@@ -58,6 +62,7 @@ class MixerAudioTest : public ::testing::Test {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   ToneBank bank_;
+  engine::RecordingLog log_;
   std::unique_ptr<MixerAudioDevice> device_;
 };
 
@@ -91,7 +96,7 @@ TEST_F(MixerAudioTest, ClosingWhileTheBankIsMadeStopsTheThread) {
   for (int round = 0; round < 3; ++round) {
     device_.reset();
     std::string error;
-    device_ = MixerAudioDevice::Open(bank_, error);
+    device_ = MixerAudioDevice::Open(bank_, log_, error);
     ASSERT_TRUE(device_) << error;
   }
 }
@@ -116,9 +121,12 @@ TEST_F(MixerAudioTest, AStaleVoiceCannotTouchTheSoundThatTookItsChannel) {
 }
 
 TEST_F(MixerAudioTest, UnknownAndEmptyClipsPlayNothing) {
-  EXPECT_EQ(device_->Play({"no_such_clip"}, 1.0f, false), engine::kNoVoice);
-  EXPECT_EQ(device_->Play({}, 1.0f, false), engine::kNoVoice);
+  for (int time = 0; time < 2; ++time) {
+    EXPECT_EQ(device_->Play({"no_such_clip"}, 1.0f, false), engine::kNoVoice);
+    EXPECT_EQ(device_->Play({}, 1.0f, false), engine::kNoVoice);
+  }
   EXPECT_FALSE(device_->IsPlaying(engine::kNoVoice));
+  EXPECT_EQ(log_.Lines, std::vector<std::string>{"no sound for the clip \"no_such_clip\""});
 }
 
 }  // namespace

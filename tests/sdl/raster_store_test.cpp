@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
 #include "sdl/host_platform.h"
 #include "sdl/picture_cache.h"
 #include "sdl/raster_pool.h"
@@ -343,7 +344,8 @@ TEST_F(RasterStoreTest, APictureCacheGivenAFolderDrawsFromItAndFillsIt) {
   RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
   ASSERT_TRUE(renderer);
   {
-    PictureCache pictures;
+    engine::RecordingLog log;
+    PictureCache pictures(log);
     std::string error;
     ASSERT_TRUE(pictures.LoadFolder(art.string(), error)) << error;
     pictures.SetRenderer(renderer.get());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/headless.h"
+#include "engine/log.h"
 #include "engine/widgets.h"
 
 namespace sdl {
@@ -118,8 +119,9 @@ class SceneRendererTest : public ::testing::Test {
 
   engine::HeadlessWorld headless_;
   fs::path art_;
-  PictureCache pictures_;
-  TextCache texts_;
+  engine::RecordingLog log_;  // the caches'
+  PictureCache pictures_{log_};
+  TextCache texts_{log_};
   SurfacePtr surface_;
   RendererPtr renderer_;
   std::unique_ptr<SceneRenderer> scene_;
@@ -142,6 +144,16 @@ TEST_F(SceneRendererTest, ChildrenAndLaterSiblingsDrawOverHiddenOnesNot) {
   ExpectColour(At({38, 18}), {255, 255, 255});
   ExpectColour(At({20, 18}), {255, 0, 0});
   ExpectColour(At({2, 2}), {0, 0, 0});  // nothing there: the clear colour
+}
+
+TEST_F(SceneRendererTest, APictureWithNoArtDrawsNothingAndIsSaidOnce) {
+  Square("red", {32, 18}, {40, 20});
+  engine::GameObject& missing = Square("no_such_art", {32, 18}, {10, 10});
+  Draw();
+  missing.SetLocalPosition({36, 18});
+  Draw();
+  ExpectColour(At({36, 18}), {255, 0, 0});
+  EXPECT_EQ(log_.Lines, std::vector<std::string>{"no art for the picture \"no_such_art\""});
 }
 
 TEST_F(SceneRendererTest, FadersMultiplyIntoChildrenAndClipsConfineThem) {
@@ -455,10 +467,36 @@ TEST_F(SceneRendererTest, AFreedRasterThatIsNotOnScreenRepaintsNothing) {
 }
 
 TEST(TextCacheFonts, AMissingFontNamesItsPackage) {
-  TextCache texts;
+  engine::RecordingLog log;
+  TextCache texts(log);
   std::string error;
   EXPECT_FALSE(texts.FindFonts(fs::temp_directory_path() / "no-fonts-here", error));
   EXPECT_NE(error.find("fonts-roboto-slab"), std::string::npos) << error;
+}
+
+// A font file that is there but is no font: its text draws nothing, and the log hears of it
+// once for each size asked, not at every frame.
+TEST(TextCacheFonts, AFontThatCannotBeOpenedIsSaidOncePerSize) {
+  ASSERT_EQ(TTF_Init(), 0);
+  const fs::path folder =
+      fs::path(testing::TempDir()) / ("boothill-not-fonts-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  for (const FontFile& file : kFontFiles) std::ofstream(folder / file.FileName) << "not a font";
+  engine::RecordingLog log;
+  TextCache texts(log);
+  std::string error;
+  ASSERT_TRUE(texts.FindFonts(folder.string(), error)) << error;
+  for (const int size : {12, 12, 14}) {
+    EXPECT_EQ(texts.Get(engine::FontFace::Label, size, 0, engine::TextAlign::Left, {}, "Hi"),
+              nullptr);
+  }
+  ASSERT_EQ(log.Lines.size(), 2u);
+  const std::string start = "the font " + (folder / "DejaVuSans-Bold.ttf").string();
+  for (const std::string& line : log.Lines) {
+    EXPECT_EQ(line.rfind(start + " could not be opened: ", 0), 0u) << line;
+  }
+  fs::remove_all(folder);
+  TTF_Quit();
 }
 
 TEST(PictureCacheSteps, DrawnSizesShareAFewRasters) {
