@@ -1,17 +1,19 @@
 // The game program: options in, a window (or the offscreen demo), the frame loop, exit code out.
 //
-// Start-up runs in this order, and nothing touches the saved state before every check passed:
-// SIGHUP watched (hang_up.h); the script read; SDL's video started (where no display can be opened,
-// the no-display demo takes over on the offscreen driver) with its image and font libraries; the
-// fonts and art found (and the demo's screenshot folder made); the data folder made (for the runs
-// that play by themselves, the demo and --bench-frames, a fresh temporary one removed at the end,
-// unless --data-dir names one: they never play on the player's saved game); the clock, the random
-// source, the store and the rewarded-video service (as --ads says) made; the sound started (or
-// silence; its clips are made on a thread of their own, so nothing after waits for them); the
-// window opened and the art and text caches given its renderer; the world made and the video
-// service attached to it, the saved state bound to it, the scenes registered, the splash loaded (it
-// loads the saved state and makes the rewarded-ad gateway) and then the scene --scene names, if
-// any; the script's runner, or the demo's auto-play, set going.
+// Start-up runs in these steps (GameApp::Prepare), and nothing touches the saved state before
+// every check passed: SIGHUP watched (hang_up.h); the script read; SDL's video started (where no
+// display can be opened, the no-display demo takes over on the offscreen driver) with its image
+// and font libraries; the fonts and art found (and the demo's screenshot folder made); the save
+// opened: the data folder made (for the runs that play by themselves, the demo and
+// --bench-frames, a fresh temporary one removed at the end, unless --data-dir names one: they
+// never play on the player's saved game), the ledger opened, the lock taken, the store opened;
+// the services made: the clock, the random source, the platform, the rewarded-video service (as
+// --ads says) and the sound (or silence; its clips are made on a thread of their own, so nothing
+// after waits for them); the window opened and the art and text caches given its renderer; the
+// world made and the video service attached to it, the saved state bound to it with the ledger,
+// the scenes registered, the splash loaded (it loads the saved state and makes the rewarded-ad
+// gateway) and then the scene --scene names, if any; the script's runner, or the demo's
+// auto-play, set going.
 //
 // The loop: events (the keys of keyboard.h act as touches would), one world frame, the frame
 // drawn only when it differs from the last one, presented. Played live, frames take the real
