@@ -100,7 +100,8 @@ struct ParSheet {
 ParSheet ComputeParSheet(const MachineTuning& tuning, int32_t bet);
 
 // The odds the pay table publishes, the two parts joined by `separator`: for the shipped tuning
-// "Returns 95.9 % · wins 1 in 2.0 spins" (the return to one decimal, 95.85012 % rounded). A win is a spin that pays anything or starts the mini game.
+// "Returns 95.9 % · wins 1 in 2.0 spins" (the return to one decimal, 95.85012 % rounded). A win is
+// a spin that pays anything or starts the mini game.
 std::string PublishedOdds(const ParSheet& sheet, std::string_view separator = " \u00b7 ");
 
 }  // namespace game

@@ -2,15 +2,16 @@
 // scene is left.
 //
 // The player paid for the spin at the press, so its outcome is theirs even when the
-// application closes, or the scene is left, mid-way. Settling plays the rest of the spin by the machine's own rules,
-// without the time it takes: every reel still moving stops where the cycle would stop it (the
-// stops still to come drawn in the cycle's order, reel 3's second draw included), the move-ups
-// still due are made, the window is evaluated and the win credited through the balance count,
-// and a mini game the spin asked for (or one already under way) is finished with random picks
-// for the picks left. A coffin prize picked and not yet reported is reported (a mini game it
-// holds is then settled too), and every daily bonus announced and not yet answered is credited.
-// What would only have been shown (the lines, the total, a celebration) is dropped. The counts
-// started here are finished and saved by the pause that follows.
+// application closes, or the scene is left, mid-way. Settling plays the rest of the spin by the
+// machine's own rules, without the time it takes: every reel still moving stops where the cycle
+// would stop it (the stops still to come drawn in the cycle's order, reel 3's second draw
+// included), the move-ups still due are made, the window is evaluated and the win credited through
+// the balance count, and a mini game the spin asked for (or one already under way) is finished with
+// random picks for the picks left. A coffin prize picked and not yet reported is reported (a mini
+// game it holds is then settled too), and every daily bonus announced and not yet answered is
+// credited. What would only have been shown (the lines, the total, a celebration) is dropped. The
+// counts started here are finished and saved by the pause that follows a close, or by OnDestroy
+// when the scene is left.
 #include "bonus/ad_bonus_game.h"
 #include "bonus/mini_game.h"
 #include "engine/world.h"
