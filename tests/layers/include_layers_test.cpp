@@ -13,10 +13,10 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,15 +128,32 @@ std::optional<std::string> Judge(const std::vector<Rule>& rules, const Include& 
   return folder + " may not include " + target_folder;
 }
 
+// The target of an "#include" line, and whether it is angled; nothing for any other line.
+std::optional<std::pair<std::string, bool>> IncludeTarget(std::string_view line) {
+  const auto skip_blanks = [&line] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  };
+  skip_blanks();
+  if (!line.starts_with('#')) return std::nullopt;
+  line.remove_prefix(1);
+  skip_blanks();
+  if (!line.starts_with("include")) return std::nullopt;
+  line.remove_prefix(7);
+  skip_blanks();
+  if (line.empty() || (line.front() != '<' && line.front() != '"')) return std::nullopt;
+  const bool angled = line.front() == '<';
+  const std::size_t end = line.find(angled ? '>' : '"', 1);
+  if (end == std::string_view::npos) return std::nullopt;
+  return std::pair{std::string(line.substr(1, end - 1)), angled};
+}
+
 std::vector<Include> IncludesOf(const std::string& name, std::istream& text) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> found;
   int number = 0;
   for (std::string line; std::getline(text, line);) {
     ++number;
-    std::smatch match;
-    if (std::regex_search(line, match, kInclude)) {
-      found.push_back({name, number, match[2].str(), match[1].str() == "<"});
+    if (auto target = IncludeTarget(line)) {
+      found.push_back({name, number, std::move(target->first), target->second});
     }
   }
   return found;
