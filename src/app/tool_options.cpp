@@ -57,9 +57,9 @@ std::string ReadSimBet(const std::string& text, SimOptions& values) {
     values.Bet = *bet;
     return {};
   }
-  std::string ladder;
-  for (const int32_t rung : game::kBetLadder) ladder += " " + std::to_string(rung);
-  return "expects one of" + ladder + ", got " + Quoted(text);
+  std::string complaint = "expects one of";
+  for (const int32_t rung : game::kBetLadder) complaint.append(" ").append(std::to_string(rung));
+  return complaint.append(", got ").append(Quoted(text));
 }
 
 // Any decimal number ("0.5", "2e1"); infinity and not-a-number fall outside the range.
