@@ -18,17 +18,6 @@
 
 namespace sounds::recipes {
 
-using synth::Adsr;
-using synth::ControlRate;
-using synth::Glide;
-using synth::MidiToHz;
-using synth::Mixer;
-using synth::Noise;
-using synth::Resonator;
-using synth::Saw;
-using synth::Sine;
-using synth::Strike;
-
 namespace {
 
 constexpr int kJingleBars = 4;

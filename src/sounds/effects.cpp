@@ -14,17 +14,6 @@
 
 namespace sounds::recipes {
 
-using synth::Adsr;
-using synth::ControlRate;
-using synth::Glide;
-using synth::MidiToHz;
-using synth::Mixer;
-using synth::Noise;
-using synth::Resonator;
-using synth::Saw;
-using synth::Sine;
-using synth::Strike;
-
 namespace {
 
 // Coins showering between `from` and `until`, their times, pitches and pans drawn from one seed

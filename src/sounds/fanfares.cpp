@@ -12,8 +12,6 @@
 
 namespace sounds::recipes {
 
-using synth::Mixer;
-
 namespace {
 
 // The bugle call every fanfare opens with: a triplet climbing to the chord.

@@ -13,14 +13,6 @@
 
 namespace sounds {
 
-using synth::ControlRate;
-using synth::Mixer;
-using synth::Noise;
-using synth::OnePole;
-using synth::Resonator;
-using synth::Saw;
-using synth::Sine;
-
 namespace {
 
 float Lerp(float a, float b, float t) {

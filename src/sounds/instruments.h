@@ -24,6 +24,22 @@
 
 namespace sounds {
 
+// The kit's pieces, by the short names every instrument and recipe writes them with.
+using synth::Adsr;
+using synth::ControlRate;
+using synth::Glide;
+using synth::MidiToHz;
+using synth::Mixer;
+using synth::Noise;
+using synth::OnePole;
+using synth::Placement;
+using synth::Resonator;
+using synth::Saw;
+using synth::Sine;
+using synth::Square;
+using synth::Strike;
+using synth::Triangle;
+
 inline constexpr float kPeakDbfs = -3.0f;
 inline constexpr double kBeat = 0.5;  // 120 bpm
 

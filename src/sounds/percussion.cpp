@@ -12,20 +12,6 @@
 
 namespace sounds {
 
-using synth::Adsr;
-using synth::ControlRate;
-using synth::Glide;
-using synth::MidiToHz;
-using synth::Mixer;
-using synth::Noise;
-using synth::OnePole;
-using synth::Placement;
-using synth::Resonator;
-using synth::Saw;
-using synth::Sine;
-using synth::Square;
-using synth::Strike;
-
 namespace {
 
 // A snare hit: the rattle of the wires over a short drum-head knock.

@@ -12,16 +12,6 @@
 
 namespace sounds {
 
-using synth::Adsr;
-using synth::ControlRate;
-using synth::Glide;
-using synth::MidiToHz;
-using synth::Noise;
-using synth::OnePole;
-using synth::Resonator;
-using synth::Saw;
-using synth::Strike;
-
 namespace {
 
 constexpr float kPianoRing = 0.15f;  // how long a note sounds after its key is let go

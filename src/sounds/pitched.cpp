@@ -14,18 +14,6 @@
 
 namespace sounds {
 
-using synth::Adsr;
-using synth::ControlRate;
-using synth::Glide;
-using synth::MidiToHz;
-using synth::Mixer;
-using synth::Placement;
-using synth::Resonator;
-using synth::Saw;
-using synth::Sine;
-using synth::Strike;
-using synth::Triangle;
-
 // A bell or chime: a few sine partials, the higher ones dying first.
 void AddBell(Mixer& mix, double start, float hz, std::initializer_list<Partial> partials,
              Placement where) {

@@ -12,8 +12,6 @@
 
 namespace sounds::recipes {
 
-using synth::Mixer;
-
 namespace {
 
 struct Chord {

@@ -17,11 +17,6 @@
 
 namespace sounds::recipes {
 
-using synth::Mixer;
-using synth::Noise;
-using synth::Resonator;
-using synth::Strike;
-
 namespace {
 
 constexpr int kHuntBars = 4;
