@@ -15,7 +15,10 @@ class World::BuildScope {
   BuildScope(const BuildScope&) = delete;
   BuildScope& operator=(const BuildScope&) = delete;
   ~BuildScope() {
-    if (--world_.build_depth_ == 0) world_.FlushPendingAwake();
+    if (--world_.build_depth_ == 0) {
+      world_.FlushPendingAwake();
+      world_.LoadWhenIdle();
+    }
   }
 
  private:
@@ -212,6 +215,7 @@ void World::DestroyNow(GameObject& object) {
   }
   has_dead_components_ = true;
   ReleaseScratch();
+  LoadWhenIdle();
 }
 
 // ---- components ------------------------------------------------------------------------
@@ -304,6 +308,7 @@ void World::PropagateActivity(InternalKey, GameObject& root) {
     }
   }
   ReleaseScratch();
+  LoadWhenIdle();
 }
 
 // ---- scenes ----------------------------------------------------------------------------
@@ -314,11 +319,26 @@ void World::RegisterScene(std::string name, SceneBuilder build) {
 
 void World::LoadScene(std::string_view name) {
   if (scenes_.find(name) == scenes_.end()) Fatal("unknown scene: " + std::string(name));
-  if (in_frame_) {
-    pending_scene_ = std::string(name);
-    tweens_.Clear();
+  pending_scene_ = std::string(name);
+  if (Busy()) {
+    tweens_.Clear();  // nothing of the scene being left moves on from here
   } else {
-    ApplySceneLoad(std::string(name));
+    LoadWhenIdle();
+  }
+}
+
+bool World::Busy() const {
+  return in_frame_ || loading_ || build_depth_ > 0 || waking_depth_ > 0 || scratch_depth_ > 0;
+}
+
+void World::LoadWhenIdle() {
+  // A builder may ask for a load itself: that one is made once its own build is over.
+  while (pending_scene_ && !Busy()) {
+    const std::string name = std::move(*pending_scene_);
+    pending_scene_.reset();
+    loading_ = true;
+    ApplySceneLoad(name);
+    loading_ = false;
   }
 }
 
@@ -329,7 +349,8 @@ void World::ApplySceneLoad(const std::string& name) {
   }
   FreeDead();
   tweens_.Clear();
-  delayed_destroys_.clear();
+  // The scene's own delayed destroys went with it; a survivor's stays due when it was.
+  std::erase_if(delayed_destroys_, [](const DelayedDestroy& due) { return !due.target; });
   active_scene_ = name;
   const SceneBuilder& build = scenes_.find(name)->second;
   {
@@ -359,11 +380,7 @@ void World::Frame(double seconds) {
   RunDelayedDestroys();
   FreeDead();
   in_frame_ = false;
-  if (pending_scene_) {
-    const std::string name = std::move(*pending_scene_);
-    pending_scene_.reset();
-    ApplySceneLoad(name);
-  }
+  LoadWhenIdle();
 }
 
 void World::RunPendingStarts() {

@@ -42,11 +42,17 @@
 //  11. a scene load asked for during the frame happens: every component of the scene being left
 //      (hidden ones too) first hears OnSceneUnload, while all of its scene still stands, and
 //      settles what it owes; then the scene's objects are destroyed and the new scene is built.
-//      Objects that survive the load stay over the new scene (drawn above it, touched first).
+//      Objects that survive the load stay over the new scene (drawn above it, touched first),
+//      and a delayed destroy of theirs stays due when it was.
 // The backend draws after Frame() returns.
 //
-// A scene load asked for during a frame drops every tween at once: from then on no step of the
-// scene being left advances or completes, though the rest of the frame runs as usual.
+// A scene load never happens inside anything else: asked for during a frame, it waits for the
+// frame's end; asked for while a scene or template is being built (its builder, the Awake and
+// OnEnable that follow), or from a hook of a walk of the tree (SetActive, Destroy), it waits for
+// that to end. So a builder's references always point into its own scene. A load asked for
+// while another waits replaces it. A load that waits drops every tween at once: from then on no
+// step of the scene being left advances or completes, though the rest of the frame (or build)
+// runs as usual. A new scene's builder may ask for a load too; it is made once that build ends.
 //
 // Closing and pausing: ApplicationPause() (the app goes to the background, or is about to
 // close) lets every active component finish what it shows and save. ApplicationQuit() first
@@ -59,7 +65,8 @@
 // its own object from inside a handler.
 //
 // NOTE: structural changes (create, destroy, SetActive, SetParent) are allowed from any hook
-// or callback; lists being walked are indexed, never iterated, for that reason.
+// or callback, at any depth of nesting; lists being walked are indexed, never iterated, and the
+// buffers of nested walks never move the ones outer walks are reading.
 #pragma once
 
 #include <array>
@@ -133,7 +140,8 @@ class World {
 
   // --- Scenes ----------------------------------------------------------------------------
   void RegisterScene(std::string name, SceneBuilder build);
-  // Inside a frame the load waits for the frame's end; outside one it happens at once.
+  // Outside a frame, a build or a walk the load happens at once; inside one it waits for its
+  // end (see the top of this file).
   void LoadScene(std::string_view name);
   const std::string& ActiveScene() const { return active_scene_; }
 
@@ -212,6 +220,11 @@ class World {
   static void EraseByCreation(std::vector<Component*>& list, const Component& component);
   void RunDelayedDestroys();
   void FreeDead();
+  // Whether the World is in the middle of something a scene load must not cut through: a frame,
+  // a build or its awake step, a walk of the tree, a load.
+  bool Busy() const;
+  // Makes the load asked for, if any, once nothing is under way.
+  void LoadWhenIdle();
   void ApplySceneLoad(const std::string& name);
   void SettleSceneBeingLeft();
   std::vector<GameObject*>& AcquireScratch();
@@ -229,14 +242,17 @@ class World {
   std::vector<Component*> pending_awake_;
   std::vector<Component*> pending_start_;
   std::vector<DelayedDestroy> delayed_destroys_;
-  std::vector<std::vector<GameObject*>> scratch_;  // one per nesting depth, reused
+  // One buffer per nesting depth, reused. Deques, so a hook nested one deeper, which adds a
+  // buffer, never moves the ones the walks around it are reading.
+  std::deque<std::vector<GameObject*>> scratch_;
   std::size_t scratch_depth_ = 0;
-  std::vector<std::vector<Component*>> waking_;  // batches being woken, one per nesting depth
+  std::deque<std::vector<Component*>> waking_;  // batches being woken
   std::size_t waking_depth_ = 0;
   std::size_t live_objects_ = 0;
   bool has_dead_components_ = false;
   int build_depth_ = 0;
   bool in_frame_ = false;
+  bool loading_ = false;  // a scene load is being made
 
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::optional<std::string> pending_scene_;
