@@ -16,8 +16,10 @@
 //   the end of its Start at the latest: an override never asked for would silently never run,
 //   so debug builds stop the program at its Start instead.
 // - Ref<T> is a weak handle to an object or component: get() reads null once the object is
-//   destroyed, so `if (auto* cell = ReelSpots[i].get())` is always safe. A Ref must not outlive
-//   the World its target lived in.
+//   destroyed, so `if (auto* cell = ReelSpots[i].get())` is always safe. A Ref made to what is
+//   already destroyed (from its own OnDisable or OnDestroy, say), or to a component not yet on
+//   an object, reads null from the start, and never comes to point at whatever later takes the
+//   slot. A Ref must not outlive the World its target lived in.
 // - Hidden objects (inactive in hierarchy) receive no hooks and take no touches.
 // - A draw offset moves only where an object and its children are drawn, never where they are:
 //   positions, touches and clips keep to the transform, so the state a test or a save sees does
@@ -73,6 +75,8 @@ class Component {
   friend class World;
   friend class GameObject;
   friend struct ComponentDeleter;
+  template <class T>
+  friend class Ref;
 
   enum class FrameHook : uint8_t { Update, FixedUpdate };
   // What the component asked of one of the two, and how far the World has taken it in.
@@ -232,11 +236,12 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : target_(target) {  // NOLINT: implicit by design, like a pointer
-    if (target_ != nullptr) {
-      object_ = OwnerOf(target_);
-      generation_ = object_->generation_;
-    }
+  Ref(T* target) {  // NOLINT: implicit by design, like a pointer
+    GameObject* object = target != nullptr ? OwnerOf(target) : nullptr;
+    if (object == nullptr || !object->alive_) return;  // gone already: null for good
+    target_ = target;
+    object_ = object;
+    generation_ = object->generation_;
   }
   Ref(T& target) : Ref(&target) {}  // NOLINT
 
@@ -251,7 +256,7 @@ class Ref {
  private:
   static GameObject* OwnerOf(GameObject* object) { return object; }
   static GameObject* OwnerOf(const GameObject* object) { return const_cast<GameObject*>(object); }
-  static GameObject* OwnerOf(const Component* component) { return &component->Owner(); }
+  static GameObject* OwnerOf(const Component* component) { return component->owner_; }
 
   T* target_ = nullptr;
   GameObject* object_ = nullptr;

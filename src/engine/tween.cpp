@@ -151,14 +151,17 @@ void Tweens::Clear() {
   if (callbacks_ == 0) Compact();
 }
 
+// A tween whose owner is gone is over, even before the next advance drops it.
 bool Tweens::IsRunning(std::string_view key) const {
-  return std::any_of(running_.begin(), running_.end(),
-                     [&](const Running& t) { return t.running && t.key == key; });
+  return std::any_of(running_.begin(), running_.end(), [&](const Running& t) {
+    return t.running && t.owner.Alive() && t.key == key;
+  });
 }
 
 std::size_t Tweens::RunningCount() const {
   return static_cast<std::size_t>(
-      std::count_if(running_.begin(), running_.end(), [](const Running& t) { return t.running; }));
+      std::count_if(running_.begin(), running_.end(),
+                    [](const Running& t) { return t.running && t.owner.Alive(); }));
 }
 
 void Tweens::Compact() {

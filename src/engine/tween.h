@@ -81,14 +81,15 @@ class TweenKey {
   std::unique_ptr<char[]> heap_;  // a key longer than kInlineLength
 };
 
-// Whom a tween belongs to; no owner means it lives until it ends or is stopped.
+// Whom a tween belongs to; no owner means it lives until it ends or is stopped. An owner named
+// that is already gone (or a component not yet on an object) makes the tween do nothing.
 class TweenOwner {
  public:
   TweenOwner() = default;
   TweenOwner(const GameObject* object)
       : TweenOwner(object, true) {}       // NOLINT: reads as "owner = this"
   TweenOwner(const Component* component)  // NOLINT
-      : TweenOwner(component != nullptr ? &component->Owner() : nullptr, true) {}
+      : TweenOwner(Ref<const Component>(component) ? &component->Owner() : nullptr, true) {}
   template <class T>
   TweenOwner(const Ref<T>& ref) : TweenOwner(ref.get()) {}  // NOLINT
 
