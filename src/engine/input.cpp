@@ -38,10 +38,13 @@ Selectable* PointerInput::TopmostSelectable(const World& world, Vec2 position) {
   return hit.selectable;
 }
 
-void PointerInput::Dispatch(World& world) {
+void PointerInput::Dispatch(World& world, void (*before_each)(World&)) {
   // Handlers may queue more events; those wait for the next frame.
   const std::size_t count = queued_.size();
-  for (std::size_t i = 0; i < count; ++i) Handle(world, queued_[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (before_each != nullptr) before_each(world);
+    Handle(world, queued_[i]);
+  }
   queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 

@@ -33,7 +33,9 @@ class PointerInput {
   void Queue(PointerEvent event) { queued_.push_back(event); }
   // A press and release at one point, as one tap.
   void QueueTap(Vec2 position);
-  void Dispatch(World& world);
+  // Handles the queued events in order; `before_each`, when given, runs before each of them (the
+  // World starts there what the handlers of the events before made).
+  void Dispatch(World& world, void (*before_each)(World&) = nullptr);
   // What a touch at this point would reach: a selectable, or null for a blocker or nothing.
   static Selectable* TopmostSelectable(const World& world, Vec2 position);
   // The selectable held down right now (pressed and not yet released), for a pressed look.

@@ -37,8 +37,14 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetParent(GameObject* parent, bool keep_world_placement) {
-  if (!alive_ || parent == parent_ || parent == this) return;
-  if (parent != nullptr && !parent->alive_) return;
+  if (!alive_ || (parent != nullptr && !parent->alive_)) return;
+  for (const GameObject* above = parent; above != nullptr; above = above->parent_) {
+    if (above == this) return;  // under itself or its own descendant: a loop
+  }
+  if (parent == parent_) {
+    world_->MoveToEnd({}, *this);
+    return;
+  }
   const Vec2 world_position = WorldPosition();
   const Vec2 world_scale = WorldScale();
   const float world_rotation = WorldRotation();

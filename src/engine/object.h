@@ -158,8 +158,10 @@ class GameObject {
   // --- Hierarchy --------------------------------------------------------------------------
   GameObject* Parent() const { return parent_; }
   std::span<GameObject* const> Children() const { return children_; }
-  // Moves the object under `parent` (null: to the root), last among its siblings. With
-  // keep_world_placement the world position, rotation and scale stay where they are.
+  // Moves the object under `parent` (null: to the root), last among its siblings, also when
+  // `parent` is its parent already. With keep_world_placement the world position, rotation and
+  // scale stay where they are. A destroyed parent, the object itself or one of its own
+  // descendants (which would make a loop) changes nothing.
   void SetParent(GameObject* parent, bool keep_world_placement = true);
   // Moves the object last among its siblings (the roots, for a root): drawn over them and
   // touched before them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "engine/check.h"
@@ -77,7 +78,8 @@ class Tweens::CallbackScope {
 };
 
 void Tweens::Start(Spec step) {
-  Check(step.Seconds > 0.0f, "tween duration must be greater than zero");
+  Check(step.Seconds > 0.0f && std::isfinite(step.Seconds),
+        "tween duration must be greater than zero and finite");
   Check(!step.Key.Empty(), "a tween needs a key: unnamed steps would stop each other");
   if (!step.Owner.Alive()) return;
   Stop(step.Key.View());

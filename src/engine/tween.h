@@ -21,7 +21,7 @@
 //    its completion; so a callback may capture its owner by pointer and use it freely.
 //  - The tween owns its key; keys of up to TweenKey::kInlineLength characters are kept
 //    without touching the heap, which is every key the game uses.
-//  - An empty key, like a duration that is not above zero, is a programmer error.
+//  - An empty key, like a duration that is not above zero or not finite, is a programmer error.
 //  - Any callback may stop, start or clear tweens, or load a scene: nothing a callback runs
 //    from is freed before it returns.
 // Values are 32-bit floats. Elapsed time is kept in double, and a duration counts as reached
@@ -36,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/object.h"
 
@@ -60,8 +61,17 @@ class TweenKey {
     if (this != &other) Assign(other.View());
     return *this;
   }
-  TweenKey(TweenKey&&) noexcept = default;
-  TweenKey& operator=(TweenKey&&) noexcept = default;
+  // A key moved from is empty, however its text was kept.
+  TweenKey(TweenKey&& other) noexcept
+      : inline_(other.inline_),
+        size_(std::exchange(other.size_, 0)),
+        heap_(std::move(other.heap_)) {}
+  TweenKey& operator=(TweenKey&& other) noexcept {
+    inline_ = other.inline_;
+    size_ = std::exchange(other.size_, 0);
+    heap_ = std::move(other.heap_);
+    return *this;
+  }
 
   // A fixed text, a number in decimal digits and an optional tail ("FadeInPayLine" 3,
   // "MoveReel" 4 "Down"): the per-item keys, built without the heap.

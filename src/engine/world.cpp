@@ -371,7 +371,7 @@ void World::Frame(double seconds) {
   time_ += seconds;
   ++frame_count_;
   RunPendingStarts();
-  input_.Dispatch(*this);
+  input_.Dispatch(*this, &World::StartPending);
   RunPendingStarts();
   RunFixedSteps(seconds);
   RunPendingStarts();

@@ -29,7 +29,9 @@
 //   1. the frame clock moves on (DeltaTime, Time);
 //   2. Start for components that became active since the last frame, so a button made in one
 //      frame and tapped in the next is started before its click;
-//   3. queued pointer events are dispatched: button and toggle handlers run;
+//   3. queued pointer events are dispatched, in order: button and toggle handlers run, and
+//      before each event Start runs for what the handlers of the ones before made active, so
+//      a button made by one tap's handler is started before a second tap of the same frame;
 //   4. Start for components that became active in the handlers;
 //   5. fixed steps, as many as the accumulated time allows (none in a short frame, several in a
 //      long one, at most kMaxFixedStepsPerFrame: a stall drops its backlog instead of replaying
@@ -206,6 +208,7 @@ class World {
   void Enable(Component& component);
   void FlushPendingAwake();
   void RunPendingStarts();
+  static void StartPending(World& world) { world.RunPendingStarts(); }
   void RunFixedSteps(double seconds);
   void RunUpdates();
   // Calls `hook` on the started, active components of `list` present when it starts that still

@@ -1,6 +1,8 @@
 // The rules of value tweens, each as the smallest story that breaks when the rule does.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -235,9 +237,32 @@ TEST_F(TweenTest, TheTweenOwnsItsKey) {
   EXPECT_TRUE(tweens.IsRunning(long_key));
 }
 
-TEST_F(TweenTest, AnEmptyKeyIsRefusedLikeAZeroDuration) {
+// What a key was moved out of reads as empty, whichever way it was kept, never as a view of
+// memory it no longer has.
+TEST_F(TweenTest, AKeyMovedFromIsEmpty) {
+  for (const std::size_t length : {std::size_t{5}, TweenKey::kInlineLength, std::size_t{40}}) {
+    SCOPED_TRACE(length);
+    const std::string text(length, 'k');
+    TweenKey moved_from(text);
+    const TweenKey constructed(std::move(moved_from));
+    EXPECT_EQ(constructed.View(), text);
+    EXPECT_TRUE(moved_from.Empty());  // NOLINT: reading a moved-from key is what is tested
+    EXPECT_EQ(moved_from.View(), "");
+    TweenKey assigned_from(text);
+    TweenKey assigned("old");
+    assigned = std::move(assigned_from);
+    EXPECT_EQ(assigned.View(), text);
+    EXPECT_EQ(assigned_from.View(), "");  // NOLINT
+  }
+}
+
+TEST_F(TweenTest, AnEmptyKeyIsRefusedLikeADurationNotAboveZeroOrEndless) {
   EXPECT_DEATH(tweens.Start({.Key = "", .Seconds = 1}), "key");
-  EXPECT_DEATH(tweens.Start({.Key = "Fade", .Seconds = 0}), "duration");
+  for (const float seconds : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_DEATH(tweens.Start({.Key = "Fade", .Seconds = seconds}), "duration");
+  }
 }
 
 TEST_F(TweenTest, LongStepsEndOnTheirFrame) {

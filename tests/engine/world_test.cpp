@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -456,6 +457,31 @@ TEST_F(WorldTest, HidingAParentHidesTheSubtreeButKeepsChildFlags) {
   EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"Shown.Start", "Shown.Update"}));
 }
 
+// SetParent moves the object last among its new siblings, also when the parent stays the same;
+// under itself or one of its own descendants it changes nothing (that would make a loop).
+TEST_F(WorldTest, SetParentPutsTheObjectLastAndNeverUnderItself) {
+  GameObject& parent = world().CreateObject("Parent");
+  GameObject& first = world().CreateObject("First", &parent);
+  world().CreateObject("Second", &parent);
+  GameObject& grandchild = world().CreateObject("Grandchild", &first);
+  const auto names = [](const GameObject& of) {
+    std::vector<std::string> children;
+    for (const GameObject* child : of.Children()) children.push_back(child->Name());
+    return children;
+  };
+  first.SetParent(&parent);
+  EXPECT_EQ(names(parent), (std::vector<std::string>{"Second", "First"}));
+
+  for (GameObject* below : {&first, &grandchild}) {
+    SCOPED_TRACE(below->Name());
+    first.SetParent(below);
+    EXPECT_EQ(first.Parent(), &parent);
+    EXPECT_EQ(names(parent), (std::vector<std::string>{"Second", "First"}));
+    EXPECT_EQ(grandchild.Parent(), &first);
+  }
+  EXPECT_EQ(world().Find("Parent/Grandchild"), &grandchild);  // the tree is still a tree
+}
+
 TEST_F(WorldTest, TransformsComposeThroughParents) {
   GameObject& parent = world().CreateObject("Parent");
   parent.SetLocalPosition({100, 50});
@@ -674,6 +700,29 @@ TEST_F(WorldTest, AButtonMadeInOneFrameIsStartedBeforeItsClickInTheNext) {
   world().Input().QueueTap({0, 0});
   headless_.RunFrames(1);
   EXPECT_TRUE(started_at_click);
+}
+
+// One tap's handler makes a button; a second tap of the same frame lands on it: it is started
+// before that tap, as it would be before a tap of the next frame.
+TEST_F(WorldTest, AButtonMadeByOneTapIsStartedBeforeTheNextTapOfTheSameFrame) {
+  struct StartedButton : Button {
+    bool started = false;
+    void Start() override { started = true; }
+  };
+  std::optional<bool> started_at_click;
+  auto& maker = world().CreateObject("Maker").AddComponent<Button>();
+  maker.Size = {10, 10};
+  world().Find("Maker")->SetLocalPosition({100, 100});
+  maker.OnClick = [&] {
+    auto& made = world().CreateObject("Made").AddComponent<StartedButton>();
+    made.Size = {10, 10};
+    made.OnClick = [&started_at_click, &made] { started_at_click = made.started; };
+  };
+  world().Input().QueueTap({100, 100});
+  world().Input().QueueTap({0, 0});
+  headless_.RunFrames(1);
+  ASSERT_TRUE(started_at_click.has_value());
+  EXPECT_TRUE(*started_at_click);
 }
 
 TEST_F(WorldTest, ComponentsMadeDuringUpdateStartNextFrame) {
