@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,120 @@ TEST_F(TweenTest, NothingOfTheSceneBeingLeftAdvancesOnceALoadIsPending) {
   EXPECT_EQ(calls.back(), "Loader!");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Older"), 14);  // not in the frame of the load
   EXPECT_EQ(world.GetTweens().RunningCount(), 0u);
+}
+
+// ---- Rules a one-line break of tween.cpp got past the tests above with ---------------------
+// (scripts/mutate-engine makes the breaks; each test here fails with at least one of them.)
+
+// Per-item keys share their leading text ("MoveReel1", "MoveReel12"): a key is one whole text,
+// so starting, stopping or asking after one never touches another that it begins.
+TEST_F(TweenTest, KeysMatchWholeNeverByTheirBeginning) {
+  tweens.Start({.Key = "MoveReel1", .Seconds = 1});
+  tweens.Start({.Key = "MoveReel12", .Seconds = 1});
+  tweens.Start({.Key = "Move", .Seconds = 1});
+  EXPECT_TRUE(tweens.IsRunning("MoveReel1"));
+  EXPECT_TRUE(tweens.IsRunning("MoveReel12"));
+  tweens.Stop("MoveReel1");
+  EXPECT_FALSE(tweens.IsRunning("MoveReel1"));
+  EXPECT_TRUE(tweens.IsRunning("MoveReel12"));
+  EXPECT_FALSE(tweens.IsRunning("MoveReel"));
+  EXPECT_EQ(tweens.RunningCount(), 2u);
+}
+
+// The longest key kept inline and the shortest one on the heap read back whole, typed or
+// numbered, and so do their copies.
+TEST_F(TweenTest, KeysReadBackWholeOnEitherSideOfTheInlineLength) {
+  for (const std::size_t length :
+       {TweenKey::kInlineLength - 1, TweenKey::kInlineLength, TweenKey::kInlineLength + 1}) {
+    SCOPED_TRACE(length);
+    const std::string stem(length - 3, 'k');
+    const std::string text = stem + "12x";
+    const TweenKey typed(text);
+    const TweenKey numbered = TweenKey::Numbered(stem, 12, "x");
+    EXPECT_EQ(typed.View(), text);
+    EXPECT_EQ(numbered.View(), text);
+    EXPECT_EQ(TweenKey(numbered).View(), text);
+    Tweens local;
+    local.Start({.Key = numbered, .Seconds = 1});
+    EXPECT_TRUE(local.IsRunning(text));
+  }
+}
+
+// Frame times may sum to a hair under a duration; within a microsecond it counts as reached.
+TEST_F(TweenTest, AStepEndsWithinAMicrosecondOfItsDurationAndNotBefore) {
+  struct Case {
+    double short_by;
+    bool ends;
+  };
+  for (const Case c : {Case{0.5e-6, true}, Case{2e-6, false}}) {
+    Tweens local;
+    bool completed = false;
+    local.Start({.Key = "Wait", .Seconds = 0.5f, .OnComplete = [&] { completed = true; }});
+    local.Advance(0.25);
+    local.Advance(0.25 - c.short_by);
+    EXPECT_EQ(completed, c.ends) << "short by " << c.short_by << " s";
+  }
+}
+
+// Lives in a callback's captures and notes when the last copy of them is destroyed.
+struct CaptureWatch {
+  std::vector<std::string>* journal;
+  ~CaptureWatch() { journal->push_back("captures freed"); }
+};
+
+// A Clear (a scene load) from any callback of a step drops every step there and then, the
+// caller's own completion too, but frees nothing until the callback has returned. The note
+// after the Clear is written by a helper that lives outside the callback, so a callback freed
+// too soon shows in the journal rather than in freed memory.
+TEST_F(TweenTest, AClearFromACallbackDropsEveryStepAndFreesNothingBeforeItReturns) {
+  enum class At { FirstProgress, Progress, LastProgress, Completion };
+  struct Case {
+    const char* name;
+    At at;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"the first progress, inside Start", At::FirstProgress, {"clear returned", "captures freed"}},
+      {"a progress of an advance", At::Progress, {"clear returned", "captures freed"}},
+      {"the last progress", At::LastProgress, {"Other", "clear returned", "captures freed"}},
+      {"the completion", At::Completion, {"Other", "Clearer!", "clear returned", "captures freed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> journal;  // outlives the steps, whose captures note into it
+    Tweens local;
+    const std::function<void()> clear = [&] {
+      local.Clear();
+      journal.push_back("clear returned");
+    };
+    local.Start({.Key = "Other",
+                 .Seconds = 1,
+                 .OnProgress =
+                     [&](float v) {
+                       if (v > 0) journal.push_back("Other");
+                     },
+                 .OnComplete = [&] { journal.push_back("Other!"); }});
+    const auto phase = [](float v) {
+      return v == 0.0f ? At::FirstProgress : v < 1.0f ? At::Progress : At::LastProgress;
+    };
+    local.Start(
+        {.Key = "Clearer",
+         .Seconds = 1,
+         .OnProgress =
+             [watch = std::make_shared<CaptureWatch>(&journal), &clear, phase, at = c.at](float v) {
+               if (phase(v) == at) clear();
+             },
+         .OnComplete =
+             [&journal, &clear, at = c.at] {
+               journal.push_back("Clearer!");
+               if (at == At::Completion) clear();
+             }});
+    local.Advance(0.5);
+    local.Advance(0.5);
+    local.Advance(0.5);
+    EXPECT_EQ(journal, c.expected);
+    EXPECT_EQ(local.RunningCount(), 0u);
+  }
 }
 
 }  // namespace

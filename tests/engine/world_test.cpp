@@ -1,6 +1,7 @@
 // Objects, hooks, refs, templates, scenes and the frame loop of the World.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -741,6 +742,344 @@ TEST_F(WorldTest, ComponentsMadeDuringUpdateStartNextFrame) {
   headless_.RunFrames(1);
   EXPECT_EQ(TakeJournal(),
             (std::vector<std::string>{"Spawned.Start", "Spawned.FixedUpdate", "Spawned.Update"}));
+}
+
+// ---- Rules a one-line break of world.cpp got past the tests above with ---------------------
+// (scripts/mutate-engine makes the breaks; each test here fails with at least one of them.)
+
+// A component whose hooks run what the test gives it; Freed runs when its memory goes back.
+class Scripted : public Component {
+ public:
+  Scripted() {
+    SetProcessUpdate(true);
+    SetProcessFixedUpdate(true);
+  }
+  ~Scripted() override {
+    if (Freed) Freed();
+  }
+
+  std::function<void()> OnStart, OnFixedStep, OnFrame, OnDestroyed, OnUnload, Freed;
+
+ protected:
+  void Start() override { Run(OnStart); }
+  void FixedUpdate() override { Run(OnFixedStep); }
+  void Update() override { Run(OnFrame); }
+  void OnDestroy() override { Run(OnDestroyed); }
+  void OnSceneUnload() override { Run(OnUnload); }
+
+ private:
+  static void Run(const std::function<void()>& hook) {
+    if (hook) hook();
+  }
+};
+
+// One frame of exactly one fixed step, each step of world.h's frame order leaving its number in
+// the journal: a frame that drops a step, or runs two in another order, reads differently.
+TEST_F(WorldTest, AFrameRunsItsStepsInTheOrderWorldGives) {
+  const auto note = [this](std::string entry) {
+    return [this, entry] { journal_.push_back(entry); };
+  };
+  world().RegisterScene("Next", [note](World&) { note("11 Next built")(); });
+
+  Scripted& early = world().CreateObject("Early").AddComponent<Scripted>();
+  early.OnStart = note("2 Early.Start");
+  early.OnUnload = note("11 Early.OnSceneUnload");
+
+  auto& button = world().CreateObject("Button").AddComponent<Button>();
+  button.Size = {10, 10};
+  button.OnClick = [this, note] {
+    journal_.push_back("3 click");
+    world().CreateObject("MadeByTheClick").AddComponent<Scripted>().OnStart =
+        note("4 MadeByTheClick.Start");
+  };
+  world().Input().QueueTap({0, 0});
+
+  GameObject& woken = world().CreateObject("Woken");
+  woken.SetActive(false);
+  woken.AddComponent<Scripted>().OnStart = note("6 Woken.Start");
+  world().CreateObject("Stepper").AddComponent<Scripted>().OnFixedStep = [this, &woken] {
+    journal_.push_back("5 FixedUpdate");
+    woken.SetActive(true);
+  };
+
+  double time_seen = 0.0;
+  double delta_seen = 0.0;
+  world().CreateObject("Updater").AddComponent<Scripted>().OnFrame = [&] {
+    journal_.push_back("7 Update");
+    time_seen = world().Time();
+    delta_seen = world().DeltaTime();
+  };
+
+  world().GetTweens().Start({.Key = "Fade", .Seconds = 1, .OnProgress = [this](float v) {
+                               if (v > 0) journal_.push_back("8 tween");
+                             }});
+
+  GameObject& doomed = world().CreateObject("Doomed");
+  Scripted& doomed_part = doomed.AddComponent<Scripted>();
+  doomed_part.OnDestroyed = [this] {
+    journal_.push_back("9 Doomed.OnDestroy");
+    world().LoadScene("Next");
+  };
+  doomed_part.Freed = note("10 Doomed freed");
+  world().Destroy(doomed, 0.02);
+
+  world().Frame(0.02);
+  EXPECT_EQ(journal_, (std::vector<std::string>{
+                          "2 Early.Start", "3 click", "4 MadeByTheClick.Start", "5 FixedUpdate",
+                          "6 Woken.Start", "7 Update", "8 tween", "9 Doomed.OnDestroy",
+                          "10 Doomed freed", "11 Early.OnSceneUnload", "11 Next built"}));
+  EXPECT_DOUBLE_EQ(time_seen, 0.02);
+  EXPECT_DOUBLE_EQ(delta_seen, 0.02);
+}
+
+// Once a scene load is asked for, no step of the scene being left moves, not even one started
+// later in that frame.
+TEST_F(WorldTest, ATweenStartedAfterALoadIsAskedForNeverMoves) {
+  world().RegisterScene("Next", [](World&) {});
+  world().CreateObject("Loader").AddComponent<Scripted>().OnFrame = [this] {
+    world().LoadScene("Next");
+    world().GetTweens().Start(
+        {.Key = "Late",
+         .Seconds = 0.01f,
+         .OnProgress = [this](float v) { journal_.push_back(v > 0 ? "moved" : "begun"); },
+         .OnComplete = [this] { journal_.push_back("completed"); }});
+  };
+  world().Frame(0.02);
+  EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"begun"}));
+  EXPECT_EQ(world().ActiveScene(), "Next");
+}
+
+// However a component comes to be hidden before its first frame, it is neither enabled nor
+// started while hidden, and it starts in the first frame it is shown, before its first steps.
+TEST_F(WorldTest, AComponentHiddenBeforeItsFirstFrameStartsInTheFirstFrameItIsShown) {
+  struct Case {
+    const char* how;
+    std::function<GameObject&(World&, std::vector<std::string>*)> make;  // what to show later
+    std::vector<std::string> made;
+  };
+  const auto add = [](GameObject& object, std::vector<std::string>* journal) {
+    object.AddComponent<Recorder>(journal);
+  };
+  const Case cases[] = {
+      {"hidden after it was made",
+       [&](World& w, std::vector<std::string>* journal) -> GameObject& {
+         GameObject& object = w.CreateObject("O");
+         add(object, journal);
+         object.SetActive(false);
+         return object;
+       },
+       {"O.Awake", "O.OnEnable", "O.OnDisable"}},
+      {"its parent hidden after it was made",
+       [&](World& w, std::vector<std::string>* journal) -> GameObject& {
+         GameObject& parent = w.CreateObject("P");
+         add(w.CreateObject("O", &parent), journal);
+         parent.SetActive(false);
+         return parent;
+       },
+       {"O.Awake", "O.OnEnable", "O.OnDisable"}},
+      {"made under a hidden parent",
+       [&](World& w, std::vector<std::string>* journal) -> GameObject& {
+         GameObject& parent = w.CreateObject("P");
+         parent.SetActive(false);
+         add(w.CreateObject("O", &parent), journal);
+         return parent;
+       },
+       {"O.Awake"}},
+      {"hidden by its template's builder",
+       [&](World& w, std::vector<std::string>* journal) -> GameObject& {
+         const Template hidden{.Name = "O", .Build = [&](GameObject& root) {
+                                 add(root, journal);
+                                 root.SetActive(false);
+                               }};
+         return w.Instantiate(hidden);
+       },
+       {"O.Awake"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
+    HeadlessWorld fresh;
+    GameObject& shown_later = c.make(fresh.GetWorld(), &journal);
+    EXPECT_EQ(std::exchange(journal, {}), c.made);
+    fresh.GetWorld().Frame(0.02);
+    EXPECT_TRUE(journal.empty());
+    shown_later.SetActive(true);
+    fresh.GetWorld().Frame(0.02);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"O.OnEnable", "O.Start", "O.FixedUpdate", "O.Update"}));
+  }
+}
+
+// One shown by an earlier component in a pass of a hook is started before it hears the hook:
+// in the next frame for Update, after the frame's fixed steps for FixedUpdate.
+TEST_F(WorldTest, AComponentShownDuringAPassIsStartedBeforeItHearsTheHook) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "FixedUpdate" : "Update");
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
+    HeadlessWorld fresh;
+    World& w = fresh.GetWorld();
+    Scripted& shower = w.CreateObject("Shower").AddComponent<Scripted>();
+    GameObject& late = w.CreateObject("Late");
+    late.AddComponent<Recorder>(&journal);
+    late.SetActive(false);
+    (fixed ? shower.OnFixedStep : shower.OnFrame) = [&late] { late.SetActive(true); };
+    w.Frame(0.04);  // two fixed steps
+    w.Frame(0.02);
+    const auto start = std::find(journal.begin(), journal.end(), "Late.Start") - journal.begin();
+    const auto first_hook = std::find_if(journal.begin(), journal.end(),
+                                         [](const std::string& e) {
+                                           return e == "Late.Update" || e == "Late.FixedUpdate";
+                                         }) -
+                            journal.begin();
+    ASSERT_LT(start, std::ssize(journal));
+    EXPECT_LT(start, first_hook);
+  }
+}
+
+// One hidden or destroyed by an earlier component in a pass is not called in it; a destroyed
+// one leaves the hook's list for good, so the component that takes its memory next is called
+// once a pass like any other.
+TEST_F(WorldTest, AComponentHiddenOrDestroyedDuringAPassIsNotCalledInIt) {
+  for (const bool fixed : {false, true}) {
+    for (const bool destroy : {false, true}) {
+      const std::string hook = fixed ? "FixedUpdate" : "Update";
+      SCOPED_TRACE(hook + (destroy ? ", destroyed" : ", hidden"));
+      std::vector<std::string> journal;  // outlives the world, whose teardown still reports
+      HeadlessWorld fresh;
+      World& w = fresh.GetWorld();
+      Scripted& first = w.CreateObject("First").AddComponent<Scripted>();
+      GameObject& victim = w.CreateObject("Victim");
+      victim.AddComponent<Recorder>(&journal);
+      (fixed ? first.OnFixedStep : first.OnFrame) = [&w, &victim, destroy,
+                                                     acted = false]() mutable {
+        if (std::exchange(acted, true)) return;
+        if (destroy) {
+          w.Destroy(victim);
+        } else {
+          victim.SetActive(false);
+        }
+      };
+      w.Frame(0.02);
+      EXPECT_EQ(std::count(journal.begin(), journal.end(), "Victim." + hook), 0);
+      if (!destroy) continue;
+      journal.clear();
+      auto& next = w.CreateObject("Next").AddComponent<Recorder>(&journal);
+      w.Frame(0.02);
+      w.Frame(0.02);
+      EXPECT_EQ(fixed ? next.FixedUpdates : next.Updates, 2);
+    }
+  }
+}
+
+// Answers given again and again, in a pass or between passes, leave a component on a hook's
+// list once at most, and the last answer holds.
+TEST_F(WorldTest, TheLastAnswerHoldsAndAComponentIsCalledOnceAPass) {
+  class Counted : public Component {
+   public:
+    explicit Counted(bool fixed) : fixed_(fixed) {
+      SetProcessUpdate(false);
+      SetProcessFixedUpdate(false);
+      Ask(true);
+    }
+    void Ask(bool asks) {
+      if (fixed_) {
+        SetProcessFixedUpdate(asks);
+      } else {
+        SetProcessUpdate(asks);
+      }
+    }
+    int Calls = 0;
+
+   protected:
+    void Update() override { ++Calls; }
+    void FixedUpdate() override { ++Calls; }
+
+   private:
+    bool fixed_;
+  };
+  struct Case {
+    const char* answers;
+    bool in_pass;  // else between passes, before the frame
+    std::vector<bool> asks;
+    int calls_that_frame;
+    int calls_the_next;
+  };
+  const Case cases[] = {
+      {"no, yes", false, {false, true}, 1, 1},
+      {"no, yes, no, yes", false, {false, true, false, true}, 1, 1},
+      {"no, yes", true, {false, true}, 0, 1},
+      {"no, yes, no", true, {false, true, false}, 0, 0},
+  };
+  for (const bool fixed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(fixed ? "FixedUpdate: " : "Update: ") + c.answers +
+                   (c.in_pass ? " in a pass" : " between passes"));
+      HeadlessWorld fresh;
+      World& w = fresh.GetWorld();
+      Scripted& first = w.CreateObject("First").AddComponent<Scripted>();
+      Counted& counted = w.CreateObject("Counted").AddComponent<Counted>(fixed);
+      w.Frame(0.02);
+      ASSERT_EQ(counted.Calls, 1);
+      const auto answer = [&counted, &c] {
+        for (const bool asks : c.asks) counted.Ask(asks);
+      };
+      if (c.in_pass) {
+        (fixed ? first.OnFixedStep : first.OnFrame) = answer;
+      } else {
+        answer();
+      }
+      w.Frame(0.02);
+      (fixed ? first.OnFixedStep : first.OnFrame) = nullptr;
+      EXPECT_EQ(counted.Calls - 1, c.calls_that_frame);
+      w.Frame(0.02);
+      EXPECT_EQ(counted.Calls - 1 - c.calls_that_frame, c.calls_the_next);
+    }
+  }
+}
+
+// A delayed destroy asked for a second into the game is due half a second later, not at 0.5 s.
+TEST_F(WorldTest, ADelayedDestroyCountsFromWhenItWasAskedFor) {
+  headless_.RunFrames(60);
+  GameObject& smoke = world().CreateObject("Smoke");
+  const Ref<GameObject> ref = &smoke;
+  world().Destroy(smoke, 0.5);
+  headless_.RunFrames(29);
+  EXPECT_NE(ref.get(), nullptr);
+  headless_.RunFrames(1);
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
+// Destroying runs OnDisable only for what is shown, and OnDestroy once however often it is
+// asked; the slots come back once each.
+TEST_F(WorldTest, DestroyHooksRunOnceAndOnDisableOnlyForWhatIsShown) {
+  GameObject& shown = world().CreateObject("Shown");
+  AddRecorder(shown);
+  GameObject& hidden = world().CreateObject("Hidden");
+  hidden.SetActive(false);
+  AddRecorder(hidden);
+  TakeJournal();
+  world().Destroy(shown);
+  world().Destroy(shown);
+  world().Destroy(hidden);
+  EXPECT_EQ(TakeJournal(),
+            (std::vector<std::string>{"Shown.OnDisable", "Shown.OnDestroy", "Hidden.OnDestroy"}));
+  EXPECT_EQ(world().LiveObjectCount(), 0u);
+  world().Frame(HeadlessWorld::kFrame);
+  GameObject& first = world().CreateObject("First");
+  GameObject& second = world().CreateObject("Second");
+  GameObject& third = world().CreateObject("Third");
+  EXPECT_NE(&first, &second);
+  EXPECT_NE(&second, &third);
+  EXPECT_NE(&first, &third);
+  EXPECT_EQ(world().LiveObjectCount(), 3u);
+}
+
+// A step run a hair early (within the slack) leaves the fraction at 0, never below it.
+TEST_F(WorldTest, AStepRunAHairEarlyLeavesTheFractionAtZero) {
+  auto& recorder = AddRecorder(world().CreateObject("R"));
+  world().Frame(0.02 - 5e-10);
+  EXPECT_EQ(recorder.FixedUpdates, 1);
+  EXPECT_EQ(world().FixedStepFraction(), 0.0);
 }
 
 }  // namespace
