@@ -34,7 +34,8 @@ class PointerInput {
   // A press and release at one point, as one tap.
   void QueueTap(Vec2 position);
   // Handles the queued events in order; `before_each`, when given, runs before each of them (the
-  // World starts there what the handlers of the events before made).
+  // World starts there what became active before it, in an earlier frame or in the handlers of
+  // the events before).
   void Dispatch(World& world, void (*before_each)(World&) = nullptr);
   // What a touch at this point would reach: a selectable, or null for a blocker or nothing.
   static Selectable* TopmostSelectable(const World& world, Vec2 position);

@@ -370,7 +370,6 @@ void World::Frame(double seconds) {
   delta_time_ = seconds;
   time_ += seconds;
   ++frame_count_;
-  RunPendingStarts();
   input_.Dispatch(*this, &World::StartPending);
   RunPendingStarts();
   RunFixedSteps(seconds);

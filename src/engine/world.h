@@ -27,21 +27,21 @@
 //
 // One frame, World::Frame(seconds), in this order:
 //   1. the frame clock moves on (DeltaTime, Time);
-//   2. Start for components that became active since the last frame, so a button made in one
-//      frame and tapped in the next is started before its click;
-//   3. queued pointer events are dispatched, in order: button and toggle handlers run, and
-//      before each event Start runs for what the handlers of the ones before made active, so
-//      a button made by one tap's handler is started before a second tap of the same frame;
-//   4. Start for components that became active in the handlers;
-//   5. fixed steps, as many as the accumulated time allows (none in a short frame, several in a
+//   2. queued pointer events are dispatched, in order: button and toggle handlers run. Before
+//      each event, Start runs for the components that became active before it, in an earlier
+//      frame or in the handlers of the events before, so a button is always started before its
+//      click, whether it was made a frame earlier or by the tap before;
+//   3. Start for components that became active in the handlers (or since the last frame, when
+//      no event came);
+//   4. fixed steps, as many as the accumulated time allows (none in a short frame, several in a
 //      long one, at most kMaxFixedStepsPerFrame: a stall drops its backlog instead of replaying
 //      it);
-//   6. Start again, for components activated by steps 3 to 5;
-//   7. Update;
-//   8. tweens advance by the frame time;
-//   9. delayed destroys whose time has come are carried out;
-//  10. destroyed objects are freed;
-//  11. a scene load asked for during the frame happens: every component of the scene being left
+//   5. Start again, for components activated by steps 2 to 4;
+//   6. Update;
+//   7. tweens advance by the frame time;
+//   8. delayed destroys whose time has come are carried out;
+//   9. destroyed objects are freed;
+//  10. a scene load asked for during the frame happens: every component of the scene being left
 //      (hidden ones too) first hears OnSceneUnload, while all of its scene still stands, and
 //      settles what it owes; then the scene's objects are destroyed and the new scene is built.
 //      Objects that survive the load stay over the new scene (drawn above it, touched first),

@@ -216,6 +216,33 @@ INSTANTIATE_TEST_SUITE_P(, SceneLoadFromBuildTest,
                            return std::string(param.param.name);
                          });
 
+// Outside any frame and any scene build: a template's builder, or a hook of a walk of the tree,
+// asks for a load. The template is built whole, or the walk reaches every object, first; then
+// the load is made, as soon as that has ended.
+TEST_F(WorldNestingTest, ALoadAskedForInATemplatesBuildOrAWalkWaitsForItsEnd) {
+  world().RegisterScene("Next", [this](World&) { journal_.push_back("Next built"); });
+  const Template asker{
+      "Asker", [this](GameObject& root) {
+        root.GetWorld().LoadScene("Next");
+        root.GetWorld().CreateObject("MadeAfterTheAsk", &root).AddComponent<Hooks>(&journal_);
+      }};
+  world().Instantiate(asker);
+  EXPECT_EQ(journal_,
+            (Journal{"MadeAfterTheAsk.Awake", "MadeAfterTheAsk.OnEnable",
+                     "MadeAfterTheAsk.OnDisable", "MadeAfterTheAsk.OnDestroy", "Next built"}));
+
+  journal_.clear();
+  GameObject& parent = world().CreateObject("Parent");
+  world().CreateObject("First", &parent).AddComponent<Hooks>(&journal_, nullptr, [](Hooks& self) {
+    self.GetWorld().LoadScene("Next");
+  });
+  world().CreateObject("Second", &parent).AddComponent<Hooks>(&journal_);
+  journal_.clear();
+  parent.SetActive(false);
+  EXPECT_EQ(journal_, (Journal{"First.OnDisable", "Second.OnDisable", "First.OnDestroy",
+                               "Second.OnDestroy", "Next built"}));
+}
+
 // ---- Delayed destroys across a scene load --------------------------------------------------
 
 TEST_F(WorldNestingTest, ASurvivorsDelayedDestroyOutlastsASceneLoad) {

@@ -779,55 +779,55 @@ TEST_F(WorldTest, AFrameRunsItsStepsInTheOrderWorldGives) {
   const auto note = [this](std::string entry) {
     return [this, entry] { journal_.push_back(entry); };
   };
-  world().RegisterScene("Next", [note](World&) { note("11 Next built")(); });
+  world().RegisterScene("Next", [note](World&) { note("10 Next built")(); });
 
   Scripted& early = world().CreateObject("Early").AddComponent<Scripted>();
   early.OnStart = note("2 Early.Start");
-  early.OnUnload = note("11 Early.OnSceneUnload");
+  early.OnUnload = note("10 Early.OnSceneUnload");
 
   auto& button = world().CreateObject("Button").AddComponent<Button>();
   button.Size = {10, 10};
   button.OnClick = [this, note] {
-    journal_.push_back("3 click");
+    journal_.push_back("2 click");
     world().CreateObject("MadeByTheClick").AddComponent<Scripted>().OnStart =
-        note("4 MadeByTheClick.Start");
+        note("3 MadeByTheClick.Start");
   };
   world().Input().QueueTap({0, 0});
 
   GameObject& woken = world().CreateObject("Woken");
   woken.SetActive(false);
-  woken.AddComponent<Scripted>().OnStart = note("6 Woken.Start");
+  woken.AddComponent<Scripted>().OnStart = note("5 Woken.Start");
   world().CreateObject("Stepper").AddComponent<Scripted>().OnFixedStep = [this, &woken] {
-    journal_.push_back("5 FixedUpdate");
+    journal_.push_back("4 FixedUpdate");
     woken.SetActive(true);
   };
 
   double time_seen = 0.0;
   double delta_seen = 0.0;
   world().CreateObject("Updater").AddComponent<Scripted>().OnFrame = [&] {
-    journal_.push_back("7 Update");
+    journal_.push_back("6 Update");
     time_seen = world().Time();
     delta_seen = world().DeltaTime();
   };
 
   world().GetTweens().Start({.Key = "Fade", .Seconds = 1, .OnProgress = [this](float v) {
-                               if (v > 0) journal_.push_back("8 tween");
+                               if (v > 0) journal_.push_back("7 tween");
                              }});
 
   GameObject& doomed = world().CreateObject("Doomed");
   Scripted& doomed_part = doomed.AddComponent<Scripted>();
   doomed_part.OnDestroyed = [this] {
-    journal_.push_back("9 Doomed.OnDestroy");
+    journal_.push_back("8 Doomed.OnDestroy");
     world().LoadScene("Next");
   };
-  doomed_part.Freed = note("10 Doomed freed");
+  doomed_part.Freed = note("9 Doomed freed");
   world().Destroy(doomed, 0.02);
 
   world().Frame(0.02);
   EXPECT_EQ(journal_, (std::vector<std::string>{
-                          "2 Early.Start", "3 click", "4 MadeByTheClick.Start", "5 FixedUpdate",
-                          "6 Woken.Start", "7 Update", "8 tween", "9 Doomed.OnDestroy",
-                          "10 Doomed freed", "11 Early.OnSceneUnload", "11 Next built"}));
+                          "2 Early.Start", "2 click", "3 MadeByTheClick.Start", "4 FixedUpdate",
+                          "5 Woken.Start", "6 Update", "7 tween", "8 Doomed.OnDestroy",
+                          "9 Doomed freed", "10 Early.OnSceneUnload", "10 Next built"}));
   EXPECT_DOUBLE_EQ(time_seen, 0.02);
   EXPECT_DOUBLE_EQ(delta_seen, 0.02);
 }
