@@ -350,9 +350,11 @@ void BuildMiniGame(World& world, GameController& controller) {
 
   MakeLabel(world, "MinigameTitle", &panel, {0.0f, 138.0f}, "TREASURE CHESTS",
             {.FontSize = 20.0f, .Color = kGold, .Face = engine::FontFace::Display});
-  mini.Line1 = MakeLabel(world, "Line1", &panel, {0.0f, 108.0f}, "",
-                         {.FontSize = 22.0f, .Color = kCream, .Face = engine::FontFace::Display});
-  mini.Line1->Owner().AddComponent<engine::PanelFader>().Alpha = 0.0f;
+  engine::TextLabel& line1 =
+      MakeLabel(world, "Line1", &panel, {0.0f, 108.0f}, "",
+                {.FontSize = 22.0f, .Color = kCream, .Face = engine::FontFace::Display});
+  line1.Owner().AddComponent<engine::PanelFader>().Alpha = 0.0f;
+  mini.Line1 = line1;
   mini.Line2 = MakeLabel(world, "Line2", &panel, {0.0f, -118.0f}, "",
                          {.FontSize = 24.0f, .Color = kGold, .Face = engine::FontFace::Display});
   BuildChests(world, mini, panel);
