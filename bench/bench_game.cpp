@@ -8,12 +8,19 @@
 
 #include "allocation_counter.h"
 #include "bonus/mini_game.h"
+#include "engine/clock.h"
 #include "harness/headless_game.h"
 #include "rules/line_evaluation.h"
 #include "scenes/tuning.h"
 #include "state/global_vars.h"
 
 namespace {
+
+// A long run reaches twenty hours of game time (12,000 mini games, 17,000 spins), and the daily
+// bonus's dialog would then cover the machine: these measure the machine alone.
+void PutOffTheDailyBonus() {
+  game::GlobalVars::Get().NextDailyBonusTimeStamp = engine::kMaxTicks;
+}
 
 // Presses spin once an iteration and runs until the spin has settled (`play` picks the chests
 // of a mini game on the way), counting heap allocations and frames per spin. `before_press`
@@ -24,6 +31,7 @@ void MeasureSpins(benchmark::State& state, game::HeadlessGame& game, bool play,
   uint64_t allocations = 0;
   int64_t frames = 0;
   game.Fakes().Ads.Ready = false;  // the spins alone: no video offer comes between them
+  PutOffTheDailyBonus();
   for (auto _ : state) {
     game::GlobalVars::Get().Tickets = 50000;  // never let the balance run short
     game.Fakes().Audio.FinishOneShots();      // as a real device's sounds end
@@ -59,6 +67,7 @@ void BM_TapToStopFrame(benchmark::State& state) {
   game::HeadlessGame game;
   const game::GameController& controller = game.LoadGame();
   game.Fakes().Ads.Ready = false;
+  PutOffTheDailyBonus();
   for (auto _ : state) {
     state.PauseTiming();
     game::GlobalVars::Get().Tickets = 50000;
@@ -114,6 +123,7 @@ void BM_MiniGame(benchmark::State& state) {
   game::HeadlessGame game;
   game::GameController& controller = game.LoadGame();
   game::MiniGame& mini = *controller.Minigame;
+  PutOffTheDailyBonus();
   uint64_t allocations = 0;
   for (auto _ : state) {
     game.Fakes().Audio.FinishOneShots();
