@@ -17,7 +17,8 @@
 namespace {
 
 // A long run reaches twenty hours of game time (12,000 mini games, 17,000 spins), and the daily
-// bonus's dialog would then cover the machine: these measure the machine alone.
+// bonus's dialog would then cover the machine: these measure the machine alone. The next bonus
+// is never more than twenty hours away, so each iteration puts it off again.
 void PutOffTheDailyBonus() {
   game::GlobalVars::Get().NextDailyBonusTimeStamp = engine::kMaxTicks;
 }
@@ -31,8 +32,8 @@ void MeasureSpins(benchmark::State& state, game::HeadlessGame& game, bool play,
   uint64_t allocations = 0;
   int64_t frames = 0;
   game.Fakes().Ads.Ready = false;  // the spins alone: no video offer comes between them
-  PutOffTheDailyBonus();
   for (auto _ : state) {
+    PutOffTheDailyBonus();
     game::GlobalVars::Get().Tickets = 50000;  // never let the balance run short
     game.Fakes().Audio.FinishOneShots();      // as a real device's sounds end
     const uint64_t before = g_allocations;
@@ -67,9 +68,9 @@ void BM_TapToStopFrame(benchmark::State& state) {
   game::HeadlessGame game;
   const game::GameController& controller = game.LoadGame();
   game.Fakes().Ads.Ready = false;
-  PutOffTheDailyBonus();
   for (auto _ : state) {
     state.PauseTiming();
+    PutOffTheDailyBonus();
     game::GlobalVars::Get().Tickets = 50000;
     game.Fakes().Audio.FinishOneShots();
     game.Click("ButtonSpin", 0.0);
@@ -123,9 +124,9 @@ void BM_MiniGame(benchmark::State& state) {
   game::HeadlessGame game;
   game::GameController& controller = game.LoadGame();
   game::MiniGame& mini = *controller.Minigame;
-  PutOffTheDailyBonus();
   uint64_t allocations = 0;
   for (auto _ : state) {
+    PutOffTheDailyBonus();
     game.Fakes().Audio.FinishOneShots();
     const uint64_t before = g_allocations;
     bool reported = false;

@@ -119,7 +119,9 @@ void GameController::StartCount(BalanceCount::Key key, int64_t delta) {
 }
 
 void GameController::WriteBalance(int32_t value) {
-  GlobalVars::Get().Tickets = value;
+  GlobalVars& vars = GlobalVars::Get();
+  vars.Tickets = value;
+  vars.TicketsStillCounting = ExactTickets() - value;
   if (auto* label = TicketsText.get()) engine::FormatTo(label->Text, DisplayTickets, {value});
 }
 

@@ -10,8 +10,12 @@ namespace game {
 
 bool DailyBonus::CheckDue(int64_t now) {
   GlobalVars& vars = GlobalVars::Get();
+  // A clock once set ahead, and then back, must not hold the bonus back until that date.
+  vars.NextDailyBonusTimeStamp =
+      std::min(vars.NextDailyBonusTimeStamp, GlobalVars::DailyBonusAfter(now));
   if (!(vars.NextDailyBonusTimeStamp < now)) return false;
-  vars.NextDailyBonusTimeStamp = now + Interval;
+  if (owed_ == 0) vars.BonusTimeBeforeAnnounced = vars.NextDailyBonusTimeStamp;
+  vars.NextDailyBonusTimeStamp = GlobalVars::DailyBonusAfter(now);
   vars.Save();
   ++owed_;
   return true;
@@ -25,12 +29,13 @@ void DailyBonus::OpenDialog(engine::World& world, const engine::Template& dialog
 
 bool DailyBonus::TakeAnswered() {
   if (owed_ == 0) return false;
-  --owed_;
+  if (--owed_ == 0) GlobalVars::Get().BonusTimeBeforeAnnounced.reset();
   return true;
 }
 
 int64_t DailyBonus::TakeAllOwed() {
   const int64_t tickets = int64_t{owed_} * Amount;
+  if (owed_ > 0) GlobalVars::Get().BonusTimeBeforeAnnounced.reset();
   owed_ = 0;
   return tickets;
 }

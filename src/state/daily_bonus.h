@@ -6,7 +6,13 @@
 // the game. The rules it keeps:
 // - A time stamp equal to the local time, to the tick, is not yet due. When it is due the next
 //   bonus is moved 20 hours past the local time and saved before the dialog opens, so a due
-//   bonus opens exactly one dialog and missed days are not made up.
+//   bonus opens exactly one dialog and missed days are not made up. The next bonus is never
+//   more than 20 hours away: a time further ahead (a clock once set ahead, then back) is brought
+//   back to 20 hours from now, and no time is ever past the calendar's last tick.
+// - The saved game never holds a bonus taken and not paid: until the bonus is credited (the
+//   caller credits what TakeAnswered or TakeAllOwed hand over), a save writes the bonus time
+//   from before the announcement (GlobalVars::BonusTimeBeforeAnnounced). So a kill before the
+//   credit leaves the bonus due at the next start, and a kill after it leaves it paid.
 // - What was announced is owed until it is credited exactly once: at the answer, or by the
 //   owner's settling through TakeAllOwed() when the dialog is dropped unanswered (the scene is
 //   left, the application closes) or the application pauses. An answer that comes after the
@@ -38,8 +44,9 @@ class DailyBonus {
   static constexpr std::string_view OKText = "Collect";
   static constexpr std::string_view CancelText = "";  // hides the cancel button
 
-  // The check: true when the bonus has fallen due at `now` and has just been announced in the
-  // books (the next one moved on and saved). The caller then opens the dialog with OpenDialog.
+  // The check: true when the bonus has fallen due at `now` and has just been announced (the
+  // next one moved on, and saved as still due until it is credited). The caller then opens the
+  // dialog with OpenDialog.
   bool CheckDue(int64_t now);
   // Makes the bonus dialog from `dialog` under `holder` and opens it; its answer goes to
   // `answered`.

@@ -139,7 +139,7 @@ GlobalVars& GlobalVars::Get() {
 // The clock is read once per time stamp, in field order.
 GlobalVars::GlobalVars(ProcessKey, engine::KeyValueStore& store, engine::WallClock& clock,
                        BalanceJournal* journal)
-    : NextDailyBonusTimeStamp(clock.NowTicks() + kDailyBonusDelay),
+    : NextDailyBonusTimeStamp(DailyBonusAfter(clock.NowTicks())),
       NextAdTimeStamp(clock.NowTicks() + kFirstAdDelay),
       store_(store),
       journal_(journal) {}
@@ -157,23 +157,26 @@ void GlobalVars::Load() {
   QuickSpin = store_.GetInt(kQuickSpinKey, 0) != 0 ? 1 : 0;
   MusicVolume = static_cast<float>(Music);
   SoundVolume = static_cast<float>(Sound);
+  TicketsStillCounting = 0;
+  BonusTimeBeforeAnnounced.reset();
   NoteBalance(BalanceJournal::Entry::Load, 0, Tickets);
 }
 
 bool GlobalVars::Save() {
   store_.SetInt("Bet", PlayersOwnBet.value_or(Bet));
-  store_.SetInt("Tickets", Tickets);
+  const int32_t tickets = SavedTickets();
+  store_.SetInt("Tickets", tickets);
   store_.SetInt("Music", Music);
   store_.SetInt("Sound", Sound);
   store_.SetInt("FirstTime", FirstTime);
   char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, NextDailyBonusTimeStamp).ptr;
+  const char* end = std::to_chars(digits, digits + sizeof digits, SavedBonusTime()).ptr;
   store_.SetString(kNextBonusKey, std::string_view(digits, static_cast<size_t>(end - digits)));
   store_.SetInt(kQuickSpinKey, QuickSpin);  // after the six keys of the first release
   const bool saved = store_.Commit();
   last_save_error_ = saved ? std::string() : store_.CommitError();
   if (!saved && last_save_error_.empty()) last_save_error_ = "the disk refused it";
-  NoteBalance(saved ? BalanceJournal::Entry::Save : BalanceJournal::Entry::SaveFailed, 0, Tickets);
+  NoteBalance(saved ? BalanceJournal::Entry::Save : BalanceJournal::Entry::SaveFailed, 0, tickets);
   return saved;
 }
 
@@ -181,6 +184,16 @@ std::optional<std::string> GlobalVars::TakeSaveFailureNotice() {
   if (failure_told_ || !LastSaveFailed()) return std::nullopt;
   failure_told_ = true;
   return last_save_error_;
+}
+
+int32_t GlobalVars::SavedTickets() const {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{Tickets} + TicketsStillCounting,
+                                                  std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+int64_t GlobalVars::DailyBonusAfter(int64_t now) {
+  return now > engine::kMaxTicks - kDailyBonusDelay ? engine::kMaxTicks : now + kDailyBonusDelay;
 }
 
 void GlobalVars::CreditNow(int32_t Amount) {

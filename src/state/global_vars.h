@@ -83,6 +83,24 @@ class GlobalVars {
   float SoundVolume = 1.0f;
   int64_t NextDailyBonusTimeStamp;  // local date-time ticks
   int64_t NextAdTimeStamp;
+  // What the saved file holds beyond what the fields show, so that a save made at any moment,
+  // a kill right after it included, keeps only what the rules had already decided:
+  // - the part of the balance a running count of the game scene has yet to show (the exact
+  //   balance minus Tickets; the count's owner keeps it): Save() writes the exact balance, never
+  //   the figure shown while counting;
+  // - while a daily bonus is announced and not yet credited, the bonus time from before it was
+  //   announced: Save() writes that one, so the file never has a bonus taken that it has not
+  //   paid (the bonus's owner keeps it; it goes once the credit is in the balance).
+  // Every scene start (Load) begins with neither: the owners settle both before a scene ends.
+  int64_t TicketsStillCounting = 0;
+  std::optional<int64_t> BonusTimeBeforeAnnounced;
+  // The balance and the bonus time a save writes now.
+  int32_t SavedTickets() const;
+  int64_t SavedBonusTime() const {
+    return BonusTimeBeforeAnnounced.value_or(NextDailyBonusTimeStamp);
+  }
+  // Twenty hours after `now`, but never past the calendar's last tick.
+  static int64_t DailyBonusAfter(int64_t now);
 
   static constexpr int64_t kDailyBonusDelay = 20 * engine::kTicksPerHour;
   static constexpr int64_t kFirstAdDelay = 5 * engine::kTicksPerMinute;

@@ -113,6 +113,36 @@ TEST_F(Balance, LeavingPausingOrClosingMidCountFinishesAndSavesAtOnce) {
   EXPECT_EQ(LabelText("TicketsText"), "69,985");
 }
 
+// A save made while counts run (the options' SAVE, a pause of another kind, anything) writes
+// the exact balance, never the figure the count shows at that moment, and the journal's save
+// names that balance.
+TEST_F(Balance, ASaveMidCountWritesTheExactBalance) {
+  struct Case {
+    const char* what;
+    bool charge;
+    int32_t credit;
+    int32_t exact;
+  };
+  for (const Case c :
+       {Case{"a spin's charge", true, 0, 50000 - 15}, Case{"a credit", false, 20000, 70000},
+        Case{"both at once", true, 20000, 70000 - 15}}) {
+    SCOPED_TRACE(c.what);
+    SaveState(50000);
+    GameController& controller = Load();
+    game.RunSeconds(1.1);  // start-up's own count is over
+    if (c.charge) PressSpin();
+    if (c.credit != 0) controller.IncTickets(c.credit);
+    game.RunSeconds(0.3);
+    ASSERT_TRUE(Counting());
+    ASSERT_NE(Vars().Tickets, c.exact) << "the count shows a figure between";
+    Vars().Save();
+    EXPECT_EQ(StoredTickets(), c.exact);
+    EXPECT_EQ(controller.ExactTickets(), c.exact);
+    game.RunUntilSpinSettles();
+    game.RunSeconds(1.1);  // every count over before the next case saves its own balance
+  }
+}
+
 // A spin of a spin-till-win run is charged at once, without a count; a count still running
 // must not write over that charge.
 TEST_F(Balance, ARunSpinChargedDuringACountIsNotLost) {

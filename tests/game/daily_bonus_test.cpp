@@ -83,7 +83,8 @@ TEST_F(DailyBonusTest, TheCheckAnnouncesOnlyAStampStrictlyEarlierThanTheLocalTim
       {"equal to the tick: not yet due", 0, false, 0, "Next Bonus: 0:00:00"},
       {"one tick overdue", -1, false, 1, "Next Bonus: 20:00:00"},
       {"far in the past (an unreadable save reads as 0)", 0, true, 1, "Next Bonus: 20:00:00"},
-      {"clock moved back: waits", 68 * kTicksPerHour, false, 0, "Next Bonus: 20:00:00"},
+      {"clock moved back: waits twenty hours at most", 68 * kTicksPerHour, false, 0,
+       "Next Bonus: 20:00:00"},
       {"half a second to go", kTicksPerSecond / 2, false, 0, "Next Bonus: 0:00:00"},
   }};
   for (const Case& c : cases) {
@@ -97,10 +98,11 @@ TEST_F(DailyBonusTest, TheCheckAnnouncesOnlyAStampStrictlyEarlierThanTheLocalTim
     EXPECT_EQ(OpenDialogs(), c.dialogs);
     EXPECT_EQ(LabelText("NextBonusText"), c.countdown);
     if (c.dialogs == 1) {
-      // Moved 20 hours past this frame and saved before the dialog opened.
+      // Moved 20 hours past this frame; saved before the dialog opened, and still due in the
+      // file until it is credited.
       EXPECT_EQ(Vars().NextDailyBonusTimeStamp, at + DailyBonus::Interval);
       EXPECT_EQ(game.Fakes().Store.CommittedString("NextBonus"),
-                std::to_string(at + DailyBonus::Interval));
+                std::to_string(c.at_zero ? 0 : at + c.stamp_from_now));
     }
   }
 }
@@ -191,6 +193,53 @@ TEST_F(DailyBonusTest, AnAnnouncedBonusIsCreditedExactlyOnceHoweverItsDialogGoes
       game.LoadGame();
       game.RunSeconds(1.1);  // start-up's own count of the balance is over
     }
+  }
+}
+
+// The file never holds a bonus taken and not paid: while the dialog waits, every save (a count
+// ending, the options' SAVE) writes the bonus as still due; the save that first holds the new
+// bonus time holds the credit too, even in the middle of the count that shows it.
+TEST_F(DailyBonusTest, TheFileHoldsABonusTakenOnlyWithItsCredit) {
+  LoadWithBonusIn(-kTicksPerMinute);
+  ASSERT_EQ(OpenDialogs(), 1);
+  const std::string still_due = *game.Fakes().Store.CommittedString("NextBonus");
+  EXPECT_LT(std::stoll(still_due), Now());
+  Vars().Save();
+  EXPECT_EQ(game.Fakes().Store.CommittedString("NextBonus"), still_due);
+  EXPECT_EQ(StoredTickets(), kStart);
+
+  Collect();
+  game.RunSeconds(0.3);
+  Vars().Save();  // mid-count: the shown balance is not there yet, the exact one is saved
+  EXPECT_EQ(StoredTickets(), kStart + DailyBonus::Amount);
+  EXPECT_EQ(game.Fakes().Store.CommittedString("NextBonus"),
+            std::to_string(Vars().NextDailyBonusTimeStamp));
+  EXPECT_GT(Vars().NextDailyBonusTimeStamp, Now());
+}
+
+// The next bonus is never more than twenty hours away, and never past the calendar: a clock
+// once set far ahead (then put right) does not hold it back for years, and a clock at the end of
+// the year 9999 does not make it due at every start.
+TEST_F(DailyBonusTest, TheNextBonusIsNeverMoreThanTwentyHoursAwayNorPastTheCalendar) {
+  LoadWithBonusIn(5 * 365 * 24 * kTicksPerHour);
+  FrameNow();
+  EXPECT_EQ(OpenDialogs(), 0);
+  EXPECT_EQ(Vars().NextDailyBonusTimeStamp, Now() + DailyBonus::Interval);
+  EXPECT_EQ(LabelText("NextBonusText"), "Next Bonus: 20:00:00");
+
+  for (const int64_t overdue : {-kTicksPerMinute, kTicksPerHour}) {
+    SCOPED_TRACE(overdue);
+    game.Fakes().Clock.Set(engine::kMaxTicks - 2 * kTicksPerHour);
+    LoadWithBonusIn(overdue);
+    FrameNow();
+    EXPECT_EQ(OpenDialogs(), overdue < 0 ? 1 : 0);
+    if (overdue < 0) Collect();
+    game.RunSeconds(1.5);
+    EXPECT_LE(Vars().NextDailyBonusTimeStamp, engine::kMaxTicks);
+    // The next start reads the saved time back: not due again.
+    game.LoadGame();
+    FrameNow();
+    EXPECT_EQ(OpenDialogs(), 0);
   }
 }
 

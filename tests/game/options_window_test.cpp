@@ -90,7 +90,8 @@ TEST_F(OptionsWindowTest, SaveWritesEveryFieldThenTheWindowFadesOutAndGoes) {
   Vars().Tickets = 43210;
   Vars().Bet = 10;
   Vars().FirstTime = 0;
-  Vars().NextDailyBonusTimeStamp = game().Fakes().Clock.NowTicks() + 12345;
+  // Not due within the click's frame: a bonus announced there would stay due in the file.
+  Vars().NextDailyBonusTimeStamp = game().Fakes().Clock.NowTicks() + engine::kTicksPerHour + 12345;
   ASSERT_TRUE(game().Click("ButtonSave"));
   EXPECT_EQ(Store().CommittedInt("Music"), 0);
   EXPECT_EQ(Store().CommittedInt("Sound"), 1);
