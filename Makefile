@@ -62,12 +62,13 @@ fuzz:
 fuzz-short:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
-# The long runs of the reliability suite: many kills, a long monkey, a short fuzz of each target.
+# The long runs of the reliability suite: many kills and a long monkey, run by ctest JOBS at a
+# time as `make test` runs the suite, then a short fuzz of each target.
 reliability: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
-	@BOOTHILL_KILLS=200 ./build/dev/bin/e2e_tests --gtest_filter='KillTest.*'
-	@BOOTHILL_MONKEY_ACTIONS=100000 ./build/dev/bin/app_tests --gtest_filter='MonkeyTest.*'
+	@BOOTHILL_KILLS=200 BOOTHILL_MONKEY_ACTIONS=100000 \
+	  ctest --preset dev -j $(JOBS) -R '^(KillTest|MonkeyTest)\.'
 	@$(MAKE) --no-print-directory fuzz-short
 
 # Eight hours of game time on one world, in the release build and in the sanitizer build (with

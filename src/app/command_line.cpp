@@ -7,28 +7,69 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 namespace app {
 namespace {
 
-// Control characters written out, so a complaint stays one line whatever was typed and
-// whatever CLI11 quotes of it.
+// The length of the well-formed UTF-8 character `text` starts with (no overlong forms, no
+// surrogates, nothing past U+10FFFF); 0 when its first byte starts none.
+std::size_t CharacterLength(std::string_view text) {
+  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the second byte
+  unsigned char high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+  }
+  return length;
+}
+
+void AppendHex(std::string& line, unsigned char byte) {
+  constexpr char kHex[] = "0123456789abcdef";
+  line.append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xf]);
+}
+
+// Control characters (the 8-bit ones too) and bytes that are not UTF-8 written out, so a
+// complaint stays one line whatever was typed and whatever CLI11 quotes of it, and sends the
+// terminal nothing but text.
 std::string WrittenOut(std::string_view text) {
   std::string line;
   line.reserve(text.size());
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
+    const std::size_t length = CharacterLength(text.substr(at));
     if (c == '\n') {
       line.append("\\n");
     } else if (c == '\r') {
       line.append("\\r");
     } else if (c == '\t') {
       line.append("\\t");
-    } else if (byte < 0x20 || byte == 0x7f) {
-      constexpr char kHex[] = "0123456789abcdef";
-      line.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xf]);
+    } else if (length == 0 || byte < 0x20 || byte == 0x7f) {
+      AppendHex(line.append("\\x"), byte);
+    } else if (byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0) {
+      AppendHex(line.append("\\u00"), static_cast<unsigned char>(text[at + 1]));
     } else {
-      line.append(1, c);
+      line.append(text.substr(at, length));
     }
+    at += std::max<std::size_t>(length, 1);
   }
   return line;
 }
@@ -75,10 +116,7 @@ std::string ReadGiven(const OptionSpec& option, size_t index, const std::vector<
 }  // namespace
 
 std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.append(1, '"').append(text).append(1, '"');
-  return quoted;
+  return '"' + WrittenOut(text) + '"';
 }
 
 // Both lines start with the program's name, as every line it writes to standard error does.

@@ -13,8 +13,9 @@
 //   takes no value; giving it twice is the same as once.
 // - When several arguments are wrong, the complaint is about a word that is no option at all
 //   first, then the first wrong option in the program's own table order.
-// - Control characters are written out ("\n", "\x1b"), so a complaint stays one line whatever
-//   was typed.
+// - Control characters are written out ("\n", "\x1b", "\u009b"), and so are bytes that are not
+//   UTF-8 ("\xff"), so a complaint stays one line whatever was typed and sends the terminal
+//   nothing but text.
 #pragma once
 
 #include <charconv>
@@ -87,7 +88,8 @@ std::optional<CommandLineExit> ReadCommandLine(const ProgramSpec& program,
 // The two lines of a bad argument: the complaint (written out to stay one line), then the hint.
 CommandLineExit RejectArgument(std::string_view program_name, std::string_view complaint);
 
-// The text in double quotes, as a complaint shows what was typed.
+// The text in double quotes, as a complaint shows what was typed: written out as the rules above
+// say.
 std::string Quoted(std::string_view text);
 
 // The whole text, digits only (a sign where the type has one); no spaces, no trailing junk.

@@ -20,10 +20,10 @@
 #include <utility>
 
 #include "app/auto_play.h"
+#include "app/closing_signals.h"
 #include "app/commit_gate.h"
 #include "app/frame_bench.h"
 #include "app/game_wall_clock.h"
-#include "app/hang_up.h"
 #include "app/keyboard.h"
 #include "app/ledger_file.h"
 #include "app/program_log.h"
@@ -212,9 +212,9 @@ class GameApp {
   // names another scene.
   bool StartsOnTheMachine() const;
 
-  // First, so that a hang-up during start-up is kept for the loop, and one during the teardown
-  // does not cut it short.
-  HangUpWatch hang_up_;
+  // First, so that a closing signal during start-up is kept for the loop, and one during the
+  // teardown does not cut it short.
+  ClosingSignalWatch closing_signals_;
   Options options_;
   std::optional<Script> script_source_;  // read first; its runner takes it with the world
   // Before every part that writes to it: the store, the platform, the sound and the caches.
@@ -553,8 +553,9 @@ bool GameApp::Step() {
 }
 
 bool GameApp::HandleEvents() {
-  // SDL's quit event comes for SIGTERM and SIGINT; SIGHUP comes this way, and closes the same.
-  if (hang_up_.HungUp()) Finish(0);
+  // SDL's quit event comes for SIGTERM and SIGINT; SIGHUP and SIGQUIT come this way, and close
+  // the same.
+  if (closing_signals_.CloseAsked()) Finish(0);
   SDL_Event event;
   while (run_.running && SDL_PollEvent(&event)) HandleEvent(event);
   return run_.running;
@@ -616,7 +617,7 @@ void GameApp::PlayDemo() {
     std::string error;
     const std::string path = (std::filesystem::path(options_.ShotsDir) / name).string();
     if (!TakeScreenshot(path, error)) {
-      Say(error);
+      Say("the screenshot " + path + ": " + error);
       Finish(1);
     } else if (auto_play.LandedSpins() >= kDemoSpins) {
       Finish(0);
@@ -659,8 +660,8 @@ void GameApp::DrawAndPresent(bool force) {
 bool GameApp::CloseAsked() {
   if (!run_.close_asked) {
     SDL_PumpEvents();
-    run_.close_asked =
-        hang_up_.HungUp() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    run_.close_asked = closing_signals_.CloseAsked() ||
+                       SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
   }
   return run_.close_asked;
 }

@@ -1,10 +1,10 @@
 // The game program: options in, a window (or the offscreen demo), the frame loop, exit code out.
 //
 // Start-up runs in these steps (GameApp::Prepare), and nothing touches the saved state before
-// every check passed: SIGHUP watched (hang_up.h); the script read; SDL's video started (where no
-// display can be opened, the no-display demo takes over on the offscreen driver) with its image
-// and font libraries; the fonts and art found (and the demo's screenshot folder made); the save
-// opened: the data folder made (for the runs that play by themselves, the demo and
+// every check passed: SIGHUP and SIGQUIT watched (closing_signals.h); the script read; SDL's video
+// started (where no display can be opened, the no-display demo takes over on the offscreen driver)
+// with its image and font libraries; the fonts and art found (and the demo's screenshot folder
+// made); the save opened: the data folder made (for the runs that play by themselves, the demo and
 // --bench-frames, a fresh temporary one removed at the end, unless --data-dir names one: they
 // never play on the player's saved game), the ledger opened, the lock taken, the store opened;
 // the services made: the clock, the random source, the platform, the rewarded-video service (as
@@ -22,8 +22,8 @@
 // run with the same seed and clock replays exactly.
 //
 // Every way out (closing the window, Ctrl+Q, Escape on the title, the end of a script or of
-// --frames, SIGTERM, SIGINT and SIGHUP) closes the application properly first: whatever a spin
-// still owes is settled by the game's rules, running balance counts finish, and the state is
+// --frames, SIGTERM, SIGINT, SIGQUIT and SIGHUP) closes the application properly first: whatever a
+// spin still owes is settled by the game's rules, running balance counts finish, and the state is
 // saved. A close that comes while a frame waits for its art (a scene loading) is answered
 // without waiting for art nobody will see (raster_pool.h). Going to the background or being
 // minimised only pauses: counts finish and the state is saved, and play goes on. A script that

@@ -1,10 +1,16 @@
 // Boothill Bonanza: the game's program.
+#include <signal.h>
+
 #include <cstdio>
 
 #include "app/game_app.h"
 #include "app/options.h"
 
 int main(int argc, char** argv) {
+  // Under a file-size limit (ulimit -f) a write past it would end the process on the spot, the
+  // game unsaved and silent. Ignored, the write fails instead (EFBIG): the save that meets the
+  // limit fails as on a full disk, and the game says so and ends saying it was not saved.
+  signal(SIGXFSZ, SIG_IGN);
   app::ParsedOptions parsed = app::ParseOptions(argc, argv);
   if (parsed.Result == app::ParsedOptions::Outcome::Exit) {
     std::fputs(parsed.Output.c_str(), parsed.ExitCode == 0 ? stdout : stderr);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/command_line.h"
 #include "engine/check.h"
 
 namespace app {
@@ -25,6 +26,7 @@ constexpr double kMaxWaitSeconds = 3600.0;
 constexpr double kMostFramesToWait = 1e15;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kMostBytesQuoted = 200;
 static_assert(kMaxScriptBytes == 1024 * 1024, "the refusal's message says 1 MiB");
 
 // A file descriptor, closed when it goes.
@@ -72,15 +74,23 @@ WordAndRest SplitFirstWord(std::string_view text) {
   return {text.substr(0, end), Trim(text.substr(end))};
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.append(1, '"').append(text).append(1, '"');
-  return quoted;
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
 }
 
-std::string QuotedOrNothing(std::string_view text) {
-  return text.empty() ? std::string("nothing") : Quoted(text);
+// What a script line holds, quoted as the command line's complaints quote what was typed
+// (control characters and bytes that are not UTF-8 written out), and no more than its first
+// kMostBytesQuoted bytes: a line can be most of a megabyte, and the complaint stays short. The
+// cut never falls inside a character, and says how long the whole was.
+std::string Cited(std::string_view text) {
+  if (text.size() <= kMostBytesQuoted) return Quoted(text);
+  std::size_t cut = kMostBytesQuoted;
+  for (int backed = 0; backed < 3 && IsContinuationByte(text[cut]); ++backed) --cut;
+  return Quoted(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
+std::string CitedOrNothing(std::string_view text) {
+  return text.empty() ? std::string("nothing") : Cited(text);
 }
 
 std::string Located(std::string_view source, int line, std::string_view message) {
@@ -118,9 +128,9 @@ using ParseArguments = std::string (*)(std::string_view arguments, ScriptStep& s
 
 std::string ParseWait(std::string_view arguments, ScriptStep& step) {
   const auto seconds = ParseDecimal(arguments);
-  if (!seconds) return "wait expects a number of seconds, got " + QuotedOrNothing(arguments);
+  if (!seconds) return "wait expects a number of seconds, got " + CitedOrNothing(arguments);
   if (*seconds < 0.0 || *seconds > kMaxWaitSeconds) {
-    return "wait expects 0 to 3600 seconds, got " + Quoted(arguments);
+    return "wait expects 0 to 3600 seconds, got " + Cited(arguments);
   }
   step.Seconds = *seconds;
   return {};
@@ -138,7 +148,7 @@ std::string ParseTap(std::string_view arguments, ScriptStep& step) {
   const auto x = ParseCoordinate(first.Word);
   const auto y = ParseCoordinate(second.Word);
   if (!x || !y || !second.Rest.empty()) {
-    return "tap expects two numbers X Y, got " + QuotedOrNothing(arguments);
+    return "tap expects two numbers X Y, got " + CitedOrNothing(arguments);
   }
   step.Point = {*x, *y};
   return {};
@@ -146,7 +156,7 @@ std::string ParseTap(std::string_view arguments, ScriptStep& step) {
 
 std::string ParseScreenshot(std::string_view arguments, ScriptStep& step) {
   if (!EndsWithPng(arguments)) {
-    return "screenshot expects a file name ending in .png, got " + QuotedOrNothing(arguments);
+    return "screenshot expects a file name ending in .png, got " + CitedOrNothing(arguments);
   }
   step.Text = arguments;
   return {};
@@ -160,12 +170,12 @@ std::string ParseStops(std::string_view arguments, ScriptStep& step) {
     const char* end = word.Word.data() + word.Word.size();
     const auto [stopped, error] = std::from_chars(word.Word.data(), end, stop);
     if (word.Word.empty() || error != std::errc{} || stopped != end || stop < 0 || stop > 25) {
-      return "stops expects three reel positions from 0 to 25, got " + QuotedOrNothing(arguments);
+      return "stops expects three reel positions from 0 to 25, got " + CitedOrNothing(arguments);
     }
     rest = word.Rest;
   }
   if (!rest.empty()) {
-    return "stops expects three reel positions from 0 to 25, got " + QuotedOrNothing(arguments);
+    return "stops expects three reel positions from 0 to 25, got " + CitedOrNothing(arguments);
   }
   return {};
 }
@@ -173,14 +183,14 @@ std::string ParseStops(std::string_view arguments, ScriptStep& step) {
 std::string ParseKey(std::string_view arguments, ScriptStep& step) {
   const std::optional<GameKey> key = GameKeyNamed(arguments);
   if (!key) {
-    return "key expects space, enter, up, down or escape, got " + QuotedOrNothing(arguments);
+    return "key expects space, enter, up, down or escape, got " + CitedOrNothing(arguments);
   }
   step.Key = *key;
   return {};
 }
 
 std::string ParseQuit(std::string_view arguments, ScriptStep&) {
-  if (!arguments.empty()) return "quit takes nothing after it, got " + Quoted(arguments);
+  if (!arguments.empty()) return "quit takes nothing after it, got " + Cited(arguments);
   return {};
 }
 
@@ -208,7 +218,7 @@ std::string ParseLine(std::string_view line, ScriptStep& step) {
     step.What = known.What;
     return known.Parse(command.Rest, step);
   }
-  return "unknown command " + Quoted(command.Word) +
+  return "unknown command " + Cited(command.Word) +
          " (expected wait, click, tap, screenshot, stops, key or quit)";
 }
 
@@ -318,10 +328,10 @@ bool ScriptRunner::Click(const ScriptStep& step, engine::World& world) {
   const engine::GameObject* target = world.Find(step.Text);
   if (target == nullptr) {
     return Fail(step, kClickFailedExitCode,
-                "click: no object named " + Quoted(step.Text) + " in the scene");
+                "click: no object named " + Cited(step.Text) + " in the scene");
   }
   if (!target->ActiveInHierarchy()) {
-    return Fail(step, kClickFailedExitCode, "click: object " + Quoted(step.Text) + " is hidden");
+    return Fail(step, kClickFailedExitCode, "click: object " + Cited(step.Text) + " is hidden");
   }
   world.Input().QueueTap(target->WorldPosition());
   return true;
@@ -335,7 +345,7 @@ bool ScriptRunner::Screenshot(const ScriptStep& step) {
     return true;
   }
   if (why.empty()) why = "it could not be written";
-  return Fail(step, kScreenshotFailedExitCode, "screenshot " + Quoted(step.Text) + ": " + why);
+  return Fail(step, kScreenshotFailedExitCode, "screenshot " + Cited(step.Text) + ": " + why);
 }
 
 bool ScriptRunner::Stops(const ScriptStep& step) {

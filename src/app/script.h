@@ -16,6 +16,9 @@
 // Rules it keeps:
 // - The whole file is parsed before anything runs, so a typo on the last line costs nothing.
 // - Every complaint starts "FILE:LINE: ", as compilers do, so editors can jump to it.
+// - What the script said is quoted in a complaint as the command line's are (command_line.h:
+//   control characters and bytes that are not UTF-8 written out), cut after its first 200
+//   bytes, so a complaint is one short line of plain text whatever the file holds.
 // - Clicks go through the world's pointer input, the path a real touch takes, and land in the
 //   next World::Frame; a click on a missing or hidden object fails the run (exit code 3)
 //   rather than tapping empty screen.

@@ -1,9 +1,16 @@
 #include "sdl/window.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace sdl {
 
@@ -46,6 +53,77 @@ Placement ChoosePlacement(const WindowSettings& settings, ScreenRect& usable) {
   usable = {bounds.x, bounds.y, bounds.w, bounds.h};
   placement.Rect = PlaceWindow({settings.Width, settings.Height}, usable);
   return placement;
+}
+
+// A signal that lands in a call before it did anything (a write into a pipe whose reader is
+// slow, under a handler that does not ask for the call to be restarted, as SDL's for SIGTERM)
+// makes it fail with EINTR; it is made again, a few times at most.
+constexpr int kMostTriesOfACall = 5;
+
+template <class Call>
+auto RetriedWhenInterrupted(const Call& call) {
+  for (int tries = 1;; ++tries) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR || tries == kMostTriesOfACall) return result;
+  }
+}
+
+// An SDL_RWops that appends what is written to it to a byte buffer: SDL has none that grows.
+size_t AppendWritten(SDL_RWops* sink, const void* data, size_t size, size_t count) {
+  auto& bytes = *static_cast<std::vector<unsigned char>*>(sink->hidden.unknown.data1);
+  const auto* from = static_cast<const unsigned char*>(data);
+  bytes.insert(bytes.end(), from, from + size * count);
+  return count;
+}
+
+// The PNG is made in memory first, so that writing it is the program's own loop, which goes on
+// from where an interrupted write stopped; inside SDL's file writer an interruption loses what
+// the failed write held.
+bool EncodePng(SDL_Surface& surface, std::vector<unsigned char>& png, std::string& error) {
+  const std::unique_ptr<SDL_RWops, decltype(&SDL_FreeRW)> sink(SDL_AllocRW(), &SDL_FreeRW);
+  if (!sink) {
+    error = std::string("no memory for the picture: ") + SDL_GetError();
+    return false;
+  }
+  sink->type = SDL_RWOPS_UNKNOWN;
+  sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+  sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  sink->write = AppendWritten;
+  sink->close = [](SDL_RWops*) { return 0; };
+  sink->hidden.unknown.data1 = &png;
+  if (IMG_SavePNG_RW(&surface, sink.get(), /*freedst=*/0) != 0) {
+    error = std::string("the picture could not be made a PNG: ") + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+// The file created or emptied, then the whole of `bytes` written to it, a write that wrote only
+// part followed by one for the rest.
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                    std::string& error) {
+  int failure = 0;
+  const int fd = RetriedWhenInterrupted(
+      [&path] { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
+  if (fd < 0) failure = errno;
+  for (std::size_t done = 0; failure == 0 && done < bytes.size();) {
+    const ssize_t put =
+        RetriedWhenInterrupted([&] { return write(fd, bytes.data() + done, bytes.size() - done); });
+    if (put < 0) {
+      failure = errno;
+    } else if (put == 0) {
+      failure = EIO;
+    } else {
+      done += static_cast<std::size_t>(put);
+    }
+  }
+  // The descriptor is gone after close() whatever it answers, so an interrupted one is not made
+  // again; its other failures (a network folder's) mean the file may not hold it all.
+  if (fd >= 0 && close(fd) != 0 && errno != EINTR && failure == 0) failure = errno;
+  if (failure == 0) return true;
+  error = std::string("the file could not be written: ") + std::strerror(failure);
+  return false;
 }
 
 }  // namespace
@@ -136,11 +214,8 @@ bool Window::Screenshot(const std::string& path, std::string& error) const {
     error = std::string("the screen could not be read: ") + SDL_GetError();
     return false;
   }
-  if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-    error = "the screenshot " + path + " could not be written: " + IMG_GetError();
-    return false;
-  }
-  return true;
+  std::vector<unsigned char> png;
+  return EncodePng(*surface, png, error) && WriteWholeFile(path, png, error);
 }
 
 }  // namespace sdl

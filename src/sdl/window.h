@@ -12,7 +12,10 @@
 // - The GPU renderer with vsync where one can be had; the software renderer when asked or when
 //   no GPU renderer starts. Vsync() says whether presenting waits for the display, so the loop
 //   knows when it must pace itself.
-// - Screenshot() reads back what was drawn last (before it is presented) into a PNG file.
+// - Screenshot() reads back what was drawn last (before it is presented) into a PNG file. The
+//   file gets the whole picture even when a signal interrupts its writing (a FIFO's reader
+//   slow, SIGTERM arriving): the writes go on from where they stopped. Its error says what
+//   failed, not which file: the caller names it.
 #pragma once
 
 #include <SDL.h>

@@ -136,6 +136,47 @@ TEST(ScriptParseTest, BadLinesNameTheFileTheLineAndTheFault) {
   }
 }
 
+// What a bad line holds is written back quoted and harmless: control characters and bytes that
+// are not UTF-8 spelled out, so the complaint stays one line and sends the terminal nothing, and
+// a long part cut to its first 200 bytes (never inside a character), saying how long it was.
+TEST(ScriptParseTest, ABadLineIsWrittenBackEscapedAndCutWhenLong) {
+  const auto repeated = [](std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text.append(piece);
+    return text;
+  };
+  const std::string keys = "key expects space, enter, up, down or escape, got ";
+  struct Case {
+    std::string Name;
+    std::string Line;
+    std::string Message;  // what follows "demo.txt:1: "
+  };
+  const std::vector<Case> cases = {
+      {"a control character", "wait 1\a", "wait expects a number of seconds, got \"1\\x07\""},
+      {"an escape sequence", "key \x1b[2J\x1b]0;owned\x07",
+       keys + "\"\\x1b[2J\\x1b]0;owned\\x07\""},
+      {"a very long line", repeated("w", 900 * 1024),
+       "unknown command \"" + repeated("w", 200) +
+           "\"... (921600 bytes in all) (expected wait, click, tap, screenshot, stops, key or "
+           "quit)"},
+      // 'x' and 150 two-byte letters: the 200th byte is the first half of the hundredth.
+      {"a cut inside a character", "key x" + repeated("\u00e9", 150),
+       keys + "\"x" + repeated("\u00e9", 99) + "\"... (301 bytes in all)"},
+      {"invalid UTF-8", "key caf\xe9 \xed\xa0\x80 \xf0\x9f\x8e",
+       keys + "\"caf\\xe9 \\xed\\xa0\\x80 \\xf0\\x9f\\x8e\""},
+      {"an 8-bit control character",
+       "key \xc2\x9b"
+       "31m",
+       keys + "\"\\u009b31m\""},
+      {"valid UTF-8 stays as typed", "key caf\u00e9 \U0001F3B0", keys + "\"caf\u00e9 \U0001F3B0\""},
+  };
+  for (const Case& bad : cases) {
+    const ScriptParse parse = ParseScript(bad.Line, "demo.txt");
+    EXPECT_FALSE(parse.Parsed.has_value()) << bad.Name;
+    EXPECT_EQ(parse.Error, "demo.txt:1: " + bad.Message) << bad.Name;
+  }
+}
+
 TEST(ScriptLoadTest, ReadsAFileUpToTheLimitAndRefusesOnesItCannotRead) {
   const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "script_test";
   std::filesystem::create_directories(folder);
@@ -291,6 +332,8 @@ TEST_F(ScriptRunnerTest, MissingAndHiddenObjectsFailWithCodeThree) {
   const std::vector<Case> cases = {
       {"Nobody", "demo.txt:3: click: no object named \"Nobody\" in the scene"},
       {"Collect", "demo.txt:3: click: object \"Collect\" is hidden"},
+      // A name from the script is written back as a bad line's text is.
+      {"\x1b[2JNobody", "demo.txt:3: click: no object named \"\\x1b[2JNobody\" in the scene"},
   };
   for (const Case& bad : cases) {
     clicks.clear();

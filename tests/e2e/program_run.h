@@ -2,12 +2,16 @@
 // and error caught in files of a folder, its environment changed as a test says.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +28,7 @@ namespace fs = std::filesystem;
 
 struct RunResult {
   int ExitCode = -1;  // -1 when the run did not exit by itself (a signal ended it)
+  int Signal = 0;     // the signal that ended it, 0 when it exited by itself
   std::string Out;
   std::string Err;
 };
@@ -81,7 +86,8 @@ class RunningProgram {
     }
     child_ = 0;
     ended_ = true;
-    return {WIFEXITED(status_) ? WEXITSTATUS(status_) : -1, ReadAll(folder_ / "stdout.txt"),
+    return {WIFEXITED(status_) ? WEXITSTATUS(status_) : -1,
+            WIFSIGNALED(status_) ? WTERMSIG(status_) : 0, ReadAll(folder_ / "stdout.txt"),
             ReadAll(folder_ / "stderr.txt")};
   }
 
@@ -121,7 +127,7 @@ inline RunningProgram StartProgram(const std::vector<std::string>& args,
         unsetenv(name.c_str());
       }
     }
-    for (const int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) {
+    for (const int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGXFSZ}) {
       signal(signal_number, SIG_DFL);
     }
     sigset_t none;
@@ -133,6 +139,51 @@ inline RunningProgram StartProgram(const std::vector<std::string>& args,
   }
   return RunningProgram(child, folder);
 }
+
+// A FIFO the game writes into (a screenshot, say), made and opened for reading before the game
+// opens it, so that the game's open never waits and nothing it writes is missed. The game
+// cannot get past its write until the test reads what it wrote.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& path) {
+    if (mkfifo(path.c_str(), 0600) == 0)
+      fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  ~FifoReader() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+
+  // Reads until the game has written and closed the FIFO, keeping what came in `into` if
+  // given. False when the run ended before, or had not done so within half a minute.
+  bool ReadToEnd(RunningProgram& run, std::string* into = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<char> buffer(1 << 16);
+    while (fd_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+      const ssize_t got = read(fd_, buffer.data(), buffer.size());
+      if (got > 0) {
+        started_ = true;
+        if (into != nullptr) into->append(buffer.data(), static_cast<std::size_t>(got));
+        continue;
+      }
+      // Nothing read: the game has not opened the FIFO yet (0 before anything came), has not
+      // written since (EAGAIN), or has closed it (0 after what it wrote).
+      if (got == 0 && started_) return true;
+      if (got < 0 && errno != EAGAIN && errno != EINTR) return false;
+      if (run.Ended()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+ private:
+  int fd_ = -1;
+  bool started_ = false;
+};
 
 // Runs the game with these arguments to its end, its output in `folder`/stdout.txt and
 // stderr.txt.
