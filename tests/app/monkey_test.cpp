@@ -3,7 +3,9 @@
 // the coffins, the video), with the rewarded videos answered at random and the wall clock jumping
 // ahead now and then so daily bonuses and offers come, at fixed 1/60 s frames. Throughout, the
 // balance equals the start plus every top-up and credit minus every charge (the balance
-// journal tells each one), nothing crashes, and at the end the controls come back.
+// journal tells each one), every save writes a balance the journal had reached at that moment
+// (never a count's in-between figure) and the file holds the last one, nothing crashes, and at
+// the end the controls come back.
 //
 // BOOTHILL_MONKEY_ACTIONS sets how many actions each seed makes (2,000 by default; `make
 // reliability` asks for many more).
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,6 +124,29 @@ class Monkey {
     ASSERT_EQ(ExactBalance(game_), JournalBalance(journal_)) << "after " << actions_ << " actions";
   }
 
+  // Every save since the last look wrote the balance the journal stood at, and the file holds
+  // the last balance saved.
+  void ExpectSavesHoldLedgerBalances() {
+    for (; checked_lines_ < journal_.Lines.size(); ++checked_lines_) {
+      const game::RecordingJournal::Line& line = journal_.Lines[checked_lines_];
+      using Entry = game::BalanceJournal::Entry;
+      if (line.What == Entry::Load && !started_) {
+        running_ = line.Balance;
+        started_ = true;
+      } else if (line.What == Entry::Charge || line.What == Entry::TopUp ||
+                 line.What == Entry::Credit) {
+        running_ += line.Amount;
+      } else if (line.What == Entry::Save) {
+        ASSERT_EQ(line.Balance, running_) << "a save after " << actions_ << " actions";
+        last_saved_ = line.Balance;
+      }
+    }
+    if (last_saved_) {
+      ASSERT_EQ(game_.Fakes().Store.CommittedInt("Tickets"), *last_saved_)
+          << "the file after " << actions_ << " actions";
+    }
+  }
+
   // Stops playing at random and plays on as a player would until the machine is ready again.
   bool ControlsComeBack() {
     engine::World& world = game_.GetWorld();
@@ -176,6 +202,10 @@ class Monkey {
 
   std::mt19937 random_;
   game::RecordingJournal journal_;
+  std::size_t checked_lines_ = 0;
+  int64_t running_ = 0;
+  bool started_ = false;
+  std::optional<int64_t> last_saved_;
   game::VideoAdService video_;  // before the game, whose world it serves
   game::HeadlessGame game_;
   int actions_ = 0;
@@ -188,6 +218,7 @@ TEST(MonkeyTest, RandomTapsAndKeysNeverLoseATicketAndTheControlsComeBack) {
     for (int action = 0; action < ActionCount(); ++action) {
       monkey.Act();
       monkey.ExpectBalanceAddsUp();
+      monkey.ExpectSavesHoldLedgerBalances();
       if (testing::Test::HasFatalFailure()) return;
     }
     EXPECT_TRUE(monkey.ControlsComeBack());
