@@ -1,11 +1,13 @@
 // fuzz_store: any bytes as the save file that sqlite::SqliteStore opens.
 //
-// The store promises never to crash on a bad file (sqlite_store.h): a corrupt one is moved
-// aside, kept as it was, and a fresh one started; one it cannot open leaves it in memory only,
-// saying so. So whatever the file holds, afterwards the store is open, commits a value that a
-// second store on the same file reads back (with the game's values as they were), or it logged
-// why not. The game's own keys are read in every kind, since a damaged file may hold anything
-// under them.
+// The store promises never to crash on a bad file (sqlite_store.h): one that is no save is moved
+// aside, kept as it was, and a fresh one started; another program's database is refused and left
+// as it was; one it cannot open leaves it in memory only, saying so. So whatever the file holds,
+// afterwards the store is open, commits a value that a second store on the same file reads back
+// (with the game's values as they were), or it logged why not. And no file blocks every start:
+// the next opening of the same path is open, unless the file is another program's database,
+// which every opening refuses and none writes. The game's own keys are read in every kind, since
+// a damaged file may hold anything under them.
 //
 // Each run writes the input as state.db in a private folder made once per process (under
 // $TMPDIR, or /tmp; make fuzz uses /dev/shm, as SQLite syncs every commit) and empties it after.
@@ -67,14 +69,6 @@ std::string Contents(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The file the store moved a corrupt one to, or an empty path.
-fs::path MovedAside(const fs::path& folder) {
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string().starts_with("state.db.corrupt-")) return entry.path();
-  }
-  return {};
-}
-
 // A damaged file may hold any kind under the game's keys: Get* take only their own kind (an
 // integer only within 32 bits) and give the fallback for anything else.
 void CheckKinds(const sqlite::SqliteStore& store) {
@@ -100,22 +94,8 @@ bool SameGameValues(const sqlite::SqliteStore& a, const sqlite::SqliteStore& b) 
   return true;
 }
 
-void Check(const fs::path& folder, std::string_view input) {
-  const std::string path = (folder / "state.db").string();
-  engine::RecordingLog log;
-  sqlite::SqliteStore store(path, log);
-  CheckKinds(store);
-
-  if (log.Contains("was corrupt")) {
-    const fs::path aside = MovedAside(folder);
-    Expect(!aside.empty() && Contents(aside) == input, "a corrupt file is kept as it was");
-    Expect(store.IsOpen() && !store.HasKey("Tickets"), "a corrupt file gives a fresh store");
-  }
-  if (!store.IsOpen()) {
-    Expect(!log.Lines.empty(), "a store that cannot open its file says why");
-    return;
-  }
-
+// A value committed is in the file for the next run, and the values not touched are as they were.
+void CheckCommit(sqlite::SqliteStore& store, engine::RecordingLog& log) {
   store.SetInt("FuzzProbe", kProbe);
   const size_t said = log.Lines.size();
   if (!store.Commit()) {
@@ -125,10 +105,38 @@ void Check(const fs::path& folder, std::string_view input) {
   }
   Expect(store.GetInt("FuzzProbe") == kProbe, "a committed value reads back");
   engine::RecordingLog again_log;
-  const sqlite::SqliteStore again(path, again_log);
+  const sqlite::SqliteStore again(store.Path(), again_log);
   Expect(again.IsOpen() && again.GetInt("FuzzProbe") == kProbe,
          "a committed value is in the file for the next run");
   Expect(SameGameValues(store, again), "a commit keeps the values it did not touch");
+}
+
+void Check(const fs::path& folder, std::string_view input) {
+  const std::string path = (folder / "state.db").string();
+  {
+    engine::RecordingLog log;
+    sqlite::SqliteStore store(path, log);
+    CheckKinds(store);
+    if (!store.MovedAsideTo().empty()) {
+      Expect(Contents(store.MovedAsideTo()) == input, "a file that is no save is kept as it was");
+      Expect(store.IsOpen() && !store.HasKey("Tickets"),
+             "a file that is no save gives a fresh store");
+    }
+    if (store.IsForeign()) {
+      Expect(!store.IsOpen() && Contents(path) == input,
+             "another program's database is refused and left as it was");
+    }
+    if (!store.IsOpen()) {
+      Expect(!log.Lines.empty(), "a store that cannot open its file says why");
+    } else {
+      CheckCommit(store, log);
+    }
+  }
+  engine::RecordingLog next_log;
+  const sqlite::SqliteStore next(path, next_log);
+  Expect(next.IsOpen() || (next.IsForeign() && Contents(path) == input),
+         "no file blocks every start: the next opening is open, or refuses another program's "
+         "database again without writing it");
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
-// A store that can be shut: it passes everything to the real store until Shut(), after which
-// commits write nothing. An abandoned run (a failed script) shuts it before the scene is torn
-// down, so the teardown's own saves cannot write the state of a run that went wrong.
+// What the game writes through: it passes everything to the real store, and a commit only while
+// the run may write the save.
+// - Shut(): an abandoned run (a failed script) shuts the gate before the scene is torn down, so
+//   the teardown's own saves cannot write the state of a run that went wrong.
+// - The save lock: before every commit the gate asks whether the file at the save's path is still
+//   the one this run locked. When it is not (removed, moved, replaced, a link put in its place),
+//   the commit writes nothing and fails, and CommitError() says why in the game's words, so the
+//   player is told as of any save that failed; what was staged stays for a later commit.
 #pragma once
 
+#include <string>
+
+#include "app/save_lock.h"
 #include "engine/store.h"
 
 namespace app {
 
 class CommitGate final : public engine::KeyValueStore {
  public:
-  explicit CommitGate(engine::KeyValueStore& store) : store_(store) {}
+  CommitGate(engine::KeyValueStore& store, const SaveLock& lock) : store_(store), lock_(lock) {}
 
   bool HasKey(std::string_view key) const override { return store_.HasKey(key); }
   int32_t GetInt(std::string_view key, int32_t fallback) const override {
@@ -22,18 +30,26 @@ class CommitGate final : public engine::KeyValueStore {
   void SetString(std::string_view key, std::string_view value) override {
     store_.SetString(key, value);
   }
-  bool Commit() override { return !shut_ && store_.Commit(); }
+  bool Commit() override {
+    if (shut_) return false;
+    lock_error_.clear();
+    return lock_.Holds(lock_error_) && store_.Commit();
+  }
   std::optional<engine::FoundValue> GetFound(std::string_view key) const override {
     return store_.GetFound(key);
   }
   void KeepOriginal(std::string_view why) override { store_.KeepOriginal(why); }
-  std::string CommitError() const override { return store_.CommitError(); }
+  std::string CommitError() const override {
+    return lock_error_.empty() ? store_.CommitError() : lock_error_;
+  }
 
   void Shut() { shut_ = true; }
 
  private:
   engine::KeyValueStore& store_;
+  const SaveLock& lock_;
   bool shut_ = false;
+  std::string lock_error_;  // why the last commit was held back; empty when it was not
 };
 
 }  // namespace app

@@ -93,9 +93,10 @@ sdl::WindowSettings WindowSettingsFor(const Options& options) {
 }
 
 // The saved game and what guards it, declared in the order the save is opened. They close in
-// reverse, and that order matters: the store (through its gate) closes before the lock that
-// keeps other copies of the game off it, the ledger outlives the store's last save, and the
-// run's own scratch folder is removed only once the store has closed.
+// reverse, and that order matters: the store (through its gate, which asks the lock before every
+// commit) closes before the lock that keeps other copies of the game off it, the ledger outlives
+// the store's last save, and the run's own scratch folder is removed only once the store has
+// closed.
 struct SavedGame {
   std::string folder;
   ScratchFolder scratch;               // for the runs that play by themselves
@@ -177,6 +178,7 @@ class GameApp {
   bool OpenLedger();
   bool TakeSaveLock();
   bool OpenStore();
+  std::string SavePath() const;
   void MakeServices();
   std::unique_ptr<engine::AudioDevice> StartSound();
   bool OpenWindow();
@@ -394,15 +396,15 @@ bool GameApp::OpenLedger() {
 
 bool GameApp::TakeSaveLock() {
   std::string error;
-  if (save_.lock.Take(save_.folder, error)) return true;
+  if (save_.lock.Take(SavePath(), error)) return true;
   Say(error);
   return false;
 }
 
-// A save that cannot be opened (locked by something else, unreadable) is not played on in
-// memory: nothing of such a game could ever be kept.
+// A save that cannot be opened (locked by something else, unreadable, not the game's) is not
+// played on in memory: nothing of such a game could ever be kept.
 bool GameApp::OpenStore() {
-  const std::string path = (std::filesystem::path(save_.folder) / kStoreFileName).string();
+  const std::string path = SavePath();
   save_.store = std::make_unique<sqlite::SqliteStore>(path, log_,
                                                       sqlite::SqliteStore::Unopened::LeaveToCaller);
   if (!save_.store->IsOpen()) {
@@ -410,8 +412,17 @@ bool GameApp::OpenStore() {
         "); nothing was played");
     return false;
   }
-  save_.gate = std::make_unique<CommitGate>(*save_.store);
+  std::string error;
+  if (!save_.store->MovedAsideTo().empty() && !save_.lock.Follow(error)) {
+    Say(error);
+    return false;
+  }
+  save_.gate = std::make_unique<CommitGate>(*save_.store, save_.lock);
   return true;
+}
+
+std::string GameApp::SavePath() const {
+  return (std::filesystem::path(save_.folder) / kStoreFileName).string();
 }
 
 void GameApp::MakeServices() {

@@ -30,7 +30,7 @@
 // fails is the exception: the run is abandoned where it stands. What was saved before the
 // failing step stays (a count that ended, say); nothing is saved from that step on, the
 // closing's own saves included (commit_gate.h).
-// One game per save: the data folder's lock is taken before the store opens, and a save that is
+// One game per save: the save's own lock is taken before the store opens, and a save that is
 // locked or cannot be opened ends the start with one line. A run whose last save failed ends
 // with a final line saying the balance was not saved.
 // Exit codes: 0 fine (a signal that closes the game too, as closing the window), 1 a failure at

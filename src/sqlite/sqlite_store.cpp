@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -17,10 +18,35 @@ namespace sqlite {
 namespace {
 
 constexpr int kBusyTimeoutMs = 200;
+// The game's one table as the store makes it. SQLite keeps this text, "IF NOT EXISTS" left out,
+// as the table's schema; a table of that name made otherwise is no save of the game.
+constexpr const char* kTableSql = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value)";
+// The index SQLite makes for the table's primary key.
+constexpr std::string_view kTableIndex = "sqlite_autoindex_kv_1";
+constexpr const char* kLinkReason = "it is a link, and the game writes no file a link leads to";
+// Names tried for a copy of the file before giving up.
+constexpr int kMostNames = 1000;
 
-bool IsCorruption(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+// Failures that say nothing of what the file holds: another time it may open as it is. Any
+// other failure to read it means it is no save the game can use.
+bool IsUnavailable(int code) {
+  switch (code & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOLFS:
+    case SQLITE_AUTH:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string ErrnoText(int error) {
@@ -41,23 +67,140 @@ std::string TimeStamp() {
   return std::string(text, length);
 }
 
-// Creates the file, private to its user, if it is missing; an existing file is left as it is.
-bool CreatePrivateFile(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    const int failure = errno;
-    struct stat info {};
-    if (failure == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
-    error = failure == EEXIST ? "not a regular file" : ErrnoText(failure);
+// A file descriptor, closed when this goes.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+enum class Prepared { kReady, kLink, kUnusable };
+
+// Makes the file, private to its user, if it is missing; an existing regular file is left as it
+// is. A link is neither followed nor given a file where it leads.
+Prepared PreparePrivateFile(const std::string& path, std::string& error) {
+  const Fd made(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (made.Get() >= 0) {
+    ::fchmod(made.Get(), 0600);  // whatever the umask
+    return Prepared::kReady;
+  }
+  const int failure = errno;
+  struct stat info {};
+  if (failure != EEXIST || ::lstat(path.c_str(), &info) != 0) {
+    error = ErrnoText(failure);
+    return Prepared::kUnusable;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    error = kLinkReason;
+    return Prepared::kLink;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    return Prepared::kUnusable;
+  }
+  return Prepared::kReady;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = ENOSPC;  // a write that took nothing is a full disk
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool CopyBytes(int from, int to, std::string& error) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) return true;
+    if (got < 0 || !WriteAll(to, buffer, static_cast<size_t>(got))) {
+      error = ErrnoText(errno);
+      return false;
+    }
+  }
+}
+
+// Copies the file at `from` into a new file private to its user, named `base`, or `base`-1, -2
+// ... when that is taken: no link is followed at either end, and nothing found is written over.
+// Closing the descriptor it reads through drops the process's POSIX locks on the file, SQLite's
+// among them; SQLite holds none between transactions, which is when this runs.
+bool CopyPrivately(const std::string& from, const std::string& base, std::string& copy,
+                   std::string& error) {
+  const Fd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (source.Get() < 0) {
+    error = ErrnoText(errno);
     return false;
   }
-  ::fchmod(fd, 0600);  // whatever the umask
-  ::close(fd);
+  copy = base;
+  int made = -1;
+  for (int counter = 1;; ++counter) {
+    made = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made >= 0) break;
+    if (errno != EEXIST || counter > kMostNames) {
+      error = copy + ": " + ErrnoText(errno);
+      return false;
+    }
+    copy = base + "-" + std::to_string(counter);
+  }
+  const Fd target(made);
+  ::fchmod(target.Get(), 0600);  // whatever the umask
+  if (!CopyBytes(source.Get(), target.Get(), error)) {
+    ::unlink(copy.c_str());
+    return false;
+  }
   return true;
 }
 
 std::string Message(sqlite3* db, int code) {
-  return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  // The connection's message is that of its last call, which may be a later one that worked.
+  if (db && (sqlite3_extended_errcode(db) & 0xff) == (code & 0xff)) return sqlite3_errmsg(db);
+  return sqlite3_errstr(code);
+}
+
+std::string Text(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : "";
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A table's schema as it reads, whatever its spacing and case: one space between words, none
+// beside a bracket or a comma, all in lower case.
+std::string Normalised(std::string_view sql) {
+  std::string out;
+  bool space = false;
+  for (const char c : sql) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      space = true;
+      continue;
+    }
+    const bool punctuation = c == '(' || c == ')' || c == ',';
+    if (space && !out.empty() && !punctuation && out.back() != '(' && out.back() != ')' &&
+        out.back() != ',') {
+      out += ' ';
+    }
+    space = false;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
 }
 
 // Runs a statement that returns no rows, and resets it for its next use; on failure keeps
@@ -91,15 +234,24 @@ SqliteStore::SqliteStore(std::string path, engine::DebugLog& log, Unopened unope
   if (opened == Opened::kCorrupt) {
     std::string aside;
     if (!MoveAside(aside, error)) {
-      open_error_ = "it is corrupt and cannot be moved aside: " + error;
+      open_error_ = "it is no save and cannot be moved aside: " + error;
       if (unopened == Unopened::LeaveToCaller) return;
-      log_.Log("save file " + path_ + " is corrupt and cannot be moved aside (" + error +
+      log_.Log("save file " + path_ + " is no save and cannot be moved aside (" + error +
                "); keeping values in memory only, commits will fail");
       return;
     }
-    log_.Log("save file " + path_ + " was corrupt (" + error + "); moved it to " + aside +
+    log_.Log("save file " + path_ + " was no save (" + error + "); moved it to " + aside +
              " and started a new empty one");
+    moved_aside_to_ = aside;
     opened = Open(error);
+  }
+  if (opened == Opened::kForeign) {
+    foreign_ = true;
+    open_error_ = error;
+    if (unopened == Unopened::LeaveToCaller) return;
+    log_.Log("save file " + path_ + " is not the game's to write (" + error +
+             "); it is left as it is, keeping values in memory only, commits will fail");
+    return;
   }
   if (opened != Opened::kYes) {
     open_error_ = error.empty() ? "unknown error" : error;
@@ -112,15 +264,28 @@ SqliteStore::SqliteStore(std::string path, engine::DebugLog& log, Unopened unope
 SqliteStore::~SqliteStore() = default;
 
 SqliteStore::Opened SqliteStore::Open(std::string& error) {
-  if (!CreatePrivateFile(path_, error)) return Opened::kNo;
+  switch (PreparePrivateFile(path_, error)) {
+    case Prepared::kReady:
+      break;
+    case Prepared::kLink:
+      return Opened::kForeign;
+    case Prepared::kUnusable:
+      return Opened::kNo;
+  }
 
   sqlite3* raw = nullptr;
-  int code = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  // Not through a link either: one put in the file's place since is refused the same.
+  int code =
+      sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   Db db(raw);
   auto failed = [&](int failure) {
     error = Message(db.get(), failure);
-    return IsCorruption(failure) ? Opened::kCorrupt : Opened::kNo;
+    return IsUnavailable(failure) ? Opened::kNo : Opened::kCorrupt;
   };
+  if (code != SQLITE_OK && db && sqlite3_extended_errcode(db.get()) == SQLITE_CANTOPEN_SYMLINK) {
+    error = kLinkReason;
+    return Opened::kForeign;
+  }
   if (code != SQLITE_OK) return failed(code);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 
@@ -131,21 +296,25 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
     return code == SQLITE_OK;
   };
   Stmt stmt;
-  for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
-    if (!prepare(sql, stmt)) return failed(code);
-    code = sqlite3_step(stmt.get());
-    if (code != SQLITE_ROW && code != SQLITE_DONE) return failed(code);
-  }
 
+  // Only reads until the file is known to be the game's: another program's is never written.
   // The whole check, indexes against their tables too: a save is a few rows, and a corrupt
   // index that quick_check lets through makes a later upsert replace the wrong row.
   if (!prepare("PRAGMA integrity_check", stmt)) return failed(code);
   code = sqlite3_step(stmt.get());
   if (code != SQLITE_ROW) return failed(code);
-  const auto* check = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-  if (!check || std::string_view(check) != "ok") {
-    error = std::string("integrity_check: ") + (check ? check : "no result");
+  const std::string check = Text(stmt.get(), 0);
+  if (check != "ok") {
+    error = "integrity_check: " + (check.empty() ? std::string("no result") : check);
     return Opened::kCorrupt;
+  }
+  stmt.reset();
+  if (const Opened schema = CheckSchema(db.get(), error); schema != Opened::kYes) return schema;
+
+  for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
+    if (!prepare(sql, stmt)) return failed(code);
+    code = sqlite3_step(stmt.get());
+    if (code != SQLITE_ROW && code != SQLITE_DONE) return failed(code);
   }
 
   // No declared type on value: SQLite keeps each value's own kind, INTEGER or TEXT.
@@ -155,9 +324,7 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
   }
 
   Map values;
-  // In the order the rows were written: a file that is not ours may hold a key twice (a table
-  // without its unique key), and then the one written last counts, at every opening alike.
-  if (!prepare("SELECT key, value FROM kv ORDER BY rowid", stmt)) return failed(code);
+  if (!prepare("SELECT key, value FROM kv", stmt)) return failed(code);
   while ((code = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
     if (!key) continue;
@@ -176,12 +343,9 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
       case SQLITE_FLOAT:
         values.insert_or_assign(std::move(name), sqlite3_column_double(stmt.get(), 1));
         break;
-      case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
-        const auto length = static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 1));
-        values.insert_or_assign(std::move(name), std::string(text ? text : "", length));
+      case SQLITE_TEXT:
+        values.insert_or_assign(std::move(name), Text(stmt.get(), 1));
         break;
-      }
       default:  // not written by this store: a read gives the fallback, a Set* replaces it
         break;
     }
@@ -200,6 +364,45 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
   upsert_ = std::move(upsert);
   commit_ = std::move(commit);
   db_ = std::move(db);
+  return Opened::kYes;
+}
+
+SqliteStore::Opened SqliteStore::CheckSchema(sqlite3* db, std::string& error) {
+  sqlite3_stmt* raw = nullptr;
+  int code = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &raw, nullptr);
+  const Stmt stmt(raw);
+  std::string others;  // what the game never makes, as "table accounts, index by_owner"
+  std::string kv_type;
+  std::string kv_sql;
+  while (code == SQLITE_OK || code == SQLITE_ROW) {
+    code = sqlite3_step(stmt.get());
+    if (code != SQLITE_ROW) break;
+    const std::string type = Text(stmt.get(), 0);
+    const std::string name = Lower(Text(stmt.get(), 1));  // SQLite's names ignore case
+    if (name == "kv") {
+      kv_type = type;
+      kv_sql = Text(stmt.get(), 2);
+    } else if (name != kTableIndex || type != "index") {
+      others += (others.empty() ? "" : ", ") + type + " " + Text(stmt.get(), 1);
+    }
+  }
+  if (code != SQLITE_DONE) {
+    error = Message(db, code);
+    return IsUnavailable(code) ? Opened::kNo : Opened::kCorrupt;
+  }
+  if (!others.empty()) {
+    error =
+        "it holds more than the game's table (" + others + "), as another program's database would";
+    return Opened::kForeign;
+  }
+  if (!kv_type.empty() && kv_type != "table") {
+    error = "its kv is a " + kv_type + ", not the game's table";
+    return Opened::kCorrupt;
+  }
+  if (!kv_type.empty() && Normalised(kv_sql) != Normalised(kTableSql)) {
+    error = "its table kv has another layout: " + Normalised(kv_sql);
+    return Opened::kCorrupt;
+  }
   return Opened::kYes;
 }
 
@@ -225,15 +428,10 @@ void SqliteStore::KeepOriginal(std::string_view why) {
     log_.Log(said + "; the file as it was is kept in " + original_copy_);
     return;
   }
-  const std::string copy = path_ + ".original-" + TimeStamp();
-  std::error_code failure;
-  std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::skip_existing, failure);
-  if (!failure) {
-    std::filesystem::permissions(
-        copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, failure);
-  }
-  if (failure) {
-    log_.Log(said + "; could not keep a copy of the file (" + failure.message() + ")");
+  std::string copy;
+  std::string error;
+  if (!CopyPrivately(path_, path_ + ".original-" + TimeStamp(), copy, error)) {
+    log_.Log(said + "; could not keep a copy of the file (" + error + ")");
     return;
   }
   original_copy_ = copy;

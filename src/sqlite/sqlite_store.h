@@ -4,17 +4,22 @@
 // all staged values in one transaction (BEGIN IMMEDIATE ... COMMIT, synchronous=FULL, rollback
 // journal), so that a crash or power cut leaves either the old state or the new one. The store
 // never throws and never crashes on a bad file:
-// - a file that is not a database or is corrupt (SQLite's full integrity check, indexes
-//   included, finds fault) is moved aside to "<path>.corrupt-<time stamp>"
-//   (with a counter if that name is taken), one line goes to the log, and the store starts empty
-//   with a fresh file;
+// - a file that is not a save is moved aside to "<path>.corrupt-<time stamp>" (with a counter
+//   if that name is taken), one line giving the reason goes to the log, and the store starts
+//   empty with a fresh file. Not a save: not a database, corrupt (SQLite's full integrity check,
+//   indexes included, finds fault), unreadable for what it holds (a schema this SQLite cannot
+//   read), or holding the game's table "kv" in another layout (other columns, a view);
+// - a file that is not the game's to write is refused: a link (wherever it leads), or a
+//   database holding anything besides the game's table, as another program's would. It is
+//   never written, nor moved; every opening refuses it again, logging one line;
 // - a file that cannot be opened (missing folder, no permission, locked) logs one line and the
 //   store works in memory only: its commits fail;
 // - a failed commit (disk full, read-only, locked, I/O error) rolls back, logs one line, returns
 //   false and keeps every staged value, so that the next Commit() writes them all.
 // The file is created readable and writable by its user only (0600); SQLite gives its journal
-// the same mode. Values it never writes (integers beyond 32 bits, real numbers) are kept as
-// found, for GetFound(); Get* treats them as the other kind.
+// the same mode. No link is followed: neither the save nor the copy KeepOriginal() makes. Values it
+// never writes (integers beyond 32 bits, real numbers) are kept as found, for GetFound(); Get*
+// treats them as the other kind.
 #pragma once
 
 #include <cstdint>
@@ -48,15 +53,21 @@ class SqliteStore final : public engine::StagedStore {
   // With nothing staged: true at once, without touching the file.
   bool Commit() override;
   std::string CommitError() const override { return commit_error_; }
-  // Logs one line; the first time, copies the file to "<path>.original-<time stamp>" (private to
-  // its user) and the line says where.
+  // Logs one line; the first time, copies the file to a new file "<path>.original-<time stamp>"
+  // (with a counter if that name is taken; private to its user) and the line says where.
   void KeepOriginal(std::string_view why) override;
 
   // False when the store could not open its file and works in memory only.
   bool IsOpen() const { return db_ != nullptr; }
+  // True when the file was refused as not the game's to write (a link, another program's
+  // database); then it is not open either.
+  bool IsForeign() const { return foreign_; }
   // Why the file could not be opened; empty when it is open.
   const std::string& OpenError() const { return open_error_; }
   const std::string& Path() const { return path_; }
+  // Where the file found at opening went when it was not a save; empty when it stayed. The
+  // store then works on a fresh file at Path().
+  const std::string& MovedAsideTo() const { return moved_aside_to_; }
 
  private:
   struct DbCloser {
@@ -68,9 +79,13 @@ class SqliteStore final : public engine::StagedStore {
   using Db = std::unique_ptr<sqlite3, DbCloser>;
   using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-  enum class Opened { kYes, kCorrupt, kNo };
+  // kCorrupt: not a save, to be moved aside; kForeign: not the game's, to be left alone.
+  enum class Opened { kYes, kCorrupt, kForeign, kNo };
   // Opens the file and reads every value; on kYes the connection and statements are set.
   Opened Open(std::string& error);
+  // Whether what the database holds is the game's table alone, in the game's layout; reads
+  // nothing else and writes nothing.
+  static Opened CheckSchema(sqlite3* db, std::string& error);
   // Renames the file to a free "<path>.corrupt-..." name.
   bool MoveAside(std::string& aside, std::string& error) const;
 
@@ -82,6 +97,8 @@ class SqliteStore final : public engine::StagedStore {
   Stmt upsert_;
   Stmt commit_;
   std::string original_copy_;  // empty until KeepOriginal() made it
+  std::string moved_aside_to_;
+  bool foreign_ = false;
   std::string open_error_;
   std::string commit_error_;
 };

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -96,6 +97,47 @@ class RunningProgram {
   fs::path folder_;
   bool ended_ = false;
   int status_ = 0;
+};
+
+// A point where a script's run waits for the test: the script takes a screenshot into this
+// named pipe, and the game cannot open it until the test opens the other end. So a test can
+// act while the game is held before that step, and knows it has got past it once Pass() returns.
+class ScriptStop {
+ public:
+  explicit ScriptStop(fs::path path) : path_(std::move(path)) {
+    EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0) << path_;
+  }
+  ~ScriptStop() { unlink(path_.c_str()); }
+  ScriptStop(const ScriptStop&) = delete;
+  ScriptStop& operator=(const ScriptStop&) = delete;
+
+  // The line of a script that stops there.
+  std::string Step() const { return "screenshot " + path_.string() + "\n"; }
+
+  // Lets `run` take its screenshot and waits until it has: false if the run ended without it,
+  // or had not come and gone within `limit`.
+  bool Pass(RunningProgram& run, std::chrono::milliseconds limit = std::chrono::seconds(60)) const {
+    // Opened without waiting; the game's side opens once this one is there. Until a writer has
+    // come, the pipe reports nothing; once it has gone again, it reports the hang-up.
+    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool passed = false;
+    while (!passed && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 50) > 0) {
+        char buffer[65536];
+        passed = read(fd, buffer, sizeof buffer) == 0 && (ready.revents & POLLHUP) != 0;
+      } else if (run.Ended()) {
+        break;
+      }
+    }
+    close(fd);
+    return passed;
+  }
+
+ private:
+  fs::path path_;
 };
 
 // Starts the game with these arguments, its output in `folder`/stdout.txt and stderr.txt. It

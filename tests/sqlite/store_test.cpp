@@ -14,10 +14,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -94,6 +97,15 @@ class RawDb {
  private:
   std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db_{nullptr, &sqlite3_close_v2};
 };
+
+// Runs `sql` on the database at `path`, making it if it is missing, as another program would.
+int MakeDatabase(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  int code = sqlite3_open(path.c_str(), &db);
+  if (code == SQLITE_OK) code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  return code;
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -391,18 +403,21 @@ TEST_F(SqliteStoreTest, FileAndJournalArePrivateToTheirUser) {
   ASSERT_EQ(raw.Exec("ROLLBACK"), SQLITE_OK);
 }
 
-// A garbage file, or a database with one page overwritten, must be moved aside.
+// A garbage file, or a database with one page overwritten, must be moved aside; the one line
+// said names the file, where it went and, when given, `reason`.
 void ExpectMovedAsideAndFresh(const std::string& folder, const std::string& path,
-                              const std::string& original) {
+                              const std::string& original, std::string_view reason = {}) {
   RecordingLog log;
   SqliteStore store(path, log);
   ASSERT_TRUE(store.IsOpen());
   const auto asides = FilesStartingWith(folder, "save.db.corrupt-");
   ASSERT_EQ(asides.size(), 1u);
   EXPECT_EQ(ReadFile(asides[0]), original);
+  EXPECT_EQ(store.MovedAsideTo(), asides[0]);
   ASSERT_EQ(log.Lines.size(), 1u);
   EXPECT_TRUE(log.Contains(path + " ")) << log.Lines[0];
   EXPECT_TRUE(log.Contains(asides[0])) << log.Lines[0];
+  EXPECT_TRUE(log.Contains(reason)) << log.Lines[0];
 
   EXPECT_FALSE(store.HasKey("coins"));
   store.SetInt("coins", 77);
@@ -482,6 +497,194 @@ TEST_F(SqliteStoreTest, ASaveWhoseIndexIsOutOfStepIsMovedAside) {
   }
   ASSERT_EQ(RawDb(path_).Query("PRAGMA quick_check"), "ok") << "the quick check lets it through";
   ExpectMovedAsideAndFresh(folder_.Path(), path_, ReadFile(path_));
+}
+
+// A table of the game's name in another layout is no save either: it goes aside with the reason
+// said, and the store starts afresh. Taken as it was, it refused every opening or every commit.
+TEST_F(SqliteStoreTest, ATableOfAnotherLayoutIsMovedAside) {
+  struct Layout {
+    const char* Name;
+    const char* Sql;
+    const char* Said;
+  };
+  const Layout layouts[] = {
+      {"other columns",
+       "CREATE TABLE kv (name TEXT PRIMARY KEY NOT NULL, amount);"
+       "INSERT INTO kv VALUES ('Tickets', 5)",
+       "another layout"},
+      {"a column more that every write must fill",
+       "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value, note NOT NULL);"
+       "INSERT INTO kv VALUES ('Tickets', 5, 'won at cards')",
+       "another layout"},
+      {"a view", "CREATE VIEW kv AS SELECT 'Tickets' AS key, 5 AS value", "a view"},
+      {"no row ids",
+       "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+       "INSERT INTO kv VALUES ('Tickets', 5)",
+       "another layout"},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.Name);
+    TempFolder folder;
+    const std::string path = folder.File("save.db");
+    ASSERT_EQ(MakeDatabase(path, layout.Sql), SQLITE_OK);
+    ExpectMovedAsideAndFresh(folder.Path(), path, ReadFile(path), layout.Said);
+  }
+}
+
+// The game's own layout, written by hand in other spacing and case, is the game's.
+TEST_F(SqliteStoreTest, TheGamesLayoutWrittenByHandIsTaken) {
+  ASSERT_EQ(MakeDatabase(path_,
+                         "create table KV(key text primary key not null,\n  value);"
+                         "insert into kv values ('Tickets', 5)"),
+            SQLITE_OK);
+  SqliteStore store(path_, log_);
+  ASSERT_TRUE(store.IsOpen()) << store.OpenError();
+  EXPECT_EQ(store.GetInt("Tickets"), 5);
+  store.SetInt("Tickets", 6);
+  EXPECT_TRUE(store.Commit());
+  EXPECT_TRUE(log_.Lines.empty());
+  EXPECT_TRUE(FilesStartingWith(folder_.Path(), "save.db.corrupt-").empty());
+}
+
+std::string Digest(const std::string& bytes) {
+  return std::to_string(bytes.size()) + " bytes, hash " +
+         std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// What a folder holds: each entry's name with its size and a hash of its bytes, or with where it
+// leads for a link.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> held;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    held[entry.path().filename().string()] =
+        entry.is_symlink() ? "link to " + fs::read_symlink(entry.path()).string()
+                           : Digest(ReadFile(entry.path().string()));
+  }
+  return held;
+}
+
+// A file that is not the game's to write: another program's database, whole or with the game's
+// table beside its own, or a link, wherever it leads. Every opening refuses it, saying why in one
+// line, and neither it nor what a link leads to is ever written.
+TEST_F(SqliteStoreTest, AFileThatIsNotTheGamesIsRefusedAndNeverWritten) {
+  auto another_programs = [](const std::string& path) {
+    ASSERT_EQ(MakeDatabase(path,
+                           "CREATE TABLE accounts (id INTEGER PRIMARY KEY, owner TEXT);"
+                           "INSERT INTO accounts VALUES (1, 'Doc')"),
+              SQLITE_OK);
+  };
+  auto games = [](const std::string& path) {
+    NullLog quiet;
+    SqliteStore save(path, quiet);
+    save.SetInt("Tickets", 5);
+    ASSERT_TRUE(save.Commit());
+  };
+  auto link = [](const std::string& target, const std::string& path) {
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+  };
+  struct Planted {
+    const char* Name;
+    std::function<void(const std::string& save, const TempFolder& elsewhere)> Plant;
+    const char* Said;
+  };
+  const Planted planted[] = {
+      {"another program's database",
+       [&](const std::string& save, const TempFolder&) { another_programs(save); }, "accounts"},
+      {"the game's table beside another program's",
+       [&](const std::string& save, const TempFolder&) {
+         games(save);
+         another_programs(save);
+       },
+       "accounts"},
+      {"a link to another program's database",
+       [&](const std::string& save, const TempFolder& elsewhere) {
+         another_programs(elsewhere.File("other.db"));
+         link(elsewhere.File("other.db"), save);
+       },
+       "link"},
+      {"a link to a save of the game",
+       [&](const std::string& save, const TempFolder& elsewhere) {
+         games(elsewhere.File("save.db"));
+         link(elsewhere.File("save.db"), save);
+       },
+       "link"},
+      {"a link that leads nowhere",
+       [&](const std::string& save, const TempFolder& elsewhere) {
+         link(elsewhere.File("missing.db"), save);
+       },
+       "link"},
+  };
+  for (const Planted& plant : planted) {
+    SCOPED_TRACE(plant.Name);
+    TempFolder here, elsewhere;
+    const std::string path = here.File("save.db");
+    plant.Plant(path, elsewhere);
+    const auto here_before = Snapshot(here.Path());
+    const auto elsewhere_before = Snapshot(elsewhere.Path());
+    for (int opening = 1; opening <= 2; ++opening) {
+      SCOPED_TRACE("opening " + std::to_string(opening));
+      RecordingLog log;
+      SqliteStore store(path, log);
+      EXPECT_FALSE(store.IsOpen());
+      EXPECT_TRUE(store.IsForeign());
+      EXPECT_EQ(log.Lines.size(), 1u);
+      EXPECT_TRUE(log.Contains(path));
+      EXPECT_TRUE(log.Contains(plant.Said));
+      store.SetInt("Tickets", 1000);
+      EXPECT_FALSE(store.Commit());
+    }
+    EXPECT_EQ(Snapshot(here.Path()), here_before);
+    EXPECT_EQ(Snapshot(elsewhere.Path()), elsewhere_before);
+  }
+}
+
+// The name KeepOriginal() would copy to, at `when`.
+std::string OriginalCopyName(const std::string& path, std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[32];
+  const size_t length = std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return path + ".original-" + std::string(stamp, length);
+}
+
+// The copy's name is made, never followed: a link planted at it (to a file of the player's, or
+// leading nowhere) is left alone, and the copy goes to a free name beside it.
+TEST_F(SqliteStoreTest, KeepOriginalFollowsNoLinkAtTheCopysName) {
+  for (const bool leads_nowhere : {false, true}) {
+    SCOPED_TRACE(leads_nowhere ? "a link that leads nowhere" : "a link to the player's file");
+    TempFolder here, elsewhere;
+    const std::string path = here.File("save.db");
+    {
+      SqliteStore store(path, log_);
+      store.SetString("Tickets", "123456");
+      ASSERT_TRUE(store.Commit());
+    }
+    const std::string players = elsewhere.File("letter.txt");
+    if (!leads_nowhere) WriteFile(players, "Dear Ma");
+    // The copy is stamped with the second it is made: every second it may take is planted.
+    const auto now = std::chrono::system_clock::now();
+    for (int second = 0; second <= 2; ++second) {
+      const std::string name = OriginalCopyName(path, now + std::chrono::seconds(second));
+      ASSERT_EQ(::symlink(players.c_str(), name.c_str()), 0);
+    }
+    const auto elsewhere_before = Snapshot(elsewhere.Path());
+    const std::string original = ReadFile(path);
+
+    RecordingLog log;
+    SqliteStore store(path, log);
+    store.KeepOriginal("\"Tickets\" held a text");
+    EXPECT_EQ(Snapshot(elsewhere.Path()), elsewhere_before);
+    std::vector<std::string> copies;
+    for (const std::string& name : FilesStartingWith(here.Path(), "save.db.original-")) {
+      if (!fs::is_symlink(name)) copies.push_back(name);
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFile(copies[0]), original);
+    EXPECT_EQ(ModeOf(copies[0]), 0600u);
+    ASSERT_EQ(log.Lines.size(), 1u);
+    EXPECT_TRUE(log.Contains("kept the file as it was in " + copies[0])) << log.Lines[0];
+  }
 }
 
 TEST_F(SqliteStoreTest, CorruptFilesGetDistinctNames) {
