@@ -82,7 +82,7 @@ bool SaveLock::Holds(std::string& why) const {
   }
   if (::lstat(path_.c_str(), &there) != 0 || !S_ISREG(there.st_mode) ||
       there.st_dev != locked.st_dev || there.st_ino != locked.st_ino) {
-    why = "the saved game was replaced or moved while the game ran";
+    why = "the save was replaced or moved";
     return false;
   }
   return true;

@@ -158,7 +158,7 @@ TEST_F(SaveGuard, ASaveReplacedWhileTheGameRunsIsNotWrittenAndTheRunSaysSo) {
     const e2e::RunResult result = run.Wait();
     EXPECT_EQ(result.ExitCode, 1) << result.Err;
     EXPECT_NE(result.Out.find(
-                  "tickets, NOT saved (the saved game was replaced or moved while the game ran)"),
+                  "tickets, NOT saved (the save was replaced or moved)"),
               std::string::npos)
         << result.Out;
     EXPECT_EQ(Snapshot(data), before);
