@@ -32,6 +32,8 @@ std::optional<FoundValue> StagedStore::GetFound(std::string_view key) const {
     found.emplace(std::in_place_type<int64_t>, *wide);
   } else if (const auto* real = std::get_if<double>(value)) {
     found.emplace(std::in_place_type<double>, *real);
+  } else if (const auto* other = std::get_if<OtherKind>(value)) {
+    found.emplace(std::in_place_type<OtherKind>, *other);
   } else {
     found.emplace(std::in_place_type<std::string>, std::get<std::string>(*value));
   }

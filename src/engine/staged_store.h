@@ -22,7 +22,7 @@ namespace engine {
 
 class StagedStore : public KeyValueStore {
  public:
-  using Value = std::variant<int32_t, std::string, int64_t, double>;
+  using Value = std::variant<int32_t, std::string, int64_t, double, OtherKind>;
   using Map = std::map<std::string, Value, std::less<>>;
 
   bool HasKey(std::string_view key) const override;

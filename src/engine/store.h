@@ -20,8 +20,14 @@
 
 namespace engine {
 
-// A value as the store found it: an integer of any size, a real number or a text.
-using FoundValue = std::variant<int64_t, double, std::string>;
+// A value of a kind no store writes and nothing reads as a number or a text: a blob, a NULL.
+struct OtherKind {
+  std::string What;  // as a line about it names it: "a blob of 4 bytes", "NULL"
+  friend bool operator==(const OtherKind&, const OtherKind&) = default;
+};
+
+// A value as the store found it: an integer of any size, a real number, a text, or another kind.
+using FoundValue = std::variant<int64_t, double, std::string, OtherKind>;
 
 class KeyValueStore {
  public:

@@ -346,7 +346,14 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
       case SQLITE_TEXT:
         values.insert_or_assign(std::move(name), Text(stmt.get(), 1));
         break;
-      default:  // not written by this store: a read gives the fallback, a Set* replaces it
+      case SQLITE_NULL:  // never written by this store: reads give the fallback, for GetFound()
+        values.insert_or_assign(std::move(name), engine::OtherKind{"NULL"});
+        break;
+      default:  // a blob, likewise
+        values.insert_or_assign(
+            std::move(name),
+            engine::OtherKind{"a blob of " + std::to_string(sqlite3_column_bytes(stmt.get(), 1)) +
+                              " bytes"});
         break;
     }
   }

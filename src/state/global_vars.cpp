@@ -54,7 +54,8 @@ std::optional<int64_t> WholeNumber(const engine::FoundValue& found) {
     }
     return static_cast<int64_t>(*real);
   }
-  return engine::ParseInt64(std::get<std::string>(found));
+  if (const auto* text = std::get_if<std::string>(&found)) return engine::ParseInt64(*text);
+  return std::nullopt;  // a blob, a NULL
 }
 
 std::string Shown(const engine::FoundValue& found) {
@@ -64,6 +65,7 @@ std::string Shown(const engine::FoundValue& found) {
     std::snprintf(text, sizeof text, "the real number %.17g", *real);
     return text;
   }
+  if (const auto* other = std::get_if<engine::OtherKind>(&found)) return other->What;
   std::string quoted = "the text \"";
   quoted.append(std::get<std::string>(found)).append(1, '"');
   return quoted;

@@ -120,6 +120,9 @@ TEST_F(GlobalVarsTest, AStoredBetOrBalanceIsJudgedBeforeItIsTaken) {
       {"Tickets", std::string("12x"), 50000, false},
       {"Tickets", std::string(" 12"), 50000, false},
       {"Tickets", std::string(""), 50000, false},
+      {"Tickets", engine::OtherKind{"a blob of 4 bytes"}, 50000, false},
+      {"Tickets", engine::OtherKind{"NULL"}, 50000, false},
+      {"Bet", engine::OtherKind{"NULL"}, 3, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored.index()));

@@ -341,8 +341,10 @@ TEST_F(SqliteStoreTest, ValuesOfOtherKindsInTheFileGiveTheFallback) {
   for (const char* key : {"real", "blob", "null", "big", "digits"}) {
     EXPECT_EQ(store.GetInt(key, -1), -1) << key;
   }
-  EXPECT_FALSE(store.HasKey("blob"));
-  EXPECT_FALSE(store.GetFound("null").has_value());
+  // Found as what they are, so a loader can say what it did not take.
+  EXPECT_EQ(store.GetFound("blob"), FoundValue{engine::OtherKind{"a blob of 2 bytes"}});
+  EXPECT_EQ(store.GetFound("null"), FoundValue{engine::OtherKind{"NULL"}});
+  EXPECT_EQ(store.GetString("blob", "-"), "-");
   EXPECT_EQ(store.GetFound("real"), FoundValue{1.5});
   EXPECT_EQ(store.GetFound("big"), FoundValue{int64_t{5000000000}});
   EXPECT_EQ(store.GetFound("digits"), FoundValue{std::string("123456")});
