@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/options.h"
 #include "fuzz_check.h"
 
@@ -30,35 +31,11 @@ constexpr std::array<std::string_view, 18> kOptionNames = {
     "--frames",   "--clock", "--script", "--demo",       "--video-driver", "--shots",
     "--ads",      "--scene", "--help",   "--version",    "--bench-frames", "--ledger"};
 
-// An argument as a complaint quotes it: control characters written out, so it stays one line
-// (command_line.cpp writes the whole complaint out so).
-std::string Quoted(std::string_view argument) {
-  std::string quoted = "\"";
-  for (const char c : argument) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      quoted += "\\n";
-    } else if (c == '\r') {
-      quoted += "\\r";
-    } else if (c == '\t') {
-      quoted += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      constexpr char kHex[] = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 0xf];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + '"';
-}
-
 // The complaint quotes the argument at fault or names one of ours (a switch given a value, two
 // run modes together); CLI11's own messages name the option too.
 bool NamesTheFault(std::string_view complaint, const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
-    if (complaint.find(Quoted(argument)) != std::string_view::npos) return true;
+    if (complaint.find(app::Quoted(argument)) != std::string_view::npos) return true;
   }
   for (const std::string_view option : kOptionNames) {
     if (complaint.find(option) != std::string_view::npos) return true;
