@@ -29,8 +29,6 @@
 #include <vector>
 
 #include "program_run.h"
-#include "rules/line_evaluation.h"
-#include "scenes/tuning.h"
 
 namespace {
 
@@ -77,17 +75,6 @@ std::vector<std::string> LinesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// What the reels pay for this window at this bet per line, on all five lines.
-int64_t WindowWin(const std::array<int, 3>& stops, int bet) {
-  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
-                             .WildAmount = game::tuning::WildAmount,
-                             .Bet = bet};
-  const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, stops};
-  int64_t won = 0;
-  for (const game::LineOutcome& line : game::EvaluateWindow(window, rules)) won += line.Amount;
-  return won;
 }
 
 // A run that dumps core fails its test, and its core file would only be left lying about.
@@ -198,7 +185,7 @@ TEST_F(Closing, SigquitMidCountSettlesTheSpinSavesAndEndsCleanly) {
 
   EXPECT_EQ(result.Signal, 0);
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
-  const int64_t finished = 50000 - 5 * 3 + WindowWin({9, 9, 9}, 3);
+  const int64_t finished = 50000 - 5 * 3 + e2e::WindowWin({9, 9, 9}, 3);
   ASSERT_GT(finished, 50000 - 5 * 3);
   EXPECT_EQ(SavedValues(data / "state.db")["Tickets"], std::to_string(finished));
   EXPECT_EQ(result.Out, "Boothill Bonanza: balance " + std::to_string(finished) + " tickets\n");

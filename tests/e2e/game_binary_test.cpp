@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -75,34 +76,6 @@ e2e::RunningProgram StartGame(const std::vector<std::string>& args, const fs::pa
                            folder);
 }
 
-// Reads to its end a screenshot the game writes into a FIFO. The game cannot get past its
-// screenshot step until the picture is read, so when this returns true the run is exactly
-// where its script stood at that step, and goes on only from there. False when the run ended
-// before writing it, or did not write it within half a minute.
-bool ReadScreenshotFromFifo(const fs::path& fifo, e2e::RunningProgram& run) {
-  const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  std::array<char, 1 << 16> buffer{};
-  bool started = false;
-  bool finished = false;
-  while (!finished && std::chrono::steady_clock::now() < deadline) {
-    const ssize_t got = read(fd, buffer.data(), buffer.size());
-    if (got > 0) {
-      started = true;
-      continue;
-    }
-    // Nothing read: the game has not opened the FIFO yet (0 before anything came), has not
-    // written since (EAGAIN), or has closed it (0 after the picture).
-    if (got == 0 && started) finished = true;
-    if (got < 0 && errno != EAGAIN && errno != EINTR) break;
-    if (!finished && run.Ended()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  close(fd);
-  return finished;
-}
-
 struct Surface {
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pixels{nullptr, &SDL_FreeSurface};
   int Width() const { return pixels->w; }
@@ -160,17 +133,6 @@ std::array<int, 3> FirstLosingWindow() {
 std::string StopsLine(const std::array<int, 3>& stops) {
   return "stops " + std::to_string(stops[0]) + " " + std::to_string(stops[1]) + " " +
          std::to_string(stops[2]) + "\n";
-}
-
-// What a window of stops pays on its five lines at a bet.
-int64_t WindowWin(const std::array<int, 3>& stops, int bet) {
-  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
-                             .WildAmount = game::tuning::WildAmount,
-                             .Bet = bet};
-  const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, stops};
-  int64_t won = 0;
-  for (const game::LineOutcome& line : game::EvaluateWindow(window, rules)) won += line.Amount;
-  return won;
 }
 
 // The reel window on a 1280x720 screen, and the pay table beside it.
@@ -494,26 +456,25 @@ TEST_F(GameBinary, SignalsMidSpinCloseTheGameAndSaveTheFinishedCount) {
   const std::vector<Case> cases = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
   // The runs start together and each waits at its screenshot until the test gets to it.
   std::vector<e2e::RunningProgram> runs;
+  std::deque<e2e::ScriptStop> shots;
   for (const Case& c : cases) {
     const fs::path run = folder_ / c.Name;
     fs::create_directories(run);
-    const fs::path shot = run / "spinning.png";
-    ASSERT_EQ(mkfifo(shot.c_str(), 0600), 0) << std::strerror(errno);
+    const e2e::ScriptStop& shot = shots.emplace_back(run / "spinning.png");
     const fs::path script =
         WriteScript(std::string(c.Name) + ".txt",
-                    "wait 1\nstops 9 9 9\nclick ButtonSpin\nwait 0.1\nscreenshot " + shot.string() +
-                        "\nwait 3600   # never reached: the signal ends the run\n");
+                    "wait 1\nstops 9 9 9\nclick ButtonSpin\nwait 0.1\n" + shot.Step() +
+                        "wait 3600   # never reached: the signal ends the run\n");
     runs.push_back(StartGame({"--scene", "Game", "--seed", "1", "--clock", "2026-12-23 10:00:00",
                               "--data-dir", (run / "data").string(), "--script", script.string()},
                              run));
   }
-  const int64_t finished = 50000 - 5 * 3 + WindowWin({9, 9, 9}, 3);
+  const int64_t finished = 50000 - 5 * 3 + e2e::WindowWin({9, 9, 9}, 3);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].Name);
     const fs::path run = folder_ / cases[i].Name;
-    ASSERT_TRUE(ReadScreenshotFromFifo(run / "spinning.png", runs[i]))
-        << "the run never reached its screenshot:\n"
-        << runs[i].Wait(std::chrono::milliseconds(0)).Err;
+    ASSERT_TRUE(shots[i].Pass(runs[i])) << "the run never reached its screenshot:\n"
+                                        << runs[i].Wait(std::chrono::milliseconds(0)).Err;
     ASSERT_EQ(kill(runs[i].Pid(), cases[i].Signal), 0);
     const RunResult result = runs[i].Wait(std::chrono::seconds(30));
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
@@ -539,7 +500,7 @@ TEST_F(GameBinary, AFailedClickKeepsTheSavesMadeBeforeItAndMakesNoneAfter) {
   EXPECT_EQ(run.ExitCode, 3) << run.Err;
   EXPECT_NE(run.Err.find("fails.txt:5: click: no object named \"NoSuchButton\""), std::string::npos)
       << run.Err;
-  ASSERT_GT(WindowWin({9, 9, 9}, 3), 0);
+  ASSERT_GT(e2e::WindowWin({9, 9, 9}, 3), 0);
   EXPECT_EQ(StoredInt(data, "Tickets"), 50000 - 5 * 3);
 }
 

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "rules/line_evaluation.h"
+#include "scenes/tuning.h"
 
 namespace e2e {
 
@@ -98,6 +103,17 @@ class RunningProgram {
   bool ended_ = false;
   int status_ = 0;
 };
+
+// What a window of stops pays on its five lines at a bet per line, by the machine as tuned.
+inline int64_t WindowWin(const std::array<int, 3>& stops, int bet) {
+  const game::PayRules rules{.PayTableWins = game::tuning::PayTableWins,
+                             .WildAmount = game::tuning::WildAmount,
+                             .Bet = bet};
+  const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, stops};
+  int64_t won = 0;
+  for (const game::LineOutcome& line : game::EvaluateWindow(window, rules)) won += line.Amount;
+  return won;
+}
 
 // A point where a script's run waits for the test: the script takes a screenshot into this
 // named pipe, and the game cannot open it until the test opens the other end. So a test can
@@ -184,7 +200,8 @@ inline RunningProgram StartProgram(const std::vector<std::string>& args,
 
 // A FIFO the game writes into (a screenshot, say), made and opened for reading before the game
 // opens it, so that the game's open never waits and nothing it writes is missed. The game
-// cannot get past its write until the test reads what it wrote.
+// cannot get past its write until the test reads what it wrote. (A ScriptStop holds the game at
+// its open instead, and keeps nothing of what it writes.)
 class FifoReader {
  public:
   explicit FifoReader(const fs::path& path) {
