@@ -41,6 +41,7 @@
 #include "sdl/raster_pool.h"
 #include "sdl/scene_renderer.h"
 #include "sdl/text_cache.h"
+#include "sdl/user_folders.h"
 #include "sdl/window.h"
 #include "services/video_ad_service.h"
 #include "slot/game_controller.h"
@@ -48,6 +49,15 @@
 #include "sqlite/sqlite_store.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "web/indexed_db_store.h"
+#include "web/page.h"
+#include "web/page_platform.h"
+#endif
 
 namespace app {
 namespace {
@@ -103,7 +113,18 @@ struct SavedGame {
   std::unique_ptr<LedgerFile> ledger;  // the world, declared later, notes into it to the end
   SaveLock lock;                       // held for the whole run: the process ends holding it
   std::unique_ptr<sqlite::SqliteStore> store;
-  std::unique_ptr<CommitGate> gate;  // what the game writes through
+  std::unique_ptr<CommitGate> gate;
+#ifdef __EMSCRIPTEN__
+  std::unique_ptr<web::IndexedDbStore> page_store;  // the gate's commits, then IndexedDB's
+#endif
+  // What the game writes through.
+  engine::KeyValueStore* Written() const {
+#ifdef __EMSCRIPTEN__
+    return page_store.get();
+#else
+    return gate.get();
+#endif
+  }
 };
 
 // The world's services beside the store, declared in the order they are made. None of them uses
@@ -112,7 +133,7 @@ struct SavedGame {
 struct GameServices {
   std::unique_ptr<GameWallClock> clock;
   std::unique_ptr<engine::SeededRandom> random;
-  std::unique_ptr<sdl::HostPlatform> platform;
+  std::unique_ptr<engine::Platform> platform;
   std::unique_ptr<game::VideoAdService> ads;
   std::unique_ptr<engine::AudioDevice> audio;  // SDL_mixer's, or silence
 };
@@ -186,6 +207,17 @@ class GameApp {
   void SetPlayGoing();
 
   int Loop();
+#ifdef __EMSCRIPTEN__
+  // The browser's frame: one Step, unless a commit is still being written to IndexedDB.
+  static void BrowserFrame(void* app);
+  // The page hidden (another tab, the phone locked) pauses; the page closing closes.
+  static EM_BOOL PageVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* app);
+  static const char* PageUnloading(int, const void*, void* app);
+  void WatchPage();
+  void EndInBrowser();
+  bool first_frame_told_ = false;
+  bool page_told_ = false;  // why the game cannot start, in the page's own words
+#endif
   // Says how the run went, on standard output; the exit code, which a failed save makes 1.
   int SayHowItWent();
   // One pass of the loop; false when the run is over (run_.exit_code says how).
@@ -209,7 +241,9 @@ class GameApp {
   // Ends a run that went wrong: the saved state stays as it was last committed.
   void Abort(int exit_code);
   // The demo and the frame benchmark play by themselves.
-  bool PlaysItself() const { return options_.Demo || options_.BenchFrames.has_value(); }
+  bool PlaysItself() const {
+    return options_.Demo || options_.BenchFrames.has_value();
+  }
   // The run starts on the slot machine: the runs that play by themselves do unless --scene
   // names another scene.
   bool StartsOnTheMachine() const;
@@ -236,6 +270,16 @@ class GameApp {
 
 int GameApp::Run() {
   int exit_code = Prepare();
+#ifdef __EMSCRIPTEN__
+  if (exit_code == 0) {
+    WatchPage();
+    run_.last_frame = SteadyClock::now();
+    // The browser calls each frame from here on; main() returns and the page lives on.
+    emscripten_set_main_loop_arg(&GameApp::BrowserFrame, this, 0, false);
+    return 0;
+  }
+  if (!page_told_) web::GameEvent("message", "The game could not start: its console says why.");
+#endif
   if (exit_code == 0) exit_code = Loop();
   CloseSaves();
   // The rasters drawn afresh this run are kept for the next start, if that is quick; what is
@@ -288,8 +332,12 @@ bool GameApp::StartVideo() {
   // With neither X nor Wayland named there is nothing to probe, and probing prints the
   // libraries' complaints (Wayland's about XDG_RUNTIME_DIR); SDL would end up offscreen anyway.
   // SDL_VIDEODRIVER in the environment still wins over this hint.
+#ifdef __EMSCRIPTEN__
+  const bool no_desktop = false;  // the page's canvas is the display
+#else
   const bool no_desktop =
       std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+#endif
   if (options_.VideoDriver.empty() && no_desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   if (!started || (live && NoDisplay())) {
@@ -396,6 +444,16 @@ bool GameApp::OpenLedger() {
 
 bool GameApp::TakeSaveLock() {
   std::string error;
+#ifdef __EMSCRIPTEN__
+  // The page took the save's lock before the game started; a file lock means nothing here.
+  if (!web::HoldsSaveLock()) {
+    error = "another tab already plays on the saved game " + SavePath();
+    Say(error);
+    web::GameEvent("message", "Boothill Bonanza is already open in another tab.");
+    page_told_ = true;
+    return false;
+  }
+#endif
   if (save_.lock.Take(SavePath(), error)) return true;
   Say(error);
   return false;
@@ -418,6 +476,12 @@ bool GameApp::OpenStore() {
     return false;
   }
   save_.gate = std::make_unique<CommitGate>(*save_.store, save_.lock);
+#ifdef __EMSCRIPTEN__
+  save_.page_store = std::make_unique<web::IndexedDbStore>(*save_.gate);
+  if (const std::string problem = web::StorageProblem(); !problem.empty()) {
+    Say("progress cannot be saved in this browser (" + problem + ")");
+  }
+#endif
   return true;
 }
 
@@ -428,7 +492,12 @@ std::string GameApp::SavePath() const {
 void GameApp::MakeServices() {
   services_.clock = std::make_unique<GameWallClock>(options_.Clock);
   services_.random = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
+#ifdef __EMSCRIPTEN__
+  services_.platform =
+      std::make_unique<web::PagePlatform>(BOOTHILL_VERSION, BOOTHILL_MAKER_WEB, log_);
+#else
   services_.platform = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION, log_);
+#endif
   services_.ads = std::make_unique<game::VideoAdService>(options_.Ads);
   services_.audio = StartSound();
 }
@@ -460,7 +529,10 @@ bool GameApp::OpenWindow() {
   }
   SDL_Renderer& renderer = screen_.window->Renderer();
   screen_.pictures.SetRenderer(&renderer);
+#ifndef __EMSCRIPTEN__
+  // In the browser the rasters would only be kept in memory, beside their textures.
   screen_.pictures.SetCacheFolder(sdl::RasterCacheFolder());
+#endif
   // Live, a panel's art made again is drawn a frame late rather than stalling the frame; runs
   // of fixed steps wait for it, so they draw the same frames every time.
   screen_.pictures.SetWaitForParked(options_.FixedSteps());
@@ -476,12 +548,12 @@ bool GameApp::OpenWindow() {
 // plays it.
 void GameApp::MakeWorld() {
   play_.world = std::make_unique<engine::World>(engine::Services{
-      services_.clock.get(), services_.random.get(), save_.gate.get(), services_.audio.get(),
+      services_.clock.get(), services_.random.get(), save_.Written(), services_.audio.get(),
       services_.ads.get(), &log_, services_.platform.get()});
   engine::World& world = *play_.world;
   services_.ads->Attach(world);
   if (save_.ledger) save_.ledger->Attach(world);
-  game::GlobalVars::BeginProcess(*save_.gate, *services_.clock, save_.ledger.get());
+  game::GlobalVars::BeginProcess(*save_.Written(), *services_.clock, save_.ledger.get());
   game::RegisterScenes(world);
   game::OpenFirstScene(world, StartsOnTheMachine() ? game::kGameSceneName : options_.Scene);
   SetPlayGoing();
@@ -559,7 +631,10 @@ bool GameApp::Step() {
   if (options_.Frames && run_.frames_run >= *options_.Frames) Finish(0);
   if (bench_ && bench_->Done()) Finish(0);
   if (!run_.running) return false;
+#ifndef __EMSCRIPTEN__
+  // The browser paces its own frames.
   if (!options_.FixedSteps()) PaceLiveFrame(frame_start);
+#endif
   return true;
 }
 
@@ -727,6 +802,53 @@ void GameApp::Abort(int exit_code) {
   run_.exit_code = exit_code;
 }
 
+#ifdef __EMSCRIPTEN__
+void GameApp::BrowserFrame(void* app) {
+  auto& self = *static_cast<GameApp*>(app);
+  // A commit still on its way to IndexedDB: the game goes on once it is there.
+  if (web::Flushing()) return;
+  if (!self.Step()) {
+    self.EndInBrowser();
+    return;
+  }
+  if (!self.first_frame_told_) {
+    self.first_frame_told_ = true;
+    web::GameEvent("first-frame");
+  }
+  // Without a thread for the sound, a clip is made between frames, ahead of its first play.
+  if (auto* mixer = dynamic_cast<sdl::MixerAudioDevice*>(self.services_.audio.get())) {
+    mixer->MakeAhead();
+  }
+}
+
+EM_BOOL GameApp::PageVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* app) {
+  auto& self = *static_cast<GameApp*>(app);
+  if (event->hidden && self.run_.running) self.play_.world->ApplicationPause();
+  return EM_FALSE;
+}
+
+const char* GameApp::PageUnloading(int, const void*, void* app) {
+  auto& self = *static_cast<GameApp*>(app);
+  if (self.run_.running) self.EndInBrowser();
+  return nullptr;  // no question to the player: what is owed is settled and saved already
+}
+
+void GameApp::WatchPage() {
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, &GameApp::PageVisibility);
+  emscripten_set_beforeunload_callback(this, &GameApp::PageUnloading);
+}
+
+// The run's end in the page: what is owed settled and saved (Finish), the saves closed, the last
+// commit on its way to IndexedDB, and the page told.
+void GameApp::EndInBrowser() {
+  Finish(run_.exit_code);
+  emscripten_cancel_main_loop();
+  SayHowItWent();
+  CloseSaves();
+  web::GameEvent("closed");
+}
+#endif
+
 // The runs that play by themselves play the machine, so they start on it.
 bool GameApp::StartsOnTheMachine() const {
   if (!options_.Scene.empty()) return options_.Scene == game::kGameSceneName;
@@ -735,6 +857,14 @@ bool GameApp::StartsOnTheMachine() const {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+void RunGame(Options options) {
+  // The game outlives main(): the browser calls its frames.
+  static std::optional<GameApp> app;
+  app.emplace(std::move(options));
+  app->Run();
+}
+#else
 void RunGame(Options options) {
   GameApp app(std::move(options));
   const int exit_code = app.Run();
@@ -744,5 +874,6 @@ void RunGame(Options options) {
   std::fflush(stderr);
   std::_Exit(exit_code);
 }
+#endif
 
 }  // namespace app

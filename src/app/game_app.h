@@ -45,7 +45,12 @@ namespace app {
 
 // Ends the process with the run's exit code once its saves are done and closed; the window, the
 // sound and the art workers are left for the system to take back, so the process is gone as
-// soon as its window closes.
+// soon as its window closes. In the browser it returns once the game is started: the page calls
+// its frames from then on, and its end closes the saves and tells the page.
+#ifdef __EMSCRIPTEN__
+void RunGame(Options options);
+#else
 [[noreturn]] void RunGame(Options options);
+#endif
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "state/scene_names.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -146,7 +147,77 @@ std::string CheckOneRunMode(const Options& values) {
   return std::string(modes[0]) + " and " + std::string(modes[1]) + " cannot be used together";
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The query's text as typed: '+' is a space and %XX a byte; a '%' without two hex digits stays.
+std::string Unescaped(std::string_view text) {
+  std::string plain;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '%' && at + 2 < text.size() && HexDigit(text[at + 1]) >= 0 &&
+        HexDigit(text[at + 2]) >= 0) {
+      plain.push_back(static_cast<char>(HexDigit(text[at + 1]) * 16 + HexDigit(text[at + 2])));
+      at += 2;
+    } else {
+      plain.push_back(text[at] == '+' ? ' ' : text[at]);
+    }
+  }
+  return plain;
+}
+
+// The options of the command line that make sense on a page; the others (a data folder, a
+// script, a window size, ...) are the desktop's.
+constexpr std::array<std::string_view, 5> kPageOptions = {"--seed", "--clock", "--ads", "--scene",
+                                                          "--mute"};
+
+std::string ApplyQueryPair(std::string_view key, std::string value, Options& values) {
+  if (key == "ledger") {
+    if (value != "console") return "expects console, got " + Quoted(value);
+    values.LedgerPath = "/dev/stdout";
+    return {};
+  }
+  const std::string flag = "--" + std::string(key);
+  if (std::find(kPageOptions.begin(), kPageOptions.end(), flag) == kPageOptions.end()) {
+    return "is not an option of the page";
+  }
+  const auto entry =
+      std::find_if(kOptionEntries.begin(), kOptionEntries.end(),
+                   [&flag](const OptionEntry<Options>& e) { return flag == e.Flag; });
+  if (entry->Switch != nullptr) {
+    if (value != "1" && value != "0" && !value.empty()) {
+      return "expects 1 or 0, got " + Quoted(value);
+    }
+    values.*(entry->Switch) = value != "0";
+    return {};
+  }
+  // A time in a query cannot hold a plain space as easily as a 'T'.
+  if (key == "clock" && value.size() > 10 && value[10] == 'T') value[10] = ' ';
+  return entry->Apply(value, values);
+}
+
 }  // namespace
+
+QueryOptions ParseQuery(std::string_view query) {
+  QueryOptions parsed;
+  for (std::size_t start = 0; start < query.size();) {
+    const std::size_t end = std::min(query.find('&', start), query.size());
+    const std::string_view pair = query.substr(start, end - start);
+    start = end + 1;
+    if (pair.empty()) continue;
+    const std::size_t equals = std::min(pair.find('='), pair.size());
+    const std::string key = Unescaped(pair.substr(0, equals));
+    const std::string value = equals < pair.size() ? Unescaped(pair.substr(equals + 1)) : "";
+    if (const std::string wrong = ApplyQueryPair(key, value, parsed.Values); !wrong.empty()) {
+      parsed.Complaints.push_back("the page's query: " + Quoted(key) + " " + wrong +
+                                  "; it is ignored");
+    }
+  }
+  return parsed;
+}
 
 bool Options::FixedSteps() const {
   return !ScriptPath.empty() || Frames.has_value() || BenchFrames.has_value() || Demo;

@@ -17,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "engine/check.h"
+#include "engine/decimal_text.h"
 
 namespace app {
 namespace {
@@ -101,7 +102,7 @@ std::string Located(std::string_view source, int line, std::string_view message)
 std::optional<double> ParseDecimal(std::string_view text) {
   double value = 0.0;
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  const auto [stop, error] = engine::FromChars(text.data(), end, value, std::chars_format::fixed);
   if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value)) {
     return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/decimal_text.h"
 #include "rules/bets.h"
 
 namespace app {
@@ -53,7 +54,8 @@ std::string ReadJobs(const std::string& text, SimOptions& values) {
 // The simulator plays the game, so its bet is one the player can pick.
 std::string ReadSimBet(const std::string& text, SimOptions& values) {
   const std::optional<int32_t> bet = ParseWhole<int32_t>(text);
-  if (bet && std::ranges::find(game::kBetLadder, *bet) != game::kBetLadder.end()) {
+  if (bet &&
+      std::find(game::kBetLadder.begin(), game::kBetLadder.end(), *bet) != game::kBetLadder.end()) {
     values.Bet = *bet;
     return {};
   }
@@ -66,7 +68,7 @@ std::string ReadSimBet(const std::string& text, SimOptions& values) {
 std::string ReadHours(const std::string& text, SoakOptions& values) {
   double hours = 0.0;
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, hours);
+  const auto [stop, error] = engine::FromChars(text.data(), end, hours);
   if (error != std::errc{} || stop != end || !(hours > 0.0 && hours <= kMostHours)) {
     return "expects a number of hours above 0, at most 1000, got " + Quoted(text);
   }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <system_error>
 
+#include "engine/decimal_text.h"
+
 namespace engine {
 namespace {
 
@@ -73,7 +75,7 @@ std::optional<SignedDigits> WholeDigits(const FormatArg& arg, char* buffer) {
   double rounded = std::round(arg.Double());
   if (!std::isfinite(rounded)) return std::nullopt;
   if (rounded == 0.0) rounded = 0.0;  // -0.4 rounds to -0.0, which must not print a sign
-  return Split(buffer, std::to_chars(buffer, end, rounded, std::chars_format::fixed, 0).ptr);
+  return Split(buffer, ToChars(buffer, end, rounded, std::chars_format::fixed, 0).ptr);
 }
 
 void AppendGrouped(std::string& out, SignedDigits number) {
@@ -114,11 +116,11 @@ void AppendPlain(std::string& out, const FormatArg& arg) {
       break;
     case FormatArg::Kind::kFloat: {
       const auto value = static_cast<float>(arg.Double());
-      last = std::to_chars(buffer, end, value, ShortestNotation(value)).ptr;
+      last = ToChars(buffer, end, value, ShortestNotation(value)).ptr;
       break;
     }
     case FormatArg::Kind::kDouble:
-      last = std::to_chars(buffer, end, arg.Double(), ShortestNotation(arg.Double())).ptr;
+      last = ToChars(buffer, end, arg.Double(), ShortestNotation(arg.Double())).ptr;
       break;
   }
   out.append(buffer, static_cast<size_t>(last - buffer));

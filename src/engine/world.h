@@ -77,7 +77,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#endif
 #include <optional>
 #include <span>
 #include <string>
@@ -234,7 +236,20 @@ class World {
   void ReleaseScratch();
 
   Services services_;
+#if __has_include(<memory_resource>)
   std::pmr::unsynchronized_pool_resource component_pool_;
+#else
+  // The browser's C++ library (libc++ 13) has no <memory_resource>: there components come from
+  // the heap, which costs a little more per component and changes nothing else.
+  struct HeapPool {
+    void* allocate(std::size_t size, std::size_t align) {
+      return ::operator new(size, std::align_val_t(align));
+    }
+    void deallocate(void* memory, std::size_t size, std::size_t align) {
+      ::operator delete(memory, size, std::align_val_t(align));
+    }
+  } component_pool_;
+#endif
   std::deque<GameObject> slots_;
   std::vector<uint32_t> free_slots_;
   std::vector<GameObject*> roots_;

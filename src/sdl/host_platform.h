@@ -46,15 +46,4 @@ class HostPlatform final : public engine::Platform {
   std::shared_ptr<Opening> opening_;  // shared with the worker, which may outlive this
 };
 
-// The folder for the player's saved state: SDL's per-user preferences folder for this game.
-// Empty when the system has none.
-std::string PreferencesFolder();
-
-// The folder for rasters of our art kept between runs: $XDG_CACHE_HOME/boothill-bonanza/rasters,
-// or $HOME/.cache/boothill-bonanza/rasters when XDG_CACHE_HOME is unset or not absolute (as the
-// XDG base directory rules say). Empty when neither gives an absolute path: no cache then.
-std::string RasterCacheFolder();
-// The same from the two variables' values (null for unset).
-std::string RasterCacheFolder(const char* xdg_cache_home, const char* home);
-
 }  // namespace sdl

@@ -72,8 +72,8 @@ bool NoSoundDeviceHere() {
 }
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(const engine::ClipBank& bank,
-                                                         engine::DebugLog& log,
-                                                         std::string& error) {
+                                                         engine::DebugLog& log, std::string& error,
+                                                         Synthesis synthesis) {
   if (Mix_OpenAudio(engine::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     error = Mix_GetError();
     return nullptr;
@@ -82,7 +82,9 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(const engine::ClipBank&
   auto device = std::make_unique<MixerAudioDevice>(log);
   device->bank_ = &bank;
   for (const std::string_view name : bank.ClipNames()) device->clips_.push_back({.Name = name});
-  device->synthesis_ = std::thread([raw = device.get()] { raw->Synthesize(); });
+  device->on_thread_ = synthesis == Synthesis::OnThread;
+  if (device->on_thread_)
+    device->synthesis_ = std::thread([raw = device.get()] { raw->Synthesize(); });
   return device;
 }
 
@@ -98,13 +100,23 @@ MixerAudioDevice::~MixerAudioDevice() {
 }
 
 void MixerAudioDevice::Synthesize() {
-  while (Clip* clip = NextToMake()) {
-    std::optional<engine::Pcm> pcm = bank_->Make(clip->Name);
-    const std::lock_guard lock(mutex_);
-    if (pcm) clip->Samples = std::move(*pcm);
-    clip->State = Progress::Made;
-    made_.notify_all();
-  }
+  while (Clip* clip = NextToMake()) Make(*clip);
+}
+
+void MixerAudioDevice::Make(Clip& clip) {
+  std::optional<engine::Pcm> pcm = bank_->Make(clip.Name);
+  const std::lock_guard lock(mutex_);
+  if (pcm) clip.Samples = std::move(*pcm);
+  clip.State = Progress::Made;
+  made_.notify_all();
+}
+
+bool MixerAudioDevice::MakeAhead() {
+  if (on_thread_) return false;
+  Clip* clip = NextToMake();
+  if (clip == nullptr) return false;
+  Make(*clip);
+  return true;
 }
 
 MixerAudioDevice::Clip* MixerAudioDevice::NextToMake() {
@@ -130,6 +142,10 @@ MixerAudioDevice::Clip* MixerAudioDevice::MadeClip(std::string_view name) {
   const auto found = std::find_if(clips_.begin(), clips_.end(),
                                   [name](const Clip& clip) { return clip.Name == name; });
   if (found == clips_.end()) return nullptr;
+  if (!on_thread_ && found->State == Progress::Waiting) {
+    found->State = Progress::Making;
+    Make(*found);
+  }
   std::unique_lock lock(mutex_);
   if (found->State == Progress::Waiting) {
     wanted_.push_back(static_cast<std::size_t>(found - clips_.begin()));
@@ -139,6 +155,8 @@ MixerAudioDevice::Clip* MixerAudioDevice::MadeClip(std::string_view name) {
 }
 
 std::size_t MixerAudioDevice::ClipCount() {
+  while (MakeAhead()) {
+  }
   std::unique_lock lock(mutex_);
   made_.wait(lock, [this] {
     return std::all_of(clips_.begin(), clips_.end(),

@@ -11,6 +11,9 @@
 // - Closing stops the thread between two clips and joins it, before the mixer closes.
 // - A clip the bank cannot make (or a name it does not know) plays nothing, and is said once
 //   in the log the device is given.
+// - Without threads (Synthesis::WhenPlayed, the browser's build), no thread is started: a clip is
+//   made on the main thread the first time it is played, and MakeAhead() makes one more clip
+//   ahead of need when the caller has time to spare.
 // Open() fails softly: with no audio device the caller plays silent instead.
 #pragma once
 
@@ -31,6 +34,7 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "sdl/threading.h"
 
 namespace sdl {
 
@@ -44,11 +48,15 @@ bool NoSoundDeviceHere();
 class MixerAudioDevice final : public engine::AudioDevice {
  public:
   static constexpr int kChannels = 32;
+  enum class Synthesis { OnThread, WhenPlayed };
 
   // Null with a message when no audio device can be opened. The bank and the log must outlive
   // the device.
   static std::unique_ptr<MixerAudioDevice> Open(const engine::ClipBank& bank, engine::DebugLog& log,
-                                                std::string& error);
+                                                std::string& error,
+                                                Synthesis synthesis = kThreads
+                                                                          ? Synthesis::OnThread
+                                                                          : Synthesis::WhenPlayed);
   ~MixerAudioDevice() override;
   explicit MixerAudioDevice(engine::DebugLog& log) : log_(log) {}
   MixerAudioDevice(const MixerAudioDevice&) = delete;
@@ -58,6 +66,9 @@ class MixerAudioDevice final : public engine::AudioDevice {
   void Stop(engine::VoiceId voice) override;
   void SetVolume(engine::VoiceId voice, float volume) override;
   bool IsPlaying(engine::VoiceId voice) const override;
+
+  // Without a thread of its own: makes the next clip not yet made; false when none is left.
+  bool MakeAhead();
 
   // How many clips the bank made, once it has made them all.
   std::size_t ClipCount();
@@ -75,6 +86,7 @@ class MixerAudioDevice final : public engine::AudioDevice {
     Mix_Chunk* Chunk = nullptr;  // main thread only, made at the first play
   };
   void Synthesize();
+  void Make(Clip& clip);
   // The next clip to make, marked as being made; null once every clip is made or on closing.
   Clip* NextToMake();
   // The clip of the bank with this name, made (waiting for it, and asking for it next, if it
@@ -91,6 +103,7 @@ class MixerAudioDevice final : public engine::AudioDevice {
   std::condition_variable made_;
   std::vector<std::size_t> wanted_;  // clips asked for before they were made, most recent last
   bool stopping_ = false;
+  bool on_thread_ = true;
   std::thread synthesis_;
   std::array<uint32_t, kChannels> generations_{};
   std::set<std::string, std::less<>> unknown_reported_;

@@ -16,6 +16,8 @@
 #include <thread>
 #include <utility>
 
+#include "sdl/threading.h"
+
 namespace sdl {
 namespace {
 
@@ -196,7 +198,8 @@ void PictureCache::SetCacheFolder(const std::string& folder) {
 RasterPool& PictureCache::Pool() {
   if (!pool_) {
     const unsigned cores = std::thread::hardware_concurrency();
-    pool_ = std::make_unique<RasterPool>(std::clamp(cores, 1u, 2u), store_.get(), closing_);
+    const unsigned threads = kThreads ? std::clamp(cores, 1u, 2u) : 0u;
+    pool_ = std::make_unique<RasterPool>(threads, store_.get(), closing_);
   }
   return *pool_;
 }

@@ -72,8 +72,8 @@ bool RasterPool::Closing() {
 }
 
 RasterPool::RasterPool(unsigned threads, const RasterStore* store, ClosingCheck closing)
-    : store_(store), closing_(std::move(closing)) {
-  for (unsigned i = 0; i < std::max(1u, threads); ++i) {
+    : store_(store), closing_(std::move(closing)), inline_(threads == 0) {
+  for (unsigned i = 0; i < threads; ++i) {
     workers_.emplace_back([this] { Work(/*urgent_only=*/false); });
   }
 }
@@ -85,6 +85,10 @@ RasterPool::~RasterPool() {
     queued_.clear();
     urgent_.clear();
     for (auto& [id, result] : finished_) KeepUntaken(result);
+  }
+  if (inline_) {
+    FinishWrites(std::chrono::milliseconds::max());
+    return;
   }
   wake_.notify_all();
   for (std::thread& worker : workers_) worker.join();
@@ -124,6 +128,18 @@ std::size_t RasterPool::BytesOf(const Result& result) {
 }
 
 bool RasterPool::FinishWrites(std::chrono::milliseconds limit) {
+  if (inline_) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    queued_.clear();
+    while (!unwritten_.empty() && std::chrono::steady_clock::now() < deadline) {
+      Result unwritten = std::move(unwritten_.front());
+      unwritten_.pop_front();
+      WriteInline(std::move(unwritten));
+    }
+    if (trim_due_ && store_ != nullptr) store_->Trim();
+    trim_due_ = false;
+    return unwritten_.empty();
+  }
   std::unique_lock lock(mutex_);
   queued_.clear();
   urgent_.clear();
@@ -204,7 +220,47 @@ void RasterPool::Work(bool urgent_only) {
   }
 }
 
+void RasterPool::WriteInline(Result unwritten) {
+  unwritten_bytes_ -= BytesOf(unwritten);
+  store_->Save(*unwritten.Unsaved, *unwritten.Surface, unwritten.Shape.Opaque,
+               unwritten.Shape.Areas);
+  trim_due_ = true;
+}
+
+// Rasters before writes, as with workers: a frame may be waiting for them. The trim waits for a
+// call with nothing else left to do.
+void RasterPool::WorkInline(std::chrono::steady_clock::duration budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  bool worked = false;
+  while (!queued_.empty() && (!worked || std::chrono::steady_clock::now() < deadline)) {
+    const Request request = queued_.front();
+    queued_.pop_front();
+    Result result = Run(request);
+    if (request.Wanted) {
+      finished_.emplace(request.Id, std::move(result));
+    } else {
+      KeepUntaken(result);
+      finished_.emplace(request.Id, Result{});
+    }
+    worked = true;
+  }
+  while (!unwritten_.empty() && std::chrono::steady_clock::now() < deadline) {
+    Result unwritten = std::move(unwritten_.front());
+    unwritten_.pop_front();
+    WriteInline(std::move(unwritten));
+    worked = true;
+  }
+  if (!worked && trim_due_ && store_ != nullptr) {
+    trim_due_ = false;
+    store_->Trim();
+  }
+}
+
 std::map<uint64_t, RasterPool::Result> RasterPool::TakeFinished() {
+  // A slice of a frame: enough for a scene's art to arrive over a few frames, not so much that
+  // one frame stalls.
+  constexpr auto kInlineBudget = std::chrono::milliseconds(8);
+  if (inline_) WorkInline(kInlineBudget);
   const std::lock_guard lock(mutex_);
   return std::exchange(finished_, {});
 }
@@ -218,7 +274,7 @@ RasterPool::Result RasterPool::Wait(uint64_t id) {
     Request request = *queued;
     request.Wanted = true;  // waited for: wanted now
     queued_.erase(queued);
-    if (!closing_) {
+    if (!closing_ || inline_) {
       lock.unlock();
       return Run(request);
     }

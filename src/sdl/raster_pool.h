@@ -28,6 +28,11 @@
 // - The destructor drops the requests that have not started, finishes the writes handed to it
 //   and those of the results nobody took (each a few milliseconds), and the trim they call
 //   for, and joins the workers. (The game itself ends without it: see game_app.h.)
+// - With no threads at all (a build without threads, the browser's), the same work is done on
+//   the calling thread: TakeFinished() makes what was submitted, oldest first, for a few
+//   milliseconds of each call (at least one raster, so a scene always moves on), then writes;
+//   Wait() makes its raster at once; the closing check is asked as before, but a raster begun
+//   is finished.
 #pragma once
 
 #include <atomic>
@@ -87,7 +92,8 @@ class RasterPool {
   // has taken itself.
   using ClosingCheck = std::function<bool()>;
 
-  // `store` (null for none) must outlive the pool.
+  // `store` (null for none) must outlive the pool. `threads` 0: no threads, every raster is
+  // made on the calling thread (see above).
   explicit RasterPool(unsigned threads, const RasterStore* store = nullptr,
                       ClosingCheck closing = {});
   ~RasterPool();
@@ -117,6 +123,9 @@ class RasterPool {
   Result Run(const Request& request) const;
   bool Closing();
   void Work(bool urgent_only);
+  // Without threads: makes what was submitted until `budget` is spent, then writes and trims.
+  void WorkInline(std::chrono::steady_clock::duration budget);
+  void WriteInline(Result unwritten);
   bool HasWork(bool urgent_only) const;
   void KeepUntaken(Result& result);  // with the lock held
   static std::size_t BytesOf(const Result& result);
@@ -138,6 +147,7 @@ class RasterPool {
   bool trim_due_ = false;
   bool stopping_ = false;
   bool urgent_worker_ = false;
+  const bool inline_ = false;  // no threads: the caller's thread does the work
   std::vector<std::thread> workers_;
 };
 

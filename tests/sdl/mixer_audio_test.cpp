@@ -90,6 +90,26 @@ TEST_F(MixerAudioTest, ClipsPlayedBeforeTheBankIsMadeAreHeard) {
   }
 }
 
+// Without a thread (the browser's build): a clip played is made then and there, MakeAhead()
+// makes the rest one at a time, and the bank comes out as the thread would have made it.
+TEST_F(MixerAudioTest, WithoutAThreadClipsAreMadeWhenPlayedOrAhead) {
+  device_.reset();
+  std::string error;
+  device_ = MixerAudioDevice::Open(bank_, log_, error, MixerAudioDevice::Synthesis::WhenPlayed);
+  ASSERT_TRUE(device_) << error;
+  const engine::VoiceId voice = device_->Play({"last"}, 1.0f, true);
+  ASSERT_NE(voice, engine::kNoVoice);
+  EXPECT_TRUE(device_->IsPlaying(voice));
+  int made_ahead = 0;
+  while (device_->MakeAhead()) ++made_ahead;
+  EXPECT_EQ(made_ahead, static_cast<int>(bank_.ClipNames().size()) - 1);
+  EXPECT_EQ(device_->ClipCount(), bank_.ClipNames().size());
+  const std::optional<engine::Pcm> here = bank_.Make("mid");
+  ASSERT_TRUE(here);
+  const std::span<const int16_t> made = device_->Samples("mid");
+  EXPECT_TRUE(std::equal(made.begin(), made.end(), here->Samples.begin(), here->Samples.end()));
+}
+
 // Closed while its thread is still making the bank, the device stops the thread and frees
 // everything (the sanitizer build tells a thread left running, or a clip freed under it).
 TEST_F(MixerAudioTest, ClosingWhileTheBankIsMadeStopsTheThread) {

@@ -63,6 +63,26 @@ TEST_F(RasterPoolClosing, ClosingGivesBlankRastersAtOnce) {
   EXPECT_EQ(pool.Wait(3).Surface->w, 1);
 }
 
+// Without threads (the browser's build) the caller's thread does the work: a raster waited for
+// is made at once, and what was only submitted arrives through TakeFinished(), at least one a
+// call, so a scene's art always comes.
+TEST_F(RasterPoolClosing, WithoutThreadsTheCallerMakesTheRasters) {
+  RasterPool pool(0, nullptr, Check());
+  for (uint64_t id = 1; id <= 3; ++id) pool.Submit(id, kPlank, 40, 20);
+  ASSERT_EQ(pool.Wait(2).Surface->w, 40);
+  std::map<uint64_t, RasterPool::Result> finished;
+  for (int call = 0; call < 2 && finished.size() < 2; ++call) finished.merge(pool.TakeFinished());
+  ASSERT_EQ(finished.size(), 2u);
+  for (const uint64_t id : {1u, 3u}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(finished[id].Surface);
+    EXPECT_EQ(finished[id].Surface->h, 20);
+  }
+  closing_ = true;
+  pool.Submit(4, kPlank, 40, 20);
+  EXPECT_EQ(pool.Wait(4).Surface->w, 1) << "closing: a blank, as with workers";
+}
+
 // A check belongs to the pool it was given to: a pool beside one that is closing, with no check
 // of its own, still draws what it is asked.
 TEST_F(RasterPoolClosing, AnotherPoolsCheckIsNotAsked) {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "sdl/host_platform.h"
+#include "sdl/user_folders.h"
 #include "sdl/picture_cache.h"
 #include "sdl/raster_pool.h"
 
