@@ -21,12 +21,21 @@ double MillisecondsSince(SteadyClock::time_point start) {
 }
 
 double ThreadCpuMilliseconds() {
+#ifdef __EMSCRIPTEN__
+  // A page has no CPU clock; its one thread runs each frame through, so the frame's own
+  // wall time is what it cost.
+  return MillisecondsSince(kProcessStart);
+#endif
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 long PeakResidentKilobytes() {
+#ifdef __EMSCRIPTEN__
+  // The wasm memory's size: it only grows.
+  return static_cast<long>(__builtin_wasm_memory_size(0) * 64);
+#endif
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;

@@ -207,6 +207,8 @@ class GameApp {
   void SetPlayGoing();
 
   int Loop();
+  // --bench-frames: the run's figures, on standard output.
+  void ReportBench();
 #ifdef __EMSCRIPTEN__
   // The browser's frame: one Step, unless a commit is still being written to IndexedDB.
   static void BrowserFrame(void* app);
@@ -273,6 +275,7 @@ int GameApp::Run() {
 #ifdef __EMSCRIPTEN__
   if (exit_code == 0) {
     WatchPage();
+    if (options_.BenchFrames) bench_.emplace(*options_.BenchFrames);
     run_.last_frame = SteadyClock::now();
     // The browser calls each frame from here on; main() returns and the page lives on.
     emscripten_set_main_loop_arg(&GameApp::BrowserFrame, this, 0, false);
@@ -577,12 +580,15 @@ int GameApp::Loop() {
   run_.last_frame = SteadyClock::now();
   while (Step()) {
   }
-  if (bench_) {
-    const sdl::PixelSize drawn = screen_.mapping.Drawable();
-    bench_->Report(screen_.window->RendererName(), drawn.Width, drawn.Height,
-                   play_.auto_play ? play_.auto_play->LandedSpins() : 0);
-  }
+  ReportBench();
   return SayHowItWent();
+}
+
+void GameApp::ReportBench() {
+  if (!bench_) return;
+  const sdl::PixelSize drawn = screen_.mapping.Drawable();
+  bench_->Report(screen_.window->RendererName(), drawn.Width, drawn.Height,
+                 play_.auto_play ? play_.auto_play->LandedSpins() : 0);
 }
 
 int GameApp::SayHowItWent() {
@@ -843,6 +849,7 @@ void GameApp::WatchPage() {
 void GameApp::EndInBrowser() {
   Finish(run_.exit_code);
   emscripten_cancel_main_loop();
+  ReportBench();
   SayHowItWent();
   CloseSaves();
   web::GameEvent("closed");

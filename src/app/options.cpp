@@ -171,8 +171,8 @@ std::string Unescaped(std::string_view text) {
 
 // The options of the command line that make sense on a page; the others (a data folder, a
 // script, a window size, ...) are the desktop's.
-constexpr std::array<std::string_view, 5> kPageOptions = {"--seed", "--clock", "--ads", "--scene",
-                                                          "--mute"};
+constexpr std::array<std::string_view, 6> kPageOptions = {"--seed",  "--clock", "--ads",
+                                                          "--scene", "--mute",  "--bench-frames"};
 
 std::string ApplyQueryPair(std::string_view key, std::string value, Options& values) {
   if (key == "ledger") {
