@@ -3,15 +3,18 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: test play bench setup clean reliability soak fuzz fuzz-short
+.PHONY: test play bench setup clean reliability soak fuzz fuzz-short web web-play
 
 setup:
 	@./scripts/setup
 
+# The desktop's suite, then the browser's (scripts/web-test: skipped, with the reason, on a
+# machine that cannot fetch the web tools).
 test: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 	@ctest --preset dev -j $(JOBS)
+	@JOBS=$(JOBS) ./scripts/web-test
 
 play: setup
 	@cmake --preset release >/dev/null
@@ -81,6 +84,13 @@ soak: setup
 	@cmake --build --preset asan -j $(JOBS) --target boothill-soak
 	@ASAN_OPTIONS=quarantine_size_mb=1:thread_local_quarantine_size_kb=64:detect_leaks=1 \
 		./build/asan/bin/boothill-soak --hours 8
+
+# The browser's build in build/web/ (scripts/web-build), and a local server for it.
+web:
+	@JOBS=$(JOBS) ./scripts/web-build
+
+web-play: web
+	@node tests/web/static_server.mjs build/web
 
 clean:
 	rm -rf build

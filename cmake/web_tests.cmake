@@ -13,3 +13,10 @@ foreach(suite engine game sounds)
   add_test(NAME wasm_${suite}
            COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:wasm_${suite}_tests>)
 endforeach()
+
+# The page in headless Chromium: title, spin, reload, a second tab, offline (tests/web/). It
+# reports itself skipped (77) where Chromium cannot start.
+find_program(NODE_PROGRAM node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+add_test(NAME browser COMMAND ${NODE_PROGRAM} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.mjs
+                              ${BOOTHILL_PAGE_DIR})
+set_tests_properties(browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL ON)

@@ -147,7 +147,7 @@ TEST(ScriptedRandomDeathTest, ValueOutsideTheRequestAborts) {
   for (const auto& c : cases) {
     ScriptedRandom random;
     random.Push(c.value);
-    EXPECT_DEATH(random.Range(c.low, c.high), c.message);
+    EXPECT_DEATH_IF_SUPPORTED(random.Range(c.low, c.high), c.message);
   }
 }
 

@@ -258,11 +258,11 @@ TEST_F(TweenTest, AKeyMovedFromIsEmpty) {
 }
 
 TEST_F(TweenTest, AnEmptyKeyIsRefusedLikeADurationNotAboveZeroOrEndless) {
-  EXPECT_DEATH(tweens.Start({.Key = "", .Seconds = 1}), "key");
+  EXPECT_DEATH_IF_SUPPORTED(tweens.Start({.Key = "", .Seconds = 1}), "key");
   for (const float seconds : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity()}) {
     SCOPED_TRACE(seconds);
-    EXPECT_DEATH(tweens.Start({.Key = "Fade", .Seconds = seconds}), "duration");
+    EXPECT_DEATH_IF_SUPPORTED(tweens.Start({.Key = "Fade", .Seconds = seconds}), "duration");
   }
 }
 
@@ -428,6 +428,7 @@ TEST_F(TweenTest, AStepEndsWithinAMicrosecondOfItsDurationAndNotBefore) {
 
 // Lives in a callback's captures and notes when the last copy of them is destroyed.
 struct CaptureWatch {
+  explicit CaptureWatch(std::vector<std::string>* written_to) : journal(written_to) {}
   std::vector<std::string>* journal;
   ~CaptureWatch() { journal->push_back("captures freed"); }
 };

@@ -298,7 +298,7 @@ TEST(WorldDeathTest, AnOverrideNeverAskedForStopsTheProgramAtItsStart) {
        "'Late' has a FixedUpdate"},
   };
   for (const Case& c : cases) {
-    EXPECT_DEATH(
+    EXPECT_DEATH_IF_SUPPORTED(
         {
           HeadlessWorld headless;
           GameObject& late = headless.GetWorld().CreateObject("Late");

@@ -362,7 +362,7 @@ TEST_F(GlobalVarsTest, CreditNowStopsAtTheInt32Limits) {
 // Run in a fresh child process, so no earlier test has bound a store.
 TEST(GlobalVarsDeathTest, GetBeforeBeginProcessAborts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(GlobalVars::Get(), "GlobalVars::Get\\(\\) called before");
+  EXPECT_DEATH_IF_SUPPORTED(GlobalVars::Get(), "GlobalVars::Get\\(\\) called before");
 }
 
 }  // namespace
