@@ -480,9 +480,9 @@ bool GameApp::OpenStore() {
   }
   save_.gate = std::make_unique<CommitGate>(*save_.store, save_.lock);
 #ifdef __EMSCRIPTEN__
-  save_.page_store = std::make_unique<web::IndexedDbStore>(*save_.gate);
+  save_.page_store = std::make_unique<web::IndexedDbStore>(*save_.gate, log_);
   if (const std::string problem = web::StorageProblem(); !problem.empty()) {
-    Say("progress cannot be saved in this browser (" + problem + ")");
+    Say("progress cannot be saved: " + problem);
   }
 #endif
   return true;

@@ -7,10 +7,14 @@ namespace web {
 bool IndexedDbStore::Commit() {
   error_.clear();
   if (!store_.Commit()) return false;
-  std::string problem = StorageProblem();
-  if (problem.empty()) problem = TakeFlushError();
-  if (!problem.empty()) {
-    error_ = "progress cannot be saved in this browser (" + problem + ")";
+  // Short, for the game's message box; the browser's own words go to the log.
+  if (std::string problem = StorageProblem(); !problem.empty()) {
+    error_ = "this browser keeps no saved games here";
+    return false;
+  }
+  if (const std::string refused = TakeFlushError(); !refused.empty()) {
+    log_.Log("IndexedDB did not keep the last save: " + refused);
+    error_ = "the browser refused to store it";
     return false;
   }
   StartFlush();

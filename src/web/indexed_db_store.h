@@ -3,20 +3,23 @@
 //
 // Where the browser keeps nothing (no IndexedDB, or it refused at the start) or a write to it
 // failed (no room left), a commit still goes to the file in memory, so the session plays on, but
-// it answers false and CommitError() says that progress cannot be saved, in the words of every
-// failed save: the player is told in the game's own box, as on the desktop. Everything else
+// it answers false and CommitError() says why in a few words, as every failed save does: the
+// player is told in the game's own box, as on the desktop. (A failed write is known only once it
+// is done, so it is the next commit that tells it.) Everything else
 // passes to the store beneath.
 #pragma once
 
 #include <string>
 
+#include "engine/log.h"
 #include "engine/store.h"
 
 namespace web {
 
 class IndexedDbStore final : public engine::KeyValueStore {
  public:
-  explicit IndexedDbStore(engine::KeyValueStore& store) : store_(store) {}
+  // The log must outlive the store.
+  IndexedDbStore(engine::KeyValueStore& store, engine::DebugLog& log) : store_(store), log_(log) {}
 
   bool HasKey(std::string_view key) const override { return store_.HasKey(key); }
   int32_t GetInt(std::string_view key, int32_t fallback) const override {
@@ -40,6 +43,7 @@ class IndexedDbStore final : public engine::KeyValueStore {
 
  private:
   engine::KeyValueStore& store_;
+  engine::DebugLog& log_;
   std::string error_;  // why the browser did not keep the last commit; empty when it did
 };
 

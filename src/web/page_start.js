@@ -37,3 +37,9 @@ Module.preRun = [].concat(Module.preRun || [], function boothillOpenSave() {
     return new Promise(() => {});
   });
 });
+
+// A page brought back from the back-forward cache had closed its game when it was left (its
+// saves made): it starts again as a fresh load.
+self.addEventListener('pageshow', (event) => {
+  if (event.persisted) self.location.reload();
+});

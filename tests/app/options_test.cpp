@@ -158,5 +158,51 @@ TEST(OptionsTest, VersionPrintsTheGameAndItsVersion) {
   EXPECT_EQ(parsed.Output, "Boothill Bonanza " BOOTHILL_VERSION "\n");
 }
 
+// The page's query: the options that make sense on a page, escaped as browsers send them.
+TEST(OptionsTest, APageQueryGivesThePagesOptions) {
+  const QueryOptions parsed = ParseQuery(
+      "seed=5&clock=2026-12-22T12%3A00%3A00&ads=none&ledger=console&mute=1&scene=Title+Screen"
+      "&bench-frames=60");
+  EXPECT_TRUE(parsed.Complaints.empty());
+  EXPECT_EQ(parsed.Values.Seed, 5u);
+  ASSERT_TRUE(parsed.Values.Clock);
+  EXPECT_EQ(parsed.Values.Clock->Hour, 12);
+  EXPECT_EQ(parsed.Values.Ads, game::AdMode::None);
+  EXPECT_EQ(parsed.Values.LedgerPath, "/dev/stdout");
+  EXPECT_TRUE(parsed.Values.Mute);
+  EXPECT_EQ(parsed.Values.Scene, "Title Screen");
+  EXPECT_EQ(parsed.Values.BenchFrames, 60);
+  EXPECT_FALSE(ParseQuery("mute=0").Values.Mute);
+  EXPECT_TRUE(ParseQuery("").Complaints.empty());
+}
+
+// Whatever is wrong is said in one line each and left out; the rest still counts.
+TEST(OptionsTest, APageQuerysBadPartsAreSaidAndIgnored) {
+  const struct {
+    const char* Query;
+    const char* Complaint;
+  } cases[] = {
+      {"seed=five", "the page's query: \"seed\" expects a whole number"},
+      {"data-dir=/etc", "the page's query: \"data-dir\" is not an option of the page"},
+      {"script=x.txt", "\"script\" is not an option of the page"},
+      {"wibble=1", "\"wibble\" is not an option of the page"},
+      {"ledger=/tmp/file", "\"ledger\" expects console, got \"/tmp/file\""},
+      {"mute=yes", "\"mute\" expects 1 or 0"},
+      {"clock=noon", "\"clock\" expects a real local time"},
+      {"scene=%0aGame", "\"scene\" expects Splash, \"Title Screen\" or Game, got \"\\nGame\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Query);
+    const QueryOptions parsed = ParseQuery(std::string(c.Query) + "&seed=7&&mute");
+    ASSERT_EQ(parsed.Complaints.size(), 1u);
+    EXPECT_NE(parsed.Complaints[0].find(c.Complaint), std::string::npos) << parsed.Complaints[0];
+    EXPECT_NE(parsed.Complaints[0].find("; it is ignored"), std::string::npos);
+    EXPECT_TRUE(parsed.Values.Mute) << "a switch named alone is on";
+    EXPECT_TRUE(parsed.Values.DataDir.empty());
+    EXPECT_TRUE(parsed.Values.ScriptPath.empty());
+  }
+  EXPECT_EQ(ParseQuery("seed=five&seed=7").Values.Seed, 7u);
+}
+
 }  // namespace
 }  // namespace app
