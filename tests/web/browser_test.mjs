@@ -1,7 +1,8 @@
 // The browser's build end to end, in a real headless Chromium: the page served over HTTP on the
 // loopback address, played by touch at a phone's landscape size, its saved game carried across
-// a reload, refused to a second tab, started offline from the service worker's cache, and kept
-// when the tab closes in the middle of a count.
+// a reload, refused to a second tab, started offline from the service worker's cache and kept
+// when the tab closes in the middle of a count; a bad option in its address is said and passed
+// over.
 //
 //   node tests/web/browser_test.mjs PAGE_DIR
 //
@@ -46,7 +47,6 @@ if (!pageDir) {
 }
 
 let browser;
-let server;
 try {
   checkPageBuilt(pageDir);
   browser = await launchOnFreshProfile(PHONE);
@@ -54,7 +54,7 @@ try {
   if (error instanceof Unavailable) skip(error.message);
   throw error;
 }
-server = await serveFolder(pageDir);
+const server = await serveFolder(pageDir);
 const pageUrl = server.url + QUERY;
 
 const watchdog = setTimeout(() => {
