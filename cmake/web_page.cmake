@@ -12,7 +12,6 @@ target_link_options(boothill PRIVATE
   -sINITIAL_MEMORY=64MB
   # main() returns once the frame is handed to the browser; the game lives on.
   -sEXIT_RUNTIME=0
-  -lidbfs.js
   --pre-js ${page_start}
   --preload-file ${asset_dir}@/assets
   # SDL's audio and timers call these runtime functions; built from source rather than as

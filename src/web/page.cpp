@@ -31,25 +31,7 @@ EM_JS(char*, page_text, (const char* what), {
 
 EM_JS(int, page_holds_lock, (), { return Module.boothillHoldsLock === false ? 0 : 1; });
 
-EM_JS(void, page_start_flush, (), {
-  if (Module.boothillFlushing) {
-    Module.boothillFlushAgain = true;
-    return;
-  }
-  const flush = () => {
-    Module.boothillFlushing = true;
-    FS.syncfs(false, (error) => {
-      if (error) Module.boothillFlushError = String(error.message || error.code || error);
-      if (Module.boothillFlushAgain) {
-        Module.boothillFlushAgain = false;
-        flush();
-        return;
-      }
-      Module.boothillFlushing = false;
-    });
-  };
-  flush();
-});
+EM_JS(void, page_start_flush, (), { Module.boothillFlush(); });
 
 EM_JS(int, page_flushing, (), { return Module.boothillFlushing ? 1 : 0; });
 

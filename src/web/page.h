@@ -2,12 +2,13 @@
 // the page's JavaScript, and what the page found before the game started (page_start.js).
 //
 // Rules it keeps:
-// - The saved game's folder (SDL's preferences folder, under /libsdl) is IndexedDB's: the page
-//   mounts it and reads it back before main() runs, and takes the save's lock (a Web Lock)
-//   first, so a second tab on the same save never reads or writes it.
-// - A write to IndexedDB is asynchronous. StartFlush() begins one; until it is done Flushing()
-//   says so, and the frame loop waits for it, so every commit is in IndexedDB before the game
-//   goes on. A flush asked while one is under way is made once that one is done.
+// - The saved game's folder (SDL's preferences folder, under /libsdl) is kept in IndexedDB: the
+//   page reads it back before main() runs, and takes the save's lock (a Web Lock) first, so a
+//   second tab on the same save never reads or writes it.
+// - A write to IndexedDB is asynchronous. StartFlush() issues one at once, in one transaction
+//   committed there and then (so a tab closed a moment later keeps it); until IndexedDB has it
+//   Flushing() says so, and the frame loop waits, so every commit is in IndexedDB before the
+//   game goes on. Flushes asked one after another are written in the order asked.
 // - Texts coming from the page are copied; nothing the page says is run.
 #pragma once
 

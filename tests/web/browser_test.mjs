@@ -184,9 +184,8 @@ describe('the page in headless Chromium at a phone size', {timeout: WHOLE_RUN_LI
   });
 
   step('carries the saved balance across a reload', async () => {
-    // Whether a save made the moment the page goes is kept is the closing step's question;
-    // this one asks whether a save kept in IndexedDB comes back.
-    await first.waitForSaveFlushed();
+    // At once after the save's line: the save is on its way to IndexedDB before the line is
+    // written, and a reload must find it there.
     const runsBefore = first.runs.length;
     await first.page.reload({timeout: 20_000});
     const opening = await first.waitForNewRun(runsBefore);

@@ -162,14 +162,6 @@ export class GameTab {
     return handle.jsonValue();
   }
 
-  // Waits until the page has written the last commit to IndexedDB. A save's ledger line comes
-  // when the commit reaches the game's file; its copy in IndexedDB is written after it, while
-  // the page's Module.boothillFlushing is set.
-  async waitForSaveFlushed({timeout = 20_000} = {}) {
-    await this.page.waitForFunction(
-        () => window.Module && !window.Module.boothillFlushing, null, {timeout, polling: 25});
-  }
-
   // The canvas's box on the page, in CSS pixels.
   async canvasBox() {
     const box = await this.page.locator('#canvas').boundingBox();
