@@ -90,7 +90,7 @@ web:
 	@JOBS=$(JOBS) ./scripts/web-build
 
 web-play: web
-	@node tests/web/static_server.mjs build/web
+	@node scripts/web-play.mjs build/web
 
 clean:
 	rm -rf build

@@ -54,7 +54,7 @@ async function readable(file) {
 
 // Starts serving `folder`; resolves to {url, requests, totalRequests(), close()} once listening.
 // `requests` counts what was asked for, by path, so a caller can tell what reached the server.
-export async function serveFolder(folder, {cacheControl = 'no-cache'} = {}) {
+export async function serveFolder(folder, {cacheControl = 'no-cache', port = 0} = {}) {
   const root = resolve(folder);
   const requests = new Map();
   const server = createServer(async (request, response) => {
@@ -93,11 +93,11 @@ export async function serveFolder(folder, {cacheControl = 'no-cache'} = {}) {
   });
   await new Promise((resolveListen, reject) => {
     server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolveListen);
+    server.listen(port, '127.0.0.1', resolveListen);
   });
-  const {port} = server.address();
+  const listening = server.address().port;
   return {
-    url: `http://127.0.0.1:${port}/`,
+    url: `http://127.0.0.1:${listening}/`,
     requests,
     totalRequests: () => [...requests.values()].reduce((sum, count) => sum + count, 0),
     close: () => new Promise((done) => {
