@@ -297,4 +297,25 @@ describe('the page in headless Chromium at a phone size', {timeout: WHOLE_RUN_LI
     assert.match(complaints.join('\n'), /"seed"/);
     assert.match(complaints.join('\n'), /"volume"/);
   });
+
+  // As in some private modes: the page has no IndexedDB. The game plays, and every save fails
+  // in the game's words (its Not Saved box), never reported as made.
+  step('plays and says so where the browser keeps no saved games', async () => {
+    await first.page.close();
+    const page = await browser.context.newPage();
+    await page.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});
+    });
+    const tab = await GameTab.watch(page);
+    first = tab;
+    await page.goto(pageUrl, {timeout: 20_000});
+    await tab.waitForGameEvent('first-frame');
+    const failedSave = await tab.waitForEntry('save-failed');
+    assert.ok(
+        !tab.ledger.some((entry) => entry.reason === 'save'), 'no save is said to be made');
+    assert.ok(
+        tab.gameLines.some((line) => line.includes('this browser keeps no saved games here')),
+        `the reason on the console: ${JSON.stringify(tab.gameLines)}`);
+    assert.equal(failedSave.entry.balance, FRESH_BALANCE);
+  });
 });
