@@ -15,38 +15,23 @@
 
 namespace app {
 
-class CommitGate final : public engine::KeyValueStore {
+class CommitGate final : public engine::ForwardingStore {
  public:
-  CommitGate(engine::KeyValueStore& store, const SaveLock& lock) : store_(store), lock_(lock) {}
+  CommitGate(engine::KeyValueStore& store, const SaveLock& lock)
+      : ForwardingStore(store), lock_(lock) {}
 
-  bool HasKey(std::string_view key) const override { return store_.HasKey(key); }
-  int32_t GetInt(std::string_view key, int32_t fallback) const override {
-    return store_.GetInt(key, fallback);
-  }
-  void SetInt(std::string_view key, int32_t value) override { store_.SetInt(key, value); }
-  std::string GetString(std::string_view key, std::string_view fallback) const override {
-    return store_.GetString(key, fallback);
-  }
-  void SetString(std::string_view key, std::string_view value) override {
-    store_.SetString(key, value);
-  }
   bool Commit() override {
     if (shut_) return false;
     lock_error_.clear();
-    return lock_.Holds(lock_error_) && store_.Commit();
+    return lock_.Holds(lock_error_) && Beneath().Commit();
   }
-  std::optional<engine::FoundValue> GetFound(std::string_view key) const override {
-    return store_.GetFound(key);
-  }
-  void KeepOriginal(std::string_view why) override { store_.KeepOriginal(why); }
   std::string CommitError() const override {
-    return lock_error_.empty() ? store_.CommitError() : lock_error_;
+    return lock_error_.empty() ? Beneath().CommitError() : lock_error_;
   }
 
   void Shut() { shut_ = true; }
 
  private:
-  engine::KeyValueStore& store_;
   const SaveLock& lock_;
   bool shut_ = false;
   std::string lock_error_;  // why the last commit was held back; empty when it was not

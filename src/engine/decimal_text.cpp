@@ -11,39 +11,6 @@
 
 namespace engine {
 
-// <charconv>'s own where the library has it (libstdc++ says so with __cpp_lib_to_chars).
-#if defined(__cpp_lib_to_chars)
-std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format) {
-  return std::to_chars(first, last, value, format);
-}
-std::to_chars_result ToChars(char* first, char* last, float value, std::chars_format format) {
-  return std::to_chars(first, last, value, format);
-}
-std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format,
-                             int precision) {
-  return std::to_chars(first, last, value, format, precision);
-}
-std::from_chars_result FromChars(const char* first, const char* last, double& value,
-                                 std::chars_format format) {
-  return std::from_chars(first, last, value, format);
-}
-#else
-std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format) {
-  return standins::ToChars(first, last, value, format);
-}
-std::to_chars_result ToChars(char* first, char* last, float value, std::chars_format format) {
-  return standins::ToChars(first, last, value, format);
-}
-std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format,
-                             int precision) {
-  return standins::ToChars(first, last, value, format, precision);
-}
-std::from_chars_result FromChars(const char* first, const char* last, double& value,
-                                 std::chars_format format) {
-  return standins::FromChars(first, last, value, format);
-}
-#endif
-
 namespace standins {
 namespace {
 

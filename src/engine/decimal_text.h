@@ -17,13 +17,6 @@
 
 namespace engine {
 
-std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format);
-std::to_chars_result ToChars(char* first, char* last, float value, std::chars_format format);
-std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format,
-                             int precision);
-std::from_chars_result FromChars(const char* first, const char* last, double& value,
-                                 std::chars_format format = std::chars_format::general);
-
 namespace standins {
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format);
 std::to_chars_result ToChars(char* first, char* last, float value, std::chars_format format);
@@ -32,5 +25,25 @@ std::to_chars_result ToChars(char* first, char* last, double value, std::chars_f
 std::from_chars_result FromChars(const char* first, const char* last, double& value,
                                  std::chars_format format);
 }  // namespace standins
+
+// <charconv>'s own where the library has it (it says so with __cpp_lib_to_chars), the
+// stand-ins elsewhere; the arguments are <charconv>'s.
+template <class... Arguments>
+std::to_chars_result ToChars(char* first, char* last, Arguments... arguments) {
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(first, last, arguments...);
+#else
+  return standins::ToChars(first, last, arguments...);
+#endif
+}
+
+inline std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                        std::chars_format format = std::chars_format::general) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(first, last, value, format);
+#else
+  return standins::FromChars(first, last, value, format);
+#endif
+}
 
 }  // namespace engine

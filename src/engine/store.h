@@ -50,4 +50,36 @@ class KeyValueStore {
   virtual std::string CommitError() const = 0;
 };
 
+// A store that passes everything to another, for the stores that only guard its commits (the
+// desktop's save lock, the browser's IndexedDB): they override Commit and CommitError alone.
+// The store beneath must outlive it.
+class ForwardingStore : public KeyValueStore {
+ public:
+  explicit ForwardingStore(KeyValueStore& beneath) : beneath_(beneath) {}
+
+  bool HasKey(std::string_view key) const override { return beneath_.HasKey(key); }
+  int32_t GetInt(std::string_view key, int32_t fallback) const override {
+    return beneath_.GetInt(key, fallback);
+  }
+  void SetInt(std::string_view key, int32_t value) override { beneath_.SetInt(key, value); }
+  std::string GetString(std::string_view key, std::string_view fallback) const override {
+    return beneath_.GetString(key, fallback);
+  }
+  void SetString(std::string_view key, std::string_view value) override {
+    beneath_.SetString(key, value);
+  }
+  bool Commit() override { return beneath_.Commit(); }
+  std::optional<FoundValue> GetFound(std::string_view key) const override {
+    return beneath_.GetFound(key);
+  }
+  void KeepOriginal(std::string_view why) override { beneath_.KeepOriginal(why); }
+  std::string CommitError() const override { return beneath_.CommitError(); }
+
+ protected:
+  KeyValueStore& Beneath() const { return beneath_; }
+
+ private:
+  KeyValueStore& beneath_;
+};
+
 }  // namespace engine

@@ -6,7 +6,7 @@ namespace web {
 
 bool IndexedDbStore::Commit() {
   error_.clear();
-  if (!store_.Commit()) return false;
+  if (!Beneath().Commit()) return false;
   // Short, for the game's message box; the browser's own words go to the log.
   if (std::string problem = StorageProblem(); !problem.empty()) {
     error_ = "this browser keeps no saved games here";

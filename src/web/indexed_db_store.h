@@ -16,33 +16,18 @@
 
 namespace web {
 
-class IndexedDbStore final : public engine::KeyValueStore {
+class IndexedDbStore final : public engine::ForwardingStore {
  public:
   // The log must outlive the store.
-  IndexedDbStore(engine::KeyValueStore& store, engine::DebugLog& log) : store_(store), log_(log) {}
+  IndexedDbStore(engine::KeyValueStore& store, engine::DebugLog& log)
+      : ForwardingStore(store), log_(log) {}
 
-  bool HasKey(std::string_view key) const override { return store_.HasKey(key); }
-  int32_t GetInt(std::string_view key, int32_t fallback) const override {
-    return store_.GetInt(key, fallback);
-  }
-  void SetInt(std::string_view key, int32_t value) override { store_.SetInt(key, value); }
-  std::string GetString(std::string_view key, std::string_view fallback) const override {
-    return store_.GetString(key, fallback);
-  }
-  void SetString(std::string_view key, std::string_view value) override {
-    store_.SetString(key, value);
-  }
-  std::optional<engine::FoundValue> GetFound(std::string_view key) const override {
-    return store_.GetFound(key);
-  }
-  void KeepOriginal(std::string_view why) override { store_.KeepOriginal(why); }
   bool Commit() override;
   std::string CommitError() const override {
-    return error_.empty() ? store_.CommitError() : error_;
+    return error_.empty() ? Beneath().CommitError() : error_;
   }
 
  private:
-  engine::KeyValueStore& store_;
   engine::DebugLog& log_;
   std::string error_;  // why the browser did not keep the last commit; empty when it did
 };

@@ -308,7 +308,8 @@ describe('the page in headless Chromium at a phone size', {timeout: WHOLE_RUN_LI
     });
     const tab = await GameTab.watch(page);
     first = tab;
-    await page.goto(pageUrl, {timeout: 20_000});
+    // Straight to the machine, which saves a moment after it starts.
+    await page.goto(pageUrl + '&scene=Game', {timeout: 20_000});
     await tab.waitForGameEvent('first-frame');
     const failedSave = await tab.waitForEntry('save-failed');
     assert.ok(
