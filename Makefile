@@ -71,7 +71,7 @@ reliability: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 	@BOOTHILL_KILLS=200 BOOTHILL_MONKEY_ACTIONS=100000 \
-	  ctest --preset dev -j $(JOBS) -R '^(KillTest|MonkeyTest)\.'
+	  ctest --preset dev -j $(JOBS) -R '(KillTest|MonkeyTest)\.'
 	@$(MAKE) --no-print-directory fuzz-short
 
 # Eight hours of game time on one world, in the release build and in the sanitizer build (with

@@ -29,14 +29,17 @@
 #include "program_run.h"
 #include "rules/line_evaluation.h"
 #include "scenes/tuning.h"
+#include "script_windows.h"
 #include "sqlite/sqlite_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::FirstLosingWindow;
 using e2e::ReadAll;
 using e2e::RunResult;
+using e2e::StopsLine;
 
 enum class Display { Offscreen, None };
 
@@ -110,29 +113,6 @@ std::size_t DistinctColours(const Surface& image) {
     for (int x = 0; x < image.Width(); x += 4) colours.insert(image.At(x, y));
   }
   return colours.size();
-}
-
-// The first window of stops on which no line wins at the starting bet, as "A B C".
-std::array<int, 3> FirstLosingWindow() {
-  const game::PayRules rules{
-      .PayTableWins = game::tuning::PayTableWins, .WildAmount = game::tuning::WildAmount, .Bet = 3};
-  std::array<int, 3> losing{};
-  for (int n = 0; n < 26 * 26 * 26; ++n) {
-    losing = {n / 676, n / 26 % 26, n % 26};
-    const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, losing};
-    const game::WindowOutcome outcome = game::EvaluateWindow(window, rules);
-    if (std::all_of(outcome.begin(), outcome.end(), [](const game::LineOutcome& line) {
-          return line.Result == game::LineResult::NoWin;
-        })) {
-      break;
-    }
-  }
-  return losing;
-}
-
-std::string StopsLine(const std::array<int, 3>& stops) {
-  return "stops " + std::to_string(stops[0]) + " " + std::to_string(stops[1]) + " " +
-         std::to_string(stops[2]) + "\n";
 }
 
 // The reel window on a 1280x720 screen, and the pay table beside it.

@@ -1,9 +1,14 @@
-// The saved game survives being killed at any moment: the real binary auto-spins from a fixed
-// seed and clock and is killed with SIGKILL at random moments. After each kill the file passes
-// SQLite's integrity check, holds a balance that a save of the same run, played through
-// uninterrupted, wrote (its ledger lists every one), and the next start works.
+// The saved game survives being killed at any moment: the real binary plays a scripted moment
+// of the game from a fixed seed and clock (auto-spin; counts saved from the options window; the
+// mini game; the daily bonus's dialog; the ad offer, its video and the coffins) and is killed
+// with SIGKILL at random moments of it. After each kill the file passes SQLite's integrity
+// check and holds a balance the killed run's own ledger reached (the ledger is written through
+// line by line, so it holds every balance up to the kill: a save can never hold a figure shown
+// while a count ran), and the next start works. A daily bonus announced when the kill came is
+// never lost and never paid twice: it is in the file, or the next start pays it.
 //
-// BOOTHILL_KILLS sets how many kills (3 by default; `make reliability` asks for many).
+// BOOTHILL_KILLS sets how many kills each moment takes (2 by default; `make reliability` asks
+// for many).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -11,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -19,29 +25,46 @@
 #include <vector>
 
 #include "program_run.h"
+#include "script_windows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sixty seconds of auto-spin, a dozen spins; the same every time.
-constexpr const char* kAutoSpin = "wait 0.5\nclick AutoSpin\nclick ButtonSpin\nwait 60\nquit\n";
+constexpr int64_t kFreshBalance = 50000;
+constexpr int64_t kDailyBonus = 20000;
+// A first start at this time makes the save; the daily bonus is due 20 hours later.
+constexpr const char* kFirstStart = "2026-12-23 10:00:00";
+constexpr const char* kBonusDue = "2026-12-24 07:00:00";
 
 int KillCount() {
   const char* asked = std::getenv("BOOTHILL_KILLS");
-  return asked != nullptr ? std::max(1, std::atoi(asked)) : 3;
+  return asked != nullptr ? std::max(1, std::atoi(asked)) : 2;
 }
 
-// The balances a ledger's saves wrote.
-std::set<int64_t> SavedBalances(const fs::path& ledger) {
-  std::set<int64_t> saved;
-  std::ifstream lines(ledger);
-  constexpr std::string_view kSave = R"("reason":"save","amount":0,"balance":)";
+// What a ledger says: the balances it reached (the one each charge, top-up, credit or load left)
+// and the balances its saves wrote. A save writes no balance of its own: each must be one the
+// ledger reached.
+struct Ledger {
+  std::set<int64_t> Reached;
+  std::vector<int64_t> Saved;
+};
+
+Ledger ReadLedger(const fs::path& file) {
+  Ledger ledger;
+  std::ifstream lines(file);
+  constexpr std::string_view kBalance = R"("balance":)";
   for (std::string line; std::getline(lines, line);) {
-    const std::size_t at = line.find(kSave);
-    if (at != std::string::npos) saved.insert(std::stoll(line.substr(at + kSave.size())));
+    const std::size_t at = line.find(kBalance);
+    if (at == std::string::npos) continue;
+    const int64_t balance = std::stoll(line.substr(at + kBalance.size()));
+    if (line.find(R"("reason":"save)") != std::string::npos) {
+      ledger.Saved.push_back(balance);
+    } else {
+      ledger.Reached.insert(balance);
+    }
   }
-  return saved;
+  return ledger;
 }
 
 struct FileCheck {
@@ -76,45 +99,114 @@ FileCheck CheckFile(const fs::path& file) {
   return check;
 }
 
-class KillTest : public e2e::FolderTest {
- protected:
-  std::vector<std::string> AutoSpinRun(const fs::path& data, const fs::path& ledger) {
-    return {"--scene",
-            "Game",
-            "--video-driver",
-            "offscreen",
-            "--mute",
-            "--seed",
-            "7",
-            "--clock",
-            "2026-12-24 09:00:00",
-            "--data-dir",
-            data.string(),
-            "--ledger",
-            ledger.string(),
-            "--script",
-            script_.string()};
-  }
-  void SetUp() override {
-    FolderTest::SetUp();
-    script_ = folder_ / "autospin.txt";
-    std::ofstream(script_) << kAutoSpin;
-  }
-  fs::path script_;
+// A moment of the game to kill in: the script that plays it and how the run is started.
+struct Moment {
+  const char* Name;
+  std::string Script;
+  std::vector<std::string> Options;  // beside the scene, the driver, the data and the ledger
+  bool OnASavedGame = false;         // plays on a save made a day before (the bonus is due)
 };
 
-TEST_F(KillTest, AKilledRunLeavesASoundFileWithABalanceASaveWrote) {
-  const std::vector<e2e::EnvChange> env = {{"SDL_AUDIODRIVER", "dummy"}};
+// A moment is named by its name in the test's output.
+void PrintTo(const Moment& moment, std::ostream* out) {
+  *out << moment.Name;
+}
+
+std::vector<Moment> Moments() {
+  const std::string losing = e2e::StopsLine(e2e::FirstLosingWindow());
+  return {
+      {"AutoSpin",
+       "wait 0.5\nclick AutoSpin\nclick ButtonSpin\nwait 60\nquit\n",
+       {"--seed", "7", "--clock", "2026-12-24 09:00:00"}},
+      // A big win, saved from the options window while its count runs (its credit comes 10.4 s
+      // in, its count ends a second later).
+      {"CountsSavedFromTheOptions",
+       "wait 1\nstops 9 9 9\nclick ButtonSpin\nwait 8.6\nclick ButtonOptions\nwait 1\n"
+       "click ButtonSave\nwait 3\nquit\n",
+       {"--seed", "9", "--clock", "2026-12-24 09:00:00"}},
+      {"MiniGame",
+       "wait 1\nstops 8 8 0\nclick ButtonSpin\nwait 12\nclick Chest0\nwait 1.2\nclick Chest1\n"
+       "wait 1.2\nclick Chest2\nwait 8\nquit\n",
+       {"--seed", "9", "--clock", "2026-12-24 09:00:00"}},
+      {"DailyBonusDialog",
+       "wait 1\nclick OKButton\nwait 6\nquit\n",
+       {"--seed", "3", "--clock", kBonusDue},
+       true},
+      // A losing spin, the offer of a video, the video, a coffin and its prize.
+      // The offer comes five minutes into a session.
+      {"AdOfferVideoAndCoffins",
+       "wait 300\n" + losing +
+           "click ButtonSpin\nwait 4\nclick OKButton\nwait 1\nclick Coffin0\n"
+           "wait 6\nquit\n",
+       {"--seed", "3", "--ads", "instant", "--clock", "2026-12-24 09:00:00"}},
+  };
+}
+
+class KillTest : public e2e::FolderTest, public ::testing::WithParamInterface<Moment> {
+ protected:
+  std::vector<std::string> Run(const fs::path& data, const fs::path& ledger,
+                               const fs::path& script) const {
+    std::vector<std::string> args = {"--scene",       "Game",       "--video-driver", "offscreen",
+                                     "--mute",        "--data-dir", data.string(),    "--ledger",
+                                     ledger.string(), "--script",   script.string()};
+    args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
+    return args;
+  }
+
+  // A fresh save, or the save of a start a day before the moment's clock.
+  void MakeSave(const fs::path& data) {
+    fs::create_directories(data);
+    if (!GetParam().OnASavedGame) return;
+    const e2e::RunResult first =
+        e2e::RunProgram({"--scene", "Game", "--video-driver", "offscreen", "--mute", "--frames",
+                         "30", "--clock", kFirstStart, "--data-dir", data.string()},
+                        env_, folder_);
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
+  }
+
+  // Starts the game on the killed run's save and closes it two seconds in, which settles what
+  // a dialog announced; the balance it leaves.
+  std::optional<int64_t> NextStart(const fs::path& run) {
+    const fs::path quit = run / "quit.txt";
+    std::ofstream(quit) << "wait 2\nquit\n";
+    std::vector<std::string> args = {
+        "--scene",    "Game",       "--video-driver",        "offscreen",
+        "--mute",     "--data-dir", (run / "data").string(), "--script",
+        quit.string()};
+    args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
+    const e2e::RunResult next = e2e::RunProgram(args, env_, run);
+    EXPECT_EQ(next.ExitCode, 0) << next.Err;
+    return CheckFile(run / "data" / "state.db").Tickets;
+  }
+
+  const std::vector<e2e::EnvChange> env_ = {{"SDL_AUDIODRIVER", "dummy"}};
+};
+
+TEST_P(KillTest, AKilledRunLeavesASoundFileWithABalanceItsLedgerReached) {
+  const Moment& moment = GetParam();
+  const fs::path script = folder_ / "moment.txt";
+  std::ofstream(script) << moment.Script;
+
+  // Played through once: the script is right, and how long the moment takes to play.
   const fs::path whole = folder_ / "whole";
-  fs::create_directories(whole);
+  ASSERT_NO_FATAL_FAILURE(MakeSave(whole / "data"));
   const auto started = std::chrono::steady_clock::now();
   const e2e::RunResult through =
-      e2e::RunProgram(AutoSpinRun(whole / "data", whole / "ledger.jsonl"), env, whole);
+      e2e::RunProgram(Run(whole / "data", whole / "ledger.jsonl", script), env_, whole);
   ASSERT_EQ(through.ExitCode, 0) << through.Err;
   const double run_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const std::set<int64_t> saved = SavedBalances(whole / "ledger.jsonl");
-  ASSERT_GE(saved.size(), 5u) << "the run saves after every count";
+  const std::optional<int64_t> played = CheckFile(whole / "data" / "state.db").Tickets;
+  ASSERT_TRUE(played);
+  const Ledger played_ledger = ReadLedger(whole / "ledger.jsonl");
+  ASSERT_FALSE(played_ledger.Saved.empty());
+  for (const int64_t saved : played_ledger.Saved) {
+    EXPECT_EQ(played_ledger.Reached.count(saved), 1u)
+        << "a save wrote " << saved << ", a balance the ledger never reached";
+  }
+  if (moment.OnASavedGame) {
+    ASSERT_EQ(*played, kFreshBalance + kDailyBonus);
+  }
 
   std::mt19937 moments(20261224);
   std::uniform_real_distribution<double> when(0.05, run_seconds);
@@ -122,9 +214,9 @@ TEST_F(KillTest, AKilledRunLeavesASoundFileWithABalanceASaveWrote) {
   for (int kill = 0; kill < KillCount(); ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const fs::path run = folder_ / ("kill-" + std::to_string(kill));
-    fs::create_directories(run);
+    ASSERT_NO_FATAL_FAILURE(MakeSave(run / "data"));
     e2e::RunningProgram game =
-        e2e::StartProgram(AutoSpinRun(run / "data", run / "ledger.jsonl"), env, run);
+        e2e::StartProgram(Run(run / "data", run / "ledger.jsonl", script), env_, run);
     std::this_thread::sleep_for(std::chrono::duration<double>(when(moments)));
     ::kill(game.Pid(), SIGKILL);
     killed_mid_run += game.Wait().ExitCode == -1;
@@ -134,17 +226,25 @@ TEST_F(KillTest, AKilledRunLeavesASoundFileWithABalanceASaveWrote) {
       const FileCheck check = CheckFile(file);
       EXPECT_EQ(check.Integrity, "ok");
       if (check.Tickets) {
-        EXPECT_EQ(saved.count(*check.Tickets), 1u) << *check.Tickets;
+        const std::set<int64_t> reached = ReadLedger(run / "ledger.jsonl").Reached;
+        EXPECT_EQ(reached.count(*check.Tickets), 1u)
+            << *check.Tickets << " is no balance the killed run's ledger reached";
       }
     }
-    const e2e::RunResult next =
-        e2e::RunProgram({"--scene", "Game", "--video-driver", "offscreen", "--mute", "--frames",
-                         "10", "--data-dir", (run / "data").string()},
-                        env, run);
-    EXPECT_EQ(next.ExitCode, 0) << next.Err;
+    const std::optional<int64_t> after = NextStart(run);
+    // The bonus was announced the moment the scene started: whatever the kill cut short, it is
+    // paid once, in the file or by the next start.
+    if (moment.OnASavedGame) {
+      EXPECT_EQ(after, kFreshBalance + kDailyBonus);
+    }
     if (!HasFailure()) fs::remove_all(run);
   }
   EXPECT_GT(killed_mid_run, 0) << "no kill landed inside a run";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMoment, KillTest, ::testing::ValuesIn(Moments()),
+                         [](const ::testing::TestParamInfo<Moment>& moment) {
+                           return std::string(moment.param.Name);
+                         });
 
 }  // namespace
