@@ -42,10 +42,14 @@ void GameController::StartMiniGame() {
 // started at bet 25 is graded at the bet the player chose.
 void GameController::DONE_Minigame(int32_t Win) {
   if (auto* table = PayTableAmounts.get()) table->SetActive(true);
-  GlobalVars::Get().Bet = StoredBet;
-  GlobalVars::Get().PlayersOwnBet.reset();
+  GlobalVars& vars = GlobalVars::Get();
+  vars.Bet = StoredBet;
+  vars.PlayersOwnBet.reset();
   NeedsMiniGame = false;
+  // The mini game's total and the spin's record cleared, saved together.
+  vars.SpinUnderWay.clear();
   IncTickets(Win);
+  vars.Save();
   TotalWin = Win;
   if (!DisplayWinEffect()) NextSpin();
 }

@@ -63,6 +63,47 @@ int32_t SeededRandom::Range(int32_t low, int32_t high) {
   return static_cast<int32_t>(int64_t{low} + int64_t{Below(span)});
 }
 
+std::optional<std::string> SeededRandom::SavedState() const {
+  std::string text;
+  for (const uint64_t word : state_) {
+    char digits[17];
+    for (int i = 15; i >= 0; --i) digits[15 - i] = "0123456789abcdef"[(word >> (4 * i)) & 0xfu];
+    digits[16] = '\0';
+    if (!text.empty()) text += ' ';
+    text += digits;
+  }
+  return text;
+}
+
+bool SeededRandom::RestoreState(std::string_view text) {
+  uint64_t words[4] = {};
+  std::size_t at = 0;
+  for (uint64_t& word : words) {
+    if (at > 0 && (at >= text.size() || text[at++] != ' ')) return false;
+    if (text.size() < at + 16) return false;
+    for (std::size_t i = 0; i < 16; ++i) {
+      const char c = text[at + i];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (digit < 0) return false;
+      word = (word << 4) | static_cast<uint64_t>(digit);
+    }
+    at += 16;
+  }
+  // All zeros is the one state xoshiro never leaves, so no generator is ever in it.
+  if (at != text.size() || (words[0] | words[1] | words[2] | words[3]) == 0) return false;
+  for (std::size_t i = 0; i < 4; ++i) state_[i] = words[i];
+  return true;
+}
+
+std::optional<std::string> ScriptedRandom::SavedState() const {
+  if (!script_.empty()) return std::nullopt;
+  return fallback_.SavedState();
+}
+
+bool ScriptedRandom::RestoreState(std::string_view text) {
+  return script_.empty() && fallback_.RestoreState(text);
+}
+
 void ScriptedRandom::Push(std::initializer_list<int32_t> values) {
   script_.insert(script_.end(), values.begin(), values.end());
 }

@@ -5,12 +5,21 @@
 // sequence of draws on every compiler and platform (the standard library's distributions do
 // not promise that). Tests script the exact values instead, and a scripted value outside the
 // requested range stops the program, since the test itself is wrong.
+//
+// A generator's state can be written down and taken up again (SavedState, RestoreState), so a
+// spin cut short by a kill can be played again from the state it started with: the same draws
+// come. The text is four words of 16 hex digits; a text that is not that is refused, and the
+// state is left as it was. A source that cannot (a script with values left) says so: nullopt,
+// false.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -19,6 +28,8 @@ class RandomSource {
  public:
   virtual ~RandomSource() = default;
   virtual int32_t Range(int32_t low, int32_t high) = 0;
+  virtual std::optional<std::string> SavedState() const { return std::nullopt; }
+  virtual bool RestoreState(std::string_view) { return false; }
 };
 
 class SeededRandom final : public RandomSource {
@@ -27,6 +38,8 @@ class SeededRandom final : public RandomSource {
 
   void Reseed(uint64_t seed);
   int32_t Range(int32_t low, int32_t high) override;
+  std::optional<std::string> SavedState() const override;
+  bool RestoreState(std::string_view text) override;
 
  private:
   uint64_t Next64();
@@ -52,6 +65,9 @@ class ScriptedRandom final : public RandomSource {
   void Push(int32_t value) { script_.push_back(value); }
   void Push(std::initializer_list<int32_t> values);
   int32_t Range(int32_t low, int32_t high) override;
+  // The fallback generator's, once the script has run out.
+  std::optional<std::string> SavedState() const override;
+  bool RestoreState(std::string_view text) override;
 
   // Scripted values not yet drawn.
   size_t Remaining() const { return script_.size(); }

@@ -67,6 +67,14 @@ void GameController::Start() {
   if (auto* first = PayTableAmountsText.empty() ? nullptr : PayTableAmountsText[0].get()) {
     PayTextColor = first->TextColor;
   }
+  // Finished at the first frame, once every component of the scene has started; until then
+  // nothing can be pressed.
+  if (!vars.SpinUnderWay.empty()) {
+    resume_due_ = true;
+    SetSpinButtonInteractable(false);
+    SetBetButtonsInteractable(false);
+    SetQuitInteractable(false);
+  }
 }
 
 // --- The frame ----------------------------------------------------------------------------
@@ -74,6 +82,10 @@ void GameController::Start() {
 // After the frame's spin steps (FixedUpdate, spin_cycle.cpp): the spinning reels drawn where the
 // frame's moment has them, then the scene's timers.
 void GameController::Update() {
+  if (resume_due_) {
+    resume_due_ = false;
+    FinishInterruptedSpin();
+  }
   GlideSpinningReels();
   RunFrameTimers();
 }

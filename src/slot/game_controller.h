@@ -35,6 +35,14 @@
 //   and the celebration) have ended: to the mini game when the spin asked for it, else NextSpin.
 // - Whether the balance covers a spin is judged on the exact balance, never on the value a
 //   running count shows.
+// - A spin survives a kill (interrupted_spin.cpp): the press saves its charge together with
+//   what decides its outcome (the reels' positions, the draw generator's state, the stops a
+//   script chose) as GlobalVars::SpinUnderWay, in one transaction; the credit of its win saves
+//   the balance together with the record cleared (or marked for the mini game still owed), and
+//   the mini game's report does the same. A scene that starts with a record finishes that spin
+//   first, by SettleNow's rules, from the same draws: the same stops, the same second draw, the
+//   mini game with random picks; it saves, says so in one line and in a message box, and gives
+//   the controls back.
 // - An announced daily bonus and a picked coffin prize are owed too: leaving the scene, closing
 //   the application (SettleNow) or pausing it credits them at once, so a prize shown on screen
 //   is never lost. A bonus dialog answered after its bonus was settled credits nothing.
@@ -341,6 +349,14 @@ class GameController : public engine::Component, public SymbolCodes {
   // Settling (settle.cpp).
   void SettleSpin();
 
+  // The press without its charge: everything from the moment the spin is paid for
+  // (spin_cycle.cpp).
+  void StartSpin();
+  // A spin that survives a kill (interrupted_spin.cpp): the record written at the press, and the
+  // spin a scene finds on start finished.
+  void RecordSpinUnderWay();
+  void FinishInterruptedSpin();
+
   BalanceCount balance_;
   DailyBonus daily_bonus_;  // the bonuses announced here and not yet credited
   std::optional<std::array<int32_t, 3>> next_stops_;  // for the next charged spin
@@ -349,6 +365,7 @@ class GameController : public engine::Component, public SymbolCodes {
   int32_t spin_steps_ = 0;          // the spin steps of the running spin, in order
   int32_t reel1_stop_step_ = 0;     // the step reel 1 stopped on
   bool win_owed_ = false;           // a win evaluated and not yet credited
+  bool resume_due_ = false;         // a spin under way was found on start; finished next frame
   int32_t presentation_parts_ = 0;  // parts of the presentation still running
 };
 

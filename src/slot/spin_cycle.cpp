@@ -61,6 +61,16 @@ void GameController::CLICK_Spin() {
   } else {
     DecTickets(static_cast<int32_t>(total_bet));  // covered by the balance, so it fits
   }
+  RecordSpinUnderWay();
+  StartSpin();
+  // The charge and what decides the outcome, in one transaction: killed from here on, the next
+  // start finishes this spin.
+  vars.Save();
+}
+
+void GameController::StartSpin() {
+  engine::World& world = GetWorld();
+  GlobalVars& vars = GlobalVars::Get();
   SetBetButtonsInteractable(false);
   SetSpinButtonInteractable(false);
   SetQuitInteractable(false);  // the spin is charged: it is owed its outcome
@@ -249,6 +259,13 @@ void GameController::EvaluateSpin() {
   ReelsSpinning = false;
   spin_stops_.reset();
   win_owed_ = TotalWin >= 1;
+  // Nothing to credit: the record goes (or stays, for the mini game) at once, so a kill from here
+  // on finds nothing to finish. A win's record goes with its credit (CreditWin).
+  if (!win_owed_) {
+    GlobalVars& vars = GlobalVars::Get();
+    vars.SpinUnderWay = NeedsMiniGame ? "chests" : "";
+    vars.Save();
+  }
 }
 
 void GameController::FinishSpin() {

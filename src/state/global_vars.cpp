@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::string_view kNextBonusKey = "NextBonus";
 constexpr std::string_view kQuickSpinKey = "QuickSpin";
+constexpr std::string_view kSpinUnderWayKey = "SpinUnderWay";
+// A spin's record is a few dozen characters; anything longer is not one.
+constexpr std::size_t kLongestSpinRecord = 160;
 
 struct Binding {
   engine::KeyValueStore* store = nullptr;
@@ -157,6 +160,8 @@ void GlobalVars::Load() {
   }
   // A switch: anything but off is on, and a file from before the switch has it off.
   QuickSpin = store_.GetInt(kQuickSpinKey, 0) != 0 ? 1 : 0;
+  SpinUnderWay = store_.GetString(kSpinUnderWayKey, "");
+  if (SpinUnderWay.size() > kLongestSpinRecord) SpinUnderWay.clear();
   MusicVolume = static_cast<float>(Music);
   SoundVolume = static_cast<float>(Sound);
   TicketsStillCounting = 0;
@@ -175,6 +180,7 @@ bool GlobalVars::Save() {
   const char* end = std::to_chars(digits, digits + sizeof digits, SavedBonusTime()).ptr;
   store_.SetString(kNextBonusKey, std::string_view(digits, static_cast<size_t>(end - digits)));
   store_.SetInt(kQuickSpinKey, QuickSpin);  // after the six keys of the first release
+  store_.SetString(kSpinUnderWayKey, SpinUnderWay);
   const bool saved = store_.Commit();
   last_save_error_ = saved ? std::string() : store_.CommitError();
   if (!saved && last_save_error_.empty()) last_save_error_ = "the disk refused it";

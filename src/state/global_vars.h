@@ -6,7 +6,8 @@
 // afresh, reading the clock then (not at bind) for the two time stamps. Between runs the state
 // lives in the key-value store: Load() takes whatever keys are there and keeps defaults for the
 // rest, Save() writes every saved key and commits: the six of the first release, then the
-// quick-spin switch, which a file written before it lacks and which then reads as off. A stored bet
+// quick-spin switch, which a file written before it lacks and which then reads as off, and the
+// spin under way, which such a file lacks too (none). A stored bet
 // outside 1 to 250 counts as the initial bet; a stored balance is read as any whole number (an
 // integer of any size, a real number, a text of digits) and clamped to 0 to the largest 32-bit
 // balance; anything else leaves the field as it is. A value not taken as it stands is said in one
@@ -76,6 +77,10 @@ class GlobalVars {
   int32_t Sound = 1;
   int32_t FirstTime = 1;  // until the first-play advertisement has been watched
   int32_t QuickSpin = 0;  // 1: the spin clock runs three times as fast; 0 off
+  // A spin charged and not yet paid, as the game scene wrote it at the press (empty when none):
+  // what the next start needs to finish it by the machine's rules (game_controller.h). Saved
+  // after the quick-spin switch; a file without it has no spin under way.
+  std::string SpinUnderWay;
   // While a bonus plays at a bet of its own (the ad bonus's mini game at 25), the player's own
   // bet: Save() writes it instead of Bet, so a save in the middle keeps the player's bet.
   std::optional<int32_t> PlayersOwnBet;

@@ -49,10 +49,15 @@ void GameController::DoWins(int32_t Which) {
   PlaySound(MultiLineWinSound);
 }
 
+// The credit and the record of the spin (cleared, or left for the mini game still owed) are
+// saved together: no kill can pay the spin twice or not at all.
 void GameController::CreditWin() {
   if (!win_owed_) return;
   win_owed_ = false;
+  GlobalVars& vars = GlobalVars::Get();
+  vars.SpinUnderWay = NeedsMiniGame ? "chests" : "";
   IncTickets(TotalWin);
+  vars.Save();
 }
 
 void GameController::ShowWinTextWindow(int32_t Which, int32_t Line, int32_t WinAmount, bool Done) {

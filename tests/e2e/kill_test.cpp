@@ -4,8 +4,9 @@
 // with SIGKILL at random moments of it. After each kill the file passes SQLite's integrity
 // check and holds a balance the killed run's own ledger reached (the ledger is written through
 // line by line, so it holds every balance up to the kill: a save can never hold a figure shown
-// while a count ran), and the next start works. A daily bonus announced when the kill came is
-// never lost and never paid twice: it is in the file, or the next start pays it.
+// while a count ran), and the next start works, finishing first a spin the kill cut short (the
+// file then holds its record). A daily bonus announced when the kill came is never lost and
+// never paid twice: it is in the file, or the next start pays it.
 //
 // BOOTHILL_KILLS sets how many kills each moment takes (2 by default; `make reliability` asks
 // for many).
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -70,6 +72,7 @@ Ledger ReadLedger(const fs::path& file) {
 struct FileCheck {
   std::string Integrity;           // "ok" when the file is sound
   std::optional<int64_t> Tickets;  // none when nothing was saved yet
+  std::string SpinUnderWay;        // the record of a spin charged and not yet paid
 };
 
 FileCheck CheckFile(const fs::path& file) {
@@ -95,6 +98,11 @@ FileCheck CheckFile(const fs::path& file) {
   });
   ask("SELECT value FROM kv WHERE key = 'Tickets'",
       [&](sqlite3_stmt* stmt) { check.Tickets = sqlite3_column_int64(stmt, 0); });
+  ask("SELECT value FROM kv WHERE key = 'SpinUnderWay'", [&](sqlite3_stmt* stmt) {
+    if (const unsigned char* text = sqlite3_column_text(stmt, 0)) {
+      check.SpinUnderWay = reinterpret_cast<const char*>(text);
+    }
+  });
   sqlite3_close(db);
   return check;
 }
@@ -165,8 +173,12 @@ class KillTest : public e2e::FolderTest, public ::testing::WithParamInterface<Mo
   }
 
   // Starts the game on the killed run's save and closes it two seconds in, which settles what
-  // a dialog announced; the balance it leaves.
-  std::optional<int64_t> NextStart(const fs::path& run) {
+  // a dialog announced; what the file holds then, and what the start said.
+  struct Next {
+    FileCheck File;
+    std::string Said;
+  };
+  Next NextStart(const fs::path& run) {
     const fs::path quit = run / "quit.txt";
     std::ofstream(quit) << "wait 2\nquit\n";
     std::vector<std::string> args = {
@@ -176,10 +188,11 @@ class KillTest : public e2e::FolderTest, public ::testing::WithParamInterface<Mo
     args.insert(args.end(), GetParam().Options.begin(), GetParam().Options.end());
     const e2e::RunResult next = e2e::RunProgram(args, env_, run);
     EXPECT_EQ(next.ExitCode, 0) << next.Err;
-    return CheckFile(run / "data" / "state.db").Tickets;
+    return {CheckFile(run / "data" / "state.db"), next.Err};
   }
 
   const std::vector<e2e::EnvChange> env_ = {{"SDL_AUDIODRIVER", "dummy"}};
+  int spins_finished_ = 0;
 };
 
 TEST_P(KillTest, AKilledRunLeavesASoundFileWithABalanceItsLedgerReached) {
@@ -222,8 +235,10 @@ TEST_P(KillTest, AKilledRunLeavesASoundFileWithABalanceItsLedgerReached) {
     killed_mid_run += game.Wait().ExitCode == -1;
 
     const fs::path file = run / "data" / "state.db";
+    std::string spin_under_way;
     if (fs::exists(file)) {
       const FileCheck check = CheckFile(file);
+      spin_under_way = check.SpinUnderWay;
       EXPECT_EQ(check.Integrity, "ok");
       if (check.Tickets) {
         const std::set<int64_t> reached = ReadLedger(run / "ledger.jsonl").Reached;
@@ -231,15 +246,24 @@ TEST_P(KillTest, AKilledRunLeavesASoundFileWithABalanceItsLedgerReached) {
             << *check.Tickets << " is no balance the killed run's ledger reached";
       }
     }
-    const std::optional<int64_t> after = NextStart(run);
+    const Next next = NextStart(run);
+    // A spin the kill cut short is finished first thing, and said so.
+    EXPECT_EQ(next.File.SpinUnderWay, "");
+    if (!spin_under_way.empty()) {
+      ++spins_finished_;
+      EXPECT_NE(next.Said.find("the last spin, cut short, was finished"), std::string::npos)
+          << next.Said;
+    }
     // The bonus was announced the moment the scene started: whatever the kill cut short, it is
     // paid once, in the file or by the next start.
     if (moment.OnASavedGame) {
-      EXPECT_EQ(after, kFreshBalance + kDailyBonus);
+      EXPECT_EQ(next.File.Tickets, kFreshBalance + kDailyBonus);
     }
     if (!HasFailure()) fs::remove_all(run);
   }
   EXPECT_GT(killed_mid_run, 0) << "no kill landed inside a run";
+  std::printf("%s: %d kills, %d of them in a spin, finished by the next start\n", moment.Name,
+              KillCount(), spins_finished_);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMoment, KillTest, ::testing::ValuesIn(Moments()),

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -149,6 +153,44 @@ TEST(ScriptedRandomDeathTest, ValueOutsideTheRequestAborts) {
     random.Push(c.value);
     EXPECT_DEATH_IF_SUPPORTED(random.Range(c.low, c.high), c.message);
   }
+}
+
+// A state written down and taken up again gives the same draws, in another generator too; a
+// text that is not a state is refused and changes nothing.
+TEST(SeededRandomTest, AStateWrittenDownGivesTheSameDrawsAgain) {
+  SeededRandom first(42);
+  for (int i = 0; i < 5; ++i) first.Range(0, 100);
+  const std::optional<std::string> state = first.SavedState();
+  ASSERT_TRUE(state);
+  std::vector<int32_t> ahead;
+  for (int i = 0; i < 20; ++i) ahead.push_back(first.Range(0, 1000));
+
+  SeededRandom second(7);
+  ASSERT_TRUE(second.RestoreState(*state));
+  for (const int32_t expected : ahead) EXPECT_EQ(second.Range(0, 1000), expected);
+
+  const std::string zeros = "0000000000000000 0000000000000000 0000000000000000 0000000000000000";
+  for (const std::string& bad : {std::string(), state->substr(1), *state + " ", *state + "0",
+                                 std::string(state->size(), 'g'), zeros}) {
+    SCOPED_TRACE(bad);
+    SeededRandom untouched(42);
+    EXPECT_FALSE(untouched.RestoreState(bad));
+    EXPECT_EQ(untouched.Range(0, 1000), SeededRandom(42).Range(0, 1000));
+  }
+}
+
+// A script with values left has no state to write down; once it has run out, its fallback's.
+TEST(ScriptedRandomTest, OnlyAnEmptyScriptHasAState) {
+  ScriptedRandom scripted;
+  scripted.Push(3);
+  EXPECT_FALSE(scripted.SavedState());
+  EXPECT_FALSE(scripted.RestoreState(*SeededRandom(1).SavedState()));
+  scripted.Range(0, 10);
+  const std::optional<std::string> state = scripted.SavedState();
+  ASSERT_TRUE(state);
+  const int32_t next = scripted.Range(0, 1000);
+  ASSERT_TRUE(scripted.RestoreState(*state));
+  EXPECT_EQ(scripted.Range(0, 1000), next);
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// A spin cut short by a kill is finished by the next start: the game is killed (its committed
+// save taken as the file, the world dropped) at every moment of a seeded spin, from the press to
+// the hand-off, and a new start on that file ends on the very balance the spin left when it
+// played through. The same holds for a spin whose stops a script chose, and a mini game owed is
+// finished with random picks, paid once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "screens/message_box.h"
+#include "state/global_vars.h"
+
+namespace game {
+namespace {
+
+constexpr double kFrame = engine::HeadlessWorld::kFrame;
+constexpr uint64_t kOtherSeed = 0xD1CE;  // the next start's own draws, which must not matter
+
+// What a file holds: every key the game saves, as the last commit left it.
+struct SavedFile {
+  std::vector<std::pair<std::string, int32_t>> Ints;
+  std::vector<std::pair<std::string, std::string>> Texts;
+};
+
+SavedFile FileOf(const engine::MemoryStore& store) {
+  SavedFile file;
+  for (const char* key : {"Bet", "Tickets", "Music", "Sound", "FirstTime", "QuickSpin"}) {
+    if (const std::optional<int32_t> value = store.CommittedInt(key))
+      file.Ints.emplace_back(key, *value);
+  }
+  for (const char* key : {"NextBonus", "SpinUnderWay"}) {
+    if (const std::optional<std::string> value = store.CommittedString(key)) {
+      file.Texts.emplace_back(key, *value);
+    }
+  }
+  return file;
+}
+
+void PutFile(engine::MemoryStore& store, const SavedFile& file) {
+  for (const auto& [key, value] : file.Ints) store.PutFound(key, int64_t{value});
+  for (const auto& [key, value] : file.Texts) store.PutFound(key, value);
+}
+
+// A spin from a fresh save with this seed (and these stops, when given): the game killed
+// `frames` frames after the press (never, for none), or played through to the hand-off.
+struct Spin {
+  uint64_t Seed = 1;
+  std::optional<std::array<int32_t, 3>> Stops;
+};
+
+struct Outcome {
+  SavedFile File;       // what the save held when the game ended
+  int64_t Balance = 0;  // the exact balance then
+  bool Settled = false;
+};
+
+Outcome PlaySpin(const Spin& spin, std::optional<int> kill_after_frames) {
+  auto game = std::make_unique<HeadlessGame>();
+  game->Fakes().Ads.Ready = false;
+  game->Fakes().Random.Reseed(spin.Seed);
+  GameController& c = game->LoadGame();
+  if (spin.Stops) c.SetNextStops((*spin.Stops)[0], (*spin.Stops)[1], (*spin.Stops)[2]);
+  EXPECT_TRUE(game->Click("ButtonSpin", 0.0));
+  Outcome outcome;
+  for (int frame = 0; !kill_after_frames || frame < *kill_after_frames; ++frame) {
+    if (SpinHasSettled(game->GetWorld(), c)) {
+      outcome.Settled = true;
+      break;
+    }
+    if (frame > 60 * 60) break;
+    PickNextChest(game->GetWorld(), c);
+    game->RunFrames(1);
+  }
+  if (outcome.Settled) game->RunSeconds(2.0);  // the last count ends and saves
+  outcome.File = FileOf(game->Fakes().Store);
+  outcome.Balance = c.ExactTickets();
+  return outcome;  // the world goes without a close: a kill runs no teardown of the game's
+}
+
+// The next start on a file: the game scene opened, a second for the spin to be finished.
+struct NextStart {
+  int64_t Balance = 0;
+  SavedFile File;
+  std::string Said;
+  bool ControlsBack = false;
+};
+
+NextStart StartOn(const SavedFile& file) {
+  HeadlessGame game;
+  game.Fakes().Ads.Ready = false;
+  game.Fakes().Random.Reseed(kOtherSeed);
+  PutFile(game.Fakes().Store, file);
+  GameController& c = game.LoadGame();
+  game.RunSeconds(2.0);
+  NextStart next;
+  next.Balance = c.ExactTickets();
+  next.File = FileOf(game.Fakes().Store);
+  for (const std::string& line : game.Fakes().Log.Lines) next.Said += line + "\n";
+  next.ControlsBack = SpinHasSettled(game.GetWorld(), c);
+  return next;
+}
+
+std::optional<int32_t> Int(const SavedFile& file, std::string_view key) {
+  for (const auto& [name, value] : file.Ints) {
+    if (name == key) return value;
+  }
+  return std::nullopt;
+}
+
+std::string Text(const SavedFile& file, std::string_view key) {
+  for (const auto& [name, value] : file.Texts) {
+    if (name == key) return value;
+  }
+  return {};
+}
+
+// The balance the spin left played through.
+int64_t ExpectEveryKillFinishedAsPlayed(const Spin& spin) {
+  const Outcome played = PlaySpin(spin, std::nullopt);
+  EXPECT_TRUE(played.Settled);
+  EXPECT_EQ(Text(played.File, "SpinUnderWay"), "") << "a spin played through leaves no record";
+  int kills = 0;
+  // Every 50 ms of game time, from the press to the hand-off.
+  for (int frames = 0; frames < 60 * 20; frames += 3) {
+    const Outcome killed = PlaySpin(spin, frames);
+    if (killed.Settled) break;
+    SCOPED_TRACE("killed " + std::to_string(frames) + " frames after the press");
+    ++kills;
+    EXPECT_TRUE(Int(killed.File, "Tickets"));
+    const NextStart next = StartOn(killed.File);
+    EXPECT_EQ(next.Balance, played.Balance) << next.Said;
+    EXPECT_EQ(Int(next.File, "Tickets"), played.Balance) << "finished, and saved";
+    EXPECT_EQ(Text(next.File, "SpinUnderWay"), "");
+    EXPECT_TRUE(next.ControlsBack);
+    if (!Text(killed.File, "SpinUnderWay").empty()) {
+      EXPECT_NE(next.Said.find("the last spin, cut short, was finished"), std::string::npos);
+    }
+  }
+  EXPECT_GT(kills, 10) << "the spin lasts longer than half a second";
+  return played.Balance;
+}
+
+TEST(InterruptedSpinTest, AKilledSpinIsFinishedOnTheSameBalanceAsPlayedThrough) {
+  // Seeds whose first spin loses, and whose first spin wins.
+  const int64_t charged = 50000 - 5 * GlobalVars::kInitialBet;
+  int losses = 0;
+  int wins = 0;
+  for (const uint64_t seed : {1u, 2u, 3u, 5u, 8u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int64_t balance = ExpectEveryKillFinishedAsPlayed({.Seed = seed});
+    losses += balance == charged ? 1 : 0;
+    wins += balance > charged ? 1 : 0;
+  }
+  EXPECT_GT(losses, 0);
+  EXPECT_GT(wins, 0);
+}
+
+TEST(InterruptedSpinTest, ScriptedStopsAreFinishedWhereTheScriptPutThem) {
+  ExpectEveryKillFinishedAsPlayed({.Seed = 4, .Stops = std::array<int32_t, 3>{9, 9, 9}});
+}
+
+// A chest on line 1: the mini game is owed once the spin has paid. Cut short anywhere, the next
+// start pays the spin once and finishes the mini game with random picks.
+TEST(InterruptedSpinTest, AnOwedMiniGameIsFinishedAndPaidOnce) {
+  const Spin spin{.Seed = 6, .Stops = std::array<int32_t, 3>{8, 8, 0}};
+  const Outcome played = PlaySpin(spin, std::nullopt);
+  ASSERT_TRUE(played.Settled);
+  const int32_t charge = 5 * GlobalVars::kInitialBet;
+  for (int frames = 0; frames < 60 * 30; frames += 15) {
+    const Outcome killed = PlaySpin(spin, frames);
+    if (killed.Settled) break;
+    SCOPED_TRACE("killed " + std::to_string(frames) + " frames after the press");
+    const NextStart next = StartOn(killed.File);
+    EXPECT_EQ(Text(next.File, "SpinUnderWay"), "");
+    EXPECT_TRUE(next.ControlsBack);
+    // The mini game pays three chests of at least 25 times the bet each.
+    EXPECT_GE(next.Balance, 50000 - charge + 3 * 25 * GlobalVars::kInitialBet) << next.Said;
+    EXPECT_LE(next.Balance, played.Balance + 3 * 370 * GlobalVars::kInitialBet) << next.Said;
+  }
+}
+
+// A record nobody wrote (a file edited by hand) pays nothing and is dropped with a line.
+TEST(InterruptedSpinTest, ARecordThatCannotBeReadPaysNothing) {
+  for (const char* record : {"spin 1 2", "spin 1 2 99 0 0 0 0", "spin x y z a b c d", "wibble"}) {
+    SCOPED_TRACE(record);
+    SavedFile file;
+    file.Ints = {{"Tickets", 1234}};
+    file.Texts = {{"SpinUnderWay", record}};
+    const NextStart next = StartOn(file);
+    EXPECT_EQ(next.Balance, 1234);
+    EXPECT_EQ(Text(next.File, "SpinUnderWay"), "");
+    EXPECT_NE(next.Said.find("could not be read"), std::string::npos) << next.Said;
+    EXPECT_TRUE(next.ControlsBack);
+  }
+}
+
+}  // namespace
+}  // namespace game
