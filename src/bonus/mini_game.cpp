@@ -7,7 +7,13 @@
 //   p3 + 4    the panel closes and Finished hears the total
 #include "bonus/mini_game.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/check.h"
@@ -67,6 +73,7 @@ void MiniGame::Begin(DONE_Minigame FinishedFunction) {
     ChestsOpened[i] = false;
   }
   SetupAmounts();
+  SaveProgress();
   UpdateMiniGameAmounts();
   SetShown(Line1, true);
   SetShown(Line2, true);  // empty until the first count has ended
@@ -181,6 +188,7 @@ void MiniGame::OpenSelection(int32_t Which) {
                   SetShown(WinAmountsText[chest], true);
                 }});
   --ChestsLeft;
+  SaveProgress();
   if (ChestsLeft == 0) {
     tweens.Start(
         {.Key = "EndWait1", .Owner = this, .To = 100.0f, .Seconds = 1.0f, .OnComplete = [this] {
@@ -259,6 +267,73 @@ void MiniGame::Report() {
   // The handler may begin the next game, which sets Finished anew.
   const DONE_Minigame finished = Finished;
   if (finished) finished(MGAmountTotal);
+}
+
+// --- Surviving a kill ----------------------------------------------------------------------------
+
+std::string MiniGame::Record() const {
+  std::string record = "minigame";
+  for (std::size_t i = 0; i < WinAmount.size(); ++i) {
+    record += " " + std::to_string(WinAmount[i]) + (ChestsOpened[i] ? "/1" : "/0");
+  }
+  return record;
+}
+
+void MiniGame::SaveProgress() {
+  GlobalVars& vars = GlobalVars::Get();
+  vars.SpinUnderWay = Record();
+  vars.Save();
+}
+
+namespace {
+
+struct Chest {
+  int32_t Amount = 0;
+  bool Opened = false;
+};
+
+// The largest a chest holds: the big chest's top base at the highest bet.
+constexpr int32_t kLargestChest = 370 * 250;
+
+std::optional<std::vector<Chest>> ReadChests(std::string_view record) {
+  std::istringstream in{std::string(record)};
+  std::string word;
+  if (!(in >> word) || word != "minigame") return std::nullopt;
+  std::vector<Chest> chests;
+  while (in >> word) {
+    const std::size_t slash = word.find('/');
+    if (slash == std::string::npos || word.size() != slash + 2) return std::nullopt;
+    Chest chest;
+    const char* end = word.data() + slash;
+    const auto [stop, error] = std::from_chars(word.data(), end, chest.Amount);
+    if (error != std::errc{} || stop != end || chest.Amount < 1 || chest.Amount > kLargestChest ||
+        (word[slash + 1] != '0' && word[slash + 1] != '1')) {
+      return std::nullopt;
+    }
+    chest.Opened = word[slash + 1] == '1';
+    chests.push_back(chest);
+  }
+  return chests;
+}
+
+}  // namespace
+
+bool MiniGame::Resume(std::string_view record, DONE_Minigame FinishedFunction) {
+  const std::optional<std::vector<Chest>> chests = ReadChests(record);
+  if (!chests || chests->size() != ChestCount()) return false;
+  const auto opened = std::count_if(chests->begin(), chests->end(),
+                                    [](const Chest& chest) { return chest.Opened; });
+  if (opened > 3) return false;
+  Begin(std::move(FinishedFunction));
+  MGAmountTotal = 0;
+  for (std::size_t i = 0; i < chests->size(); ++i) {
+    WinAmount[i] = (*chests)[i].Amount;
+    ChestsOpened[i] = (*chests)[i].Opened;
+    if (ChestsOpened[i]) MGAmountTotal += WinAmount[i];
+  }
+  ChestsLeft = 3 - static_cast<int32_t>(opened);
+  SaveProgress();
+  return true;
 }
 
 // --- Settling ----------------------------------------------------------------------------------

@@ -15,6 +15,10 @@
 // - SettleNow() (the application closing, the scene being left) finishes a game under way by its
 //   own rules: the chest being counted is added whole, and the picks left are made at random
 //   among the closed chests; the report follows at once.
+// - A game survives a kill: at Begin and at each pick it saves its chests (each amount, and
+//   whether it is open) as the game's record of what is owed (GlobalVars::SpinUnderWay,
+//   "minigame A/O ..."); Resume() takes such a record up again on the next start, where
+//   SettleNow finishes it. The report's handler clears the record and saves with the credit.
 // What plays besides the scene's own clips: the opening sound at each pick and at the reveal;
 // the closing tune (MusicEnd) in place of the looped music once the reveal starts; a voice
 // (PlayVoice) when the big chest has counted up. SoundBlip and SOUND_Selection are supplied by
@@ -83,6 +87,11 @@ class MiniGame : public engine::Component {
   // A game is under way: begun and not yet reported.
   bool IsRunning() const { return running_; }
   void SettleNow();
+  // Begins the game a record describes, its chests as they were; false (nothing begun) for a
+  // record that is not one of this panel's.
+  bool Resume(std::string_view record, DONE_Minigame FinishedFunction);
+  // The record of the game under way.
+  std::string Record() const;
 
  protected:
   void OnApplicationQuit() override { SettleNow(); }
@@ -90,6 +99,7 @@ class MiniGame : public engine::Component {
  private:
   std::size_t ChestCount() const { return ButtonSelect.size(); }
   void SetupAmounts();
+  void SaveProgress();
   void UpdateMiniGameAmounts();
   void OpenSelection(int32_t Which);
   void CountUpEnded();

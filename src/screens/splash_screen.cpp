@@ -10,7 +10,10 @@ namespace game {
 void SplashScreen::Awake() {
   SetOpacity(0.0f);
   FadeInZelt();
-  GlobalVars::Get().Load();
+  GlobalVars& vars = GlobalVars::Get();
+  vars.Load();
+  // A spin cut short is finished before anything else: on the machine, at once.
+  if (!vars.SpinUnderWay.empty()) GetWorld().LoadScene(kGameSceneName);
 }
 
 // The fade-in has not advanced yet, so nothing visible changes.

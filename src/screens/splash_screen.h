@@ -4,7 +4,8 @@
 // (the first use of the state in the process, so a first run's bonus and offer times count from
 // here). Then three steps, each started by the end of the one before: fade in over a second,
 // hold for seven, fade out over a second, and load "Title Screen". It takes no input: nothing
-// shortens it.
+// shortens it, but a saved game with a spin cut short by a kill, which the game scene finishes
+// first thing: then it loads "Game" at once.
 #pragma once
 
 #include "engine/object.h"

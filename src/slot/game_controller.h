@@ -41,8 +41,9 @@
 //   the balance together with the record cleared (or marked for the mini game still owed), and
 //   the mini game's report does the same. A scene that starts with a record finishes that spin
 //   first, by SettleNow's rules, from the same draws: the same stops, the same second draw, the
-//   mini game with random picks; it saves, says so in one line and in a message box, and gives
-//   the controls back.
+//   mini game with random picks (one under way keeps its chests and its picks: the mini game
+//   saves them as it goes); it saves, says so in one line and in a message box, and gives the
+//   controls back.
 // - An announced daily bonus and a picked coffin prize are owed too: leaving the scene, closing
 //   the application (SettleNow) or pausing it credits them at once, so a prize shown on screen
 //   is never lost. A bonus dialog answered after its bonus was settled credits nothing.
@@ -356,6 +357,7 @@ class GameController : public engine::Component, public SymbolCodes {
   // spin a scene finds on start finished.
   void RecordSpinUnderWay();
   void FinishInterruptedSpin();
+  bool ResumeMiniGame(MiniGame& mini_game, std::string_view record);
 
   BalanceCount balance_;
   DailyBonus daily_bonus_;  // the bonuses announced here and not yet credited

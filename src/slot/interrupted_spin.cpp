@@ -6,11 +6,14 @@
 //                                              state before the press's draws, and the stops a
 //                                              script chose for it
 //   chests                                     its win paid, its mini game still owed
+//   minigame A/O ...                           the mini game under way: each chest's amount and
+//                                              whether it is open (mini_game.h)
 // Started from "spin", the press is played again without its charge from that state, so the
 // draws it and the cycle make are the very draws of the spin cut short; SettleNow then stops the
 // reels where the cycle would, credits the win and finishes the mini game with random picks.
-// "chests" begins the mini game and settles it at once. A record that cannot be read (a file
-// edited by hand, a source of draws with no state) is said in one line and dropped: nothing is
+// "chests" begins the mini game and settles it at once; "minigame" takes the game up again as it
+// was and settles it, the chests still closed picked at random. A record that cannot be read (a
+// file edited by hand, a source of draws with no state) is said in one line and dropped: nothing is
 // paid that the rules have not decided.
 #include <array>
 #include <charconv>
@@ -97,16 +100,26 @@ void GameController::RecordSpinUnderWay() {
   vars.SpinUnderWay = record;
 }
 
+bool GameController::ResumeMiniGame(MiniGame& mini_game, std::string_view record) {
+  StoredBet = GlobalVars::Get().Bet;
+  const Ref<GameController> self(this);
+  return mini_game.Resume(record, [self](int32_t win) {
+    if (self) self->DONE_Minigame(win);
+  });
+}
+
 void GameController::FinishInterruptedSpin() {
   GlobalVars& vars = GlobalVars::Get();
   engine::World& world = GetWorld();
   const std::string record = vars.SpinUnderWay;
   const int64_t before = ExactTickets();
+  MiniGame* mini_game = Minigame.get();
   if (record == "chests") {
     BeginMiniGame(false);
-    if (auto* mini_game = Minigame.get(); mini_game != nullptr && mini_game->IsRunning()) {
-      mini_game->SettleNow();
-    }
+    if (mini_game != nullptr && mini_game->IsRunning()) mini_game->SettleNow();
+  } else if (record.starts_with("minigame") && mini_game != nullptr &&
+             ResumeMiniGame(*mini_game, record)) {
+    mini_game->SettleNow();
   } else if (const std::optional<SpinRecord> spin = ReadSpinRecord(record);
              spin && world.Random().RestoreState(spin->GeneratorState)) {
     Reel1 = spin->Positions[0];

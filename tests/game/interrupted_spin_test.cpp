@@ -5,14 +5,17 @@
 // finished with random picks, paid once.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game_fixture.h"
 #include "screens/message_box.h"
 #include "state/global_vars.h"
+#include "state/scene_names.h"
 
 namespace game {
 namespace {
@@ -163,13 +166,43 @@ TEST(InterruptedSpinTest, ScriptedStopsAreFinishedWhereTheScriptPutThem) {
   ExpectEveryKillFinishedAsPlayed({.Seed = 4, .Stops = std::array<int32_t, 3>{9, 9, 9}});
 }
 
+// Whether `paid` is the opened chests of a mini game's record and as many of its closed ones as
+// picks were left: the chests it held, the picks it had made kept.
+bool PaidAsTheChestsHeld(const std::string& record, int64_t paid) {
+  std::istringstream in(record);
+  std::string word;
+  in >> word;
+  std::vector<int64_t> closed;
+  int opened = 0;
+  while (in >> word) {
+    const int64_t amount = std::stoll(word.substr(0, word.find('/')));
+    if (word.back() == '1') {
+      paid -= amount;
+      ++opened;
+    } else {
+      closed.push_back(amount);
+    }
+  }
+  // Any `left` of the closed chests, by every subset of that size.
+  const int left = 3 - opened;
+  for (unsigned mask = 0; mask < (1u << closed.size()); ++mask) {
+    if (std::popcount(mask) != left) continue;
+    int64_t sum = 0;
+    for (std::size_t i = 0; i < closed.size(); ++i) sum += (mask >> i) & 1u ? closed[i] : 0;
+    if (sum == paid) return true;
+  }
+  return false;
+}
+
 // A chest on line 1: the mini game is owed once the spin has paid. Cut short anywhere, the next
-// start pays the spin once and finishes the mini game with random picks.
+// start pays the spin once and finishes the mini game with random picks; one cut short while it
+// ran keeps its chests and the picks made.
 TEST(InterruptedSpinTest, AnOwedMiniGameIsFinishedAndPaidOnce) {
   const Spin spin{.Seed = 6, .Stops = std::array<int32_t, 3>{8, 8, 0}};
   const Outcome played = PlaySpin(spin, std::nullopt);
   ASSERT_TRUE(played.Settled);
   const int32_t charge = 5 * GlobalVars::kInitialBet;
+  int under_way = 0;
   for (int frames = 0; frames < 60 * 30; frames += 15) {
     const Outcome killed = PlaySpin(spin, frames);
     if (killed.Settled) break;
@@ -180,7 +213,29 @@ TEST(InterruptedSpinTest, AnOwedMiniGameIsFinishedAndPaidOnce) {
     // The mini game pays three chests of at least 25 times the bet each.
     EXPECT_GE(next.Balance, 50000 - charge + 3 * 25 * GlobalVars::kInitialBet) << next.Said;
     EXPECT_LE(next.Balance, played.Balance + 3 * 370 * GlobalVars::kInitialBet) << next.Said;
+    const std::string record = Text(killed.File, "SpinUnderWay");
+    if (record.starts_with("minigame")) {
+      ++under_way;
+      EXPECT_TRUE(PaidAsTheChestsHeld(record, next.Balance - *Int(killed.File, "Tickets")))
+          << record << " paid " << next.Balance - *Int(killed.File, "Tickets");
+    }
   }
+  EXPECT_GT(under_way, 2) << "kills in the mini game itself";
+}
+
+// Started as the application starts, on the splash: a spin under way takes the player straight
+// to the machine, where it is finished.
+TEST(InterruptedSpinTest, TheSplashGoesStraightToTheMachineToFinishIt) {
+  const Spin spin{.Seed = 4, .Stops = std::array<int32_t, 3>{9, 9, 9}};
+  const Outcome played = PlaySpin(spin, std::nullopt);
+  const Outcome killed = PlaySpin(spin, 30);
+  ASSERT_FALSE(Text(killed.File, "SpinUnderWay").empty());
+  HeadlessGame game;
+  PutFile(game.Fakes().Store, killed.File);
+  game.Open();
+  game.RunSeconds(2.0);
+  EXPECT_EQ(game.GetWorld().ActiveScene(), kGameSceneName);
+  EXPECT_EQ(game.Fakes().Store.CommittedInt("Tickets"), played.Balance);
 }
 
 // A record nobody wrote (a file edited by hand) pays nothing and is dropped with a line.
