@@ -274,7 +274,7 @@ void MiniGame::Report() {
 std::string MiniGame::Record() const {
   std::string record = "minigame";
   for (std::size_t i = 0; i < WinAmount.size(); ++i) {
-    record += " " + std::to_string(WinAmount[i]) + (ChestsOpened[i] ? "/1" : "/0");
+    record.append(" ").append(std::to_string(WinAmount[i])).append(ChestsOpened[i] ? "/1" : "/0");
   }
   return record;
 }
