@@ -87,7 +87,7 @@ RasterPool::~RasterPool() {
     for (auto& [id, result] : finished_) KeepUntaken(result);
   }
   if (inline_) {
-    FinishWrites(std::chrono::milliseconds::max());
+    FinishWrites(std::chrono::hours(1));  // every write: each takes milliseconds
     return;
   }
   wake_.notify_all();
