@@ -137,7 +137,10 @@ void GameController::FinishInterruptedSpin() {
   }
   vars.SpinUnderWay.clear();
   vars.Save();
+  // What is owed is paid; what would only have been shown goes (a mini game's celebration).
   StopPresentation();
+  ClearPreviousPresentation();
+  if (auto* window = BigWinWindow.get()) window->SetActive(false);
   const int64_t won = ExactTickets() - before;
   world.Log().Log("the last spin, cut short, was finished: it won " + std::to_string(won));
   if (MBTemplate != nullptr) {
