@@ -21,11 +21,15 @@ class FakePlatform final : public Platform {
  public:
   void OpenUrl(std::string_view url) override { OpenedUrls.emplace_back(url); }
   std::string Version() const override { return VersionText; }
-  void SetBusyIndicator(bool busy) override { Busy = busy; }
+  void SetBusyIndicator(bool busy) override {
+    Busy = busy;
+    BusySet.push_back(busy);
+  }
 
   std::vector<std::string> OpenedUrls;
   std::string VersionText = "1.0";
   bool Busy = false;
+  std::vector<bool> BusySet;  // every call, in order
 };
 
 }  // namespace engine

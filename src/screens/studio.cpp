@@ -27,7 +27,8 @@ std::string StoreLink() {
 std::string NoticeLine(int32_t current_year) {
   std::string notice = "\xC2\xA9 ";
   notice.append(std::to_string(FirstYear()));
-  if (current_year != FirstYear()) notice.append("-").append(std::to_string(current_year));
+  // A clock set before the first year (a dead clock battery) names the first year alone.
+  if (current_year > FirstYear()) notice.append("-").append(std::to_string(current_year));
   notice.append(" ").append(MakerName()).append("\n").append(MakerWebAddress());
   return notice;
 }

@@ -36,7 +36,7 @@ class TitleScreen : public engine::Component {
   static constexpr int32_t FirstPlayReward = 25000;
   static constexpr std::string_view FirstPlayTitle = "First Play";
   static constexpr std::string_view FirstPlayMessage =
-      "Watch a short ad and get and extra 25,000 to start with!";
+      "Watch a short ad and get an extra 25,000 to start with!";
   static constexpr std::string_view FirstPlayOKText = "Collect";
   static constexpr std::string_view FirstPlayCancelText = "Skip";
 

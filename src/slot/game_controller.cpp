@@ -7,6 +7,7 @@
 #include "engine/check.h"
 #include "engine/clock.h"
 #include "engine/format.h"
+#include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/world.h"
 #include "rules/bets.h"
@@ -45,6 +46,8 @@ int32_t StepDown(int32_t bet) {
 void GameController::Start() {
   GlobalVars& vars = GlobalVars::Get();
   vars.Load();
+  // The title's Play set the busy pointer for the load; the machine is here.
+  GetWorld().Host().SetBusyIndicator(false);
   SoundPlayer = GetComponent<engine::AudioPlayer>();
   Player();  // the scene must give the controller its own player
   UpdateBetButton();

@@ -47,10 +47,12 @@ class TitleScreenTest : public ::testing::Test {
   float ScreenAlpha() { return Title().Screen->Alpha; }
   float TitleScale() { return Title().Title->LocalScale().x; }
   bool MusicSounding() { return Audio().IsSounding("music_title"); }
-  // The first-play dialog, once it has faded in.
+  // The first-play dialog, with its text.
   bool OfferShown() {
     const auto* box = game().GetWorld().Find("MessageBox");
-    return box != nullptr && box->GetComponent<MessageBox>()->Title->Text == "First Play";
+    return box != nullptr && box->GetComponent<MessageBox>()->Title->Text == "First Play" &&
+           box->GetComponent<MessageBox>()->Message->Text ==
+               "Watch a short ad and get an extra 25,000 to start with!";
   }
   const std::string& Scene() { return game().GetWorld().ActiveScene(); }
 
@@ -88,8 +90,10 @@ TEST_F(TitleScreenTest, TheNoticeNamesBothYearsOnlyWhenTheyDiffer) {
     int year;
     const char* first_line;
   };
+  // A clock set before the first year shows the first year alone, never a range backwards.
   for (const Case& c : {Case{2026, "\xC2\xA9 2026 Quorvel Games"},
-                        Case{2031, "\xC2\xA9 2026-2031 Quorvel Games"}}) {
+                        Case{2031, "\xC2\xA9 2026-2031 Quorvel Games"},
+                        Case{2020, "\xC2\xA9 2026 Quorvel Games"}}) {
     Restart();
     game().Fakes().Clock.Set(engine::TicksFromLocal({.Year = c.year, .Month = 3, .Day = 1}));
     game().Open(kTitleSceneName);
@@ -137,7 +141,9 @@ TEST_F(TitleScreenTest, PlayLeavesOnceAndLocksTheOtherButtons) {
   EXPECT_LT(TitleScale(), 0.2f);
   game().RunSeconds(0.15);
   EXPECT_EQ(Scene(), kGameSceneName);
-  EXPECT_TRUE(game().Fakes().Host.Busy);
+  // Busy while the machine loads, and no longer once it has.
+  EXPECT_EQ(game().Fakes().Host.BusySet, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(game().Fakes().Host.Busy);
 }
 
 TEST_F(TitleScreenTest, PlayClicksOnlyWhatTheSwitchesAllow) {
@@ -198,7 +204,7 @@ TEST_F(TitleScreenTest, TheFirstPlayOfferPaysOnlyAVideoWatchedToItsEnd) {
     ASSERT_TRUE(game().Click("ButtonPlay"));
     if (c.answer != Answer::NotReady) {
       game().RunSeconds(0.5);
-      ASSERT_NE(game().GetWorld().Find("MessageBox"), nullptr) << "the offer opens";
+      ASSERT_TRUE(OfferShown()) << "the offer opens, in its own words";
       ASSERT_TRUE(game().Click(c.answer == Answer::Skip ? "CancelButton" : "OKButton"));
     }
     if (c.answer >= Answer::Finished) {
