@@ -89,13 +89,18 @@ KeyOutcome Confirm(engine::World& world) {
   return TapNamed(world, "TapToStop");
 }
 
-// The phone's back button never cancels what the game is asking, nor leaves from under a
-// window that covers the scene.
+// The phone's back button closes what is on top: a dialog that can be declined is declined (one
+// that only takes its OK waits for it), the options window closes as its SAVE closes it, and only
+// with nothing open does it go back. The video is never cut short by it.
 KeyOutcome Back(engine::World& world) {
-  if (TopmostWaitingDialog(world) != nullptr || Shown(world, "OptionsScreen") ||
-      Shown(world, "AdVideo")) {
-    return KeyOutcome::Nothing;
+  // Each reaches its button only when nothing is drawn over it, so whichever is on top answers.
+  if (Shown(world, "OptionsScreen") && TapNamed(world, "ButtonSave") == KeyOutcome::Tapped) {
+    return KeyOutcome::Tapped;
   }
+  if (const game::MessageBox* dialog = TopmostWaitingDialog(world)) {
+    return TapIfReachable(world, dialog->CancelButton.get());
+  }
+  if (Shown(world, "OptionsScreen") || Shown(world, "AdVideo")) return KeyOutcome::Nothing;
   const std::string_view scene = world.ActiveScene();
   if (scene == game::kGameSceneName) return TapNamed(world, "ButtonQuit");
   if (scene == game::kTitleSceneName) return KeyOutcome::Quit;

@@ -5,10 +5,11 @@
 //                  in the game, while the reels move and the spin button is locked, the reel
 //                  window's TapToStop
 //   Up, Down       raise and lower the bet (Button_RaiseBet, Button_LowerBet)
-//   Escape         the phone's back button: nothing while a dialog waits for its answer or the
-//                  options window or the video is up; otherwise the quit button in the game
-//                  (locked during a spin, like the touch), closing the application on the title,
-//                  nothing on the splash
+//   Escape         the phone's back button, on what is on top: the Cancel of the topmost
+//                  dialog still waiting for its answer (nothing for one with OK alone), the
+//                  options window's SAVE, nothing while the video plays; with nothing open, the
+//                  quit button in the game (locked during a spin, like the touch), closing the
+//                  application on the title, nothing on the splash
 //
 // Rules it keeps:
 // - A key is a tap at the centre of its button, queued on the world's pointer input like any

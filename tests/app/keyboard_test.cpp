@@ -77,7 +77,6 @@ TEST(KeyboardTest, SpaceAnswersTheTopmostWaitingDialogAndNeverSpinsUnderIt) {
   OpenDialog(game, answers, 2);  // drawn over the first
   game.RunFrames(1);
 
-  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Nothing) << "back never answers a dialog";
   EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
   EXPECT_EQ(answers, (std::vector<int>{2 * 10 + game::MessageBox::kAnswerOK}));
   // The answered dialog fades out over the other and still takes the touches meant for it.
@@ -111,6 +110,37 @@ TEST(KeyboardTest, SpaceDuringASpinStopsTheReelsAtOnce) {
   EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped) << "and then it spins again";
   EXPECT_TRUE(controller.ReelsSpinning);
   EXPECT_FALSE(controller.StopAsked);
+}
+
+// Back closes what is on top, one thing a press: the options window as its SAVE would, then the
+// dialog drawn last is declined, then the one under it; only then does it leave the game.
+TEST(KeyboardTest, EscapeClosesWhatIsOnTopBeforeItGoesBack) {
+  game::HeadlessGame game;
+  game.LoadGame();
+  std::vector<int> answers;
+  OpenDialog(game, answers, 1);
+  OpenDialog(game, answers, 2);
+  game.RunFrames(1);
+  game.GetWorld().Instantiate(*game.Controller().OptionsScreen);  // over the dialogs
+  game.RunSeconds(1.0);
+  ASSERT_NE(game.GetWorld().Find("OptionsScreen"), nullptr);
+  const int commits = game.Fakes().Store.CommitCount();
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Tapped);
+  game.RunSeconds(1.0);
+  EXPECT_EQ(game.GetWorld().Find("OptionsScreen"), nullptr) << "closed first";
+  EXPECT_GT(game.Fakes().Store.CommitCount(), commits) << "as SAVE closes it, saving";
+  EXPECT_TRUE(answers.empty());
+  const int cancel = game::MessageBox::kAnswerCancel;
+  for (const std::vector<int>& after :
+       {std::vector<int>{20 + cancel}, std::vector<int>{20 + cancel, 10 + cancel}}) {
+    EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Tapped);
+    EXPECT_EQ(answers, after);
+    game.RunSeconds(1.0);  // the answered dialog fades out
+  }
+  EXPECT_EQ(game.GetWorld().ActiveScene(), game::kGameSceneName);
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Tapped);
+  game.RunFrames(1);
+  EXPECT_EQ(game.GetWorld().ActiveScene(), game::kTitleSceneName);
 }
 
 TEST(KeyboardTest, EscapeLeavesTheGameOnlyOnceTheSpinIsOverAndClosesTheTitle) {
@@ -194,8 +224,10 @@ TEST(KeyboardTest, NoKeyReachesAButtonUnderABlocker) {
     }
     EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Nothing);
     EXPECT_EQ(Press(game, GameKey::Enter), KeyOutcome::Nothing);
+    // Back closes the options window (its SAVE is on top), and nothing under a blocker.
     if (!c.BarStillFree) {
-      EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Nothing);
+      EXPECT_EQ(Press(game, GameKey::Escape),
+                c.Over == Cover::OptionsWindow ? KeyOutcome::Tapped : KeyOutcome::Nothing);
     }
     EXPECT_EQ(Press(game, GameKey::Up) == KeyOutcome::Tapped, c.BarStillFree);
     game.RunFrames(2);
