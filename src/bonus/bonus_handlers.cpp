@@ -59,7 +59,7 @@ void GameController::DONE_Minigame(int32_t Win) {
 void GameController::ResumeMusic() {
   if (auto* music = BackgroundSound.get()) {
     music->Play();
-    music->SetVolume(GlobalVars::Get().SoundVolume);
+    music->SetVolume(GlobalVars::Get().MusicVolume * 0.5f);  // the loop's own half volume
   }
 }
 

@@ -9,7 +9,7 @@ void BackgroundSound::Start() {
 }
 
 void BackgroundSound::Update() {
-  if (SoundPlayer) SoundPlayer->SetVolume(GlobalVars::Get().SoundVolume * 0.5f);
+  if (SoundPlayer) SoundPlayer->SetVolume(GlobalVars::Get().MusicVolume * 0.5f);
 }
 
 }  // namespace game

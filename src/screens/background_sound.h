@@ -1,6 +1,7 @@
-// BackgroundSound: keeps a background-music player at half the sound-effects volume.
+// BackgroundSound: keeps a background-music player at half the music volume.
 //
-// It follows the sound-effects switch, not the music switch, and sets the volume every frame,
+// It follows the music switch (music is the Music switch's, effects the Sound Effects
+// switch's, whatever player plays them), and sets the volume every frame,
 // so any other volume given to the same player lasts one frame at most. It never starts or
 // stops the player: the clip, looping and start are the scene's.
 #pragma once

@@ -336,7 +336,7 @@ class GameController : public engine::Component, public SymbolCodes {
   // Mini-game hand-off shared by the spin's end and the win presentation.
   void BeginMiniGame(bool with_voice);
   void StartMiniGame();
-  // Starts the background music again at the sound volume, after an advertisement.
+  // Starts the background music again at half the music volume, after an advertisement.
   void ResumeMusic();
 
   // Timers (state/game_timers.cpp). Once a frame, after the reels' glide: the notice of a save

@@ -84,7 +84,7 @@ void GameController::StartSpin() {
   engine::AudioPlayer& player = Player();
   player.Clip = ReelsSpinMusic;
   player.Loop = true;
-  player.SetVolume(vars.MusicVolume);
+  player.SetVolume(vars.SoundVolume);  // the reels' whirr is an effect, not music
   player.Play();
   SmoothSpin = 0;
   spin_steps_ = 0;
@@ -277,7 +277,7 @@ void GameController::FinishSpin() {
     return;
   }
   if (!SpinTillWin) SpinTillWin = NewSpinTillWin;
-  Player().PlayOneShot(ReelsSpinEnd, GlobalVars::Get().MusicVolume);  // may be empty: silent
+  Player().PlayOneShot(ReelsSpinEnd, GlobalVars::Get().SoundVolume);  // may be empty: silent
   if (NeedsMiniGame) {
     SpinTillWin = false;
     BeginMiniGame(false);

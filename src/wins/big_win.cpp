@@ -35,7 +35,7 @@ bool GameController::DisplayWinEffect() {
   for (const Grade& grade : kGrades) {
     if (int64_t{TotalWin} <= int64_t{this->*grade.Threshold} * bet) continue;
     if (grade.Sound < BigWinSounds.size()) {
-      Player().PlayOneShot(BigWinSounds[grade.Sound], GlobalVars::Get().MusicVolume);
+      Player().PlayOneShot(BigWinSounds[grade.Sound], GlobalVars::Get().SoundVolume);
     }
     if (auto* title = BigWinTitleText.get()) title->Text.assign(grade.Title);
     ProcessBigWinWindow();

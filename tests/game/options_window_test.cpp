@@ -192,7 +192,7 @@ TEST_F(OptionsWindowTest, TheTitleMusicFollowsTheMusicSwitchOnTheNextFrame) {
 
 // In the game, sound effects off silences the saloon's background player on the next frame;
 // music off does not touch it.
-TEST_F(OptionsWindowTest, SoundOffSilencesTheBackgroundPlayerOnTheNextFrameMusicOffDoesNot) {
+TEST_F(OptionsWindowTest, MusicOffSilencesTheBackgroundPlayerOnTheNextFrameSoundOffDoesNot) {
   game().LoadGame();
   game().RunSeconds(1.0);
   ASSERT_TRUE(game().Click("ButtonOptions"));
@@ -200,10 +200,10 @@ TEST_F(OptionsWindowTest, SoundOffSilencesTheBackgroundPlayerOnTheNextFrameMusic
   const auto* background =
       game().GetWorld().Find("BackgroundSound")->GetComponent<engine::AudioPlayer>();
   ASSERT_EQ(background->Volume(), 0.5f);
-  ASSERT_TRUE(game().Click("Music"));
+  ASSERT_TRUE(game().Click("SoundEffects"));
   game().RunFrames(1);
   EXPECT_EQ(background->Volume(), 0.5f);
-  ASSERT_TRUE(game().Click("SoundEffects", 0.0));
+  ASSERT_TRUE(game().Click("Music", 0.0));
   game().RunFrames(1);
   EXPECT_EQ(background->Volume(), 0.0f);
 }
