@@ -78,9 +78,16 @@ std::string_view MainButton(std::string_view scene) {
   return {};
 }
 
+// A dialog opened between two presses (the ad offer after a spin) must not take the second as
+// its answer: it answers only a press that comes once it has been shown this long. A press
+// held from before it opened never comes again (repeats are no presses), so the key must have
+// been let go and pressed anew. Touches keep their own rules.
+constexpr double kDialogKeyDelay = 0.5;
+
 // While the reels move the spin button is locked, and the key stops them instead.
 KeyOutcome Confirm(engine::World& world) {
   if (const game::MessageBox* dialog = TopmostWaitingDialog(world)) {
+    if (world.Time() - dialog->OpenedAt() < kDialogKeyDelay) return KeyOutcome::Nothing;
     return TapIfReachable(world, dialog->OKButton.get());
   }
   const std::string_view scene = world.ActiveScene();

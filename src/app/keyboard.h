@@ -1,6 +1,7 @@
 // The desktop's keyboard: a few keys that play the game as a player's touches would.
 //
-//   Space, Enter   the OK button of the topmost dialog still waiting for its answer; with none,
+//   Space, Enter   the OK button of the topmost dialog still waiting for its answer, once it has
+//                  been shown half a second (a press before that does nothing); with none,
 //                  the scene's main button (ButtonSpin in the game, ButtonPlay on the title);
 //                  in the game, while the reels move and the spin button is locked, the reel
 //                  window's TapToStop

@@ -66,6 +66,7 @@ void MessageBox::Open(std::string_view title, std::string_view message, DONE_Mes
   ShowButton(OKButton.get(), OKText);
   ShowButton(CancelButton.get(), CancelText);
   StartFade(0.0f, 1.0f, false);
+  opened_at_ = GetWorld().Time();
 }
 
 void MessageBox::CLICK_OK() {

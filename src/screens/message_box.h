@@ -60,6 +60,8 @@ class MessageBox : public engine::Component {
 
   // The key of this dialog's fades; it never changes and no other dialog has it.
   const std::string& FadeKey() const { return fade_key_; }
+  // The game time of the last Open (the keyboard answers only a dialog shown a while).
+  double OpenedAt() const { return opened_at_; }
 
  protected:
   void Start() override;
@@ -73,6 +75,7 @@ class MessageBox : public engine::Component {
 
   std::string fade_key_;
   bool answered_ = false;
+  double opened_at_ = 0.0;
 };
 
 }  // namespace game

@@ -76,6 +76,11 @@ TEST(KeyboardTest, SpaceAnswersTheTopmostWaitingDialogAndNeverSpinsUnderIt) {
   OpenDialog(game, answers, 1);
   OpenDialog(game, answers, 2);  // drawn over the first
   game.RunFrames(1);
+  // Just opened, a dialog takes no key, and the key reaches nothing under it either.
+  EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Nothing);
+  game.RunSeconds(0.5);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_FALSE(controller.ReelsSpinning);
 
   EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
   EXPECT_EQ(answers, (std::vector<int>{2 * 10 + game::MessageBox::kAnswerOK}));
@@ -163,7 +168,7 @@ TEST(KeyboardTest, EscapeLeavesTheGameOnlyOnceTheSpinIsOverAndClosesTheTitle) {
       game::MessageBox::MakeUnder(game.GetWorld(), game::MessageBoxTemplate(), nullptr);
   box.Open(
       "Title", "A question", [&answers](int32_t answer) { answers.push_back(answer); }, "OK", "");
-  game.RunFrames(1);
+  game.RunSeconds(0.5);
   EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Nothing);
   EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
   EXPECT_EQ(answers, (std::vector<int>{game::MessageBox::kAnswerOK}));
