@@ -43,6 +43,7 @@ void AdViewer::ViewAd(OnAdComplete adCompleteCallback) {
 }
 
 void AdViewer::HandleAdResult(engine::AdResult result) {
+  last_result_ = result;
   bool watched = false;
   switch (result) {
     case engine::AdResult::Finished:

@@ -47,6 +47,9 @@ class AdViewer : public engine::Component {
   // Returns at once; adCompleteCallback hears the outcome later, once.
   void ViewAd(OnAdComplete adCompleteCallback);
   void HandleAdResult(engine::AdResult result);
+  // How the last video ended (nothing shown yet counts as a failure), so the caller can say why
+  // there is no reward.
+  engine::AdResult LastResult() const { return last_result_; }
   void ShowDebug(std::string_view d);
 
  protected:
@@ -55,6 +58,7 @@ class AdViewer : public engine::Component {
 
  private:
   void InitAds();
+  engine::AdResult last_result_ = engine::AdResult::Failed;
 };
 
 }  // namespace game

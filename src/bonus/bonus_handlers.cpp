@@ -13,6 +13,7 @@
 #include "bonus/mini_game.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "screens/message_box.h"
 #include "slot/game_controller.h"
 #include "state/global_vars.h"
 
@@ -85,11 +86,29 @@ void GameController::DONE_MessageBox_Bonus(int32_t Answer) {
 }
 
 // A video not watched to its end changes nothing: the offer's timer stays where it was raised.
+// No reward: one sentence says why (a video cut short, or none to show), and the machine goes on
+// once it is read.
 void GameController::VideoAdRewardedEvent(bool OK) {
   AdBonusGame* coffins = OK ? AdBonus.get() : nullptr;
   if (coffins == nullptr) {
     ResumeMusic();
-    NextSpin();
+    const AdViewer* gateway = AdViewer::Instance;
+    const bool skipped =
+        !OK && gateway != nullptr && gateway->LastResult() == engine::AdResult::Skipped;
+    if (OK || MBTemplate == nullptr) {
+      NextSpin();
+      return;
+    }
+    const Ref<GameController> self(this);
+    MessageBox::MakeUnder(GetWorld(), *MBTemplate, Holder.get())
+        .Open(
+            "No Reward",
+            skipped ? "Watch the video to the end to open the coffins."
+                    : "No video is ready right now. Try again in a few minutes.",
+            [self](int32_t) {
+              if (self) self->NextSpin();
+            },
+            "OK", "");
     return;
   }
   const Ref<GameController> self(this);

@@ -166,6 +166,7 @@ TEST_F(AdOfferTest, CollectSilencesTheMusicAndShowsTheRewardedVideoWhileTheContr
 
 // A video not watched to its end: the music again, no reward, the next spin, and the offer's
 // stamp where the raise put it.
+// No reward, and one sentence that says why; the controls come back once it is read.
 TEST_F(AdOfferTest, AVideoNotWatchedToItsEndResumesTheMusicAndGoesOnWithNoReward) {
   for (const AdResult outcome : {AdResult::Skipped, AdResult::Failed}) {
     SCOPED_TRACE(outcome == AdResult::Skipped ? "skipped" : "failed");
@@ -174,8 +175,18 @@ TEST_F(AdOfferTest, AVideoNotWatchedToItsEndResumesTheMusicAndGoesOnWithNoReward
     const int64_t stamp = Vars().NextAdTimeStamp;
     const int32_t tickets = Vars().Tickets;
     ASSERT_TRUE(game.Click("OKButton"));
+    game.RunSeconds(1.0);  // the offer fades out
     ASSERT_TRUE(Service().Answer(outcome));
     EXPECT_TRUE(Music().IsPlaying());
+    game.RunSeconds(0.5);
+    const engine::GameObject* box = game.GetWorld().Find("MessageBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetComponent<MessageBox>()->Message->Text,
+              outcome == AdResult::Skipped
+                  ? "Watch the video to the end to open the coffins."
+                  : "No video is ready right now. Try again in a few minutes.");
+    EXPECT_FALSE(ControlsBack()) << "until the reason is read";
+    ASSERT_TRUE(game.Click("OKButton"));
     EXPECT_TRUE(ControlsBack());
     EXPECT_FALSE(Coffins().Owner().ActiveSelf());
     EXPECT_EQ(Vars().NextAdTimeStamp, stamp);
