@@ -177,7 +177,9 @@ class GameApp {
  public:
   // The art's workers stop being waited for once the game is asked to close (raster_pool.h).
   explicit GameApp(Options options)
-      : options_(std::move(options)), screen_(log_, [this] { return CloseAsked(); }) {}
+      : options_(std::move(options)), screen_(log_, [this] { return CloseAsked(); }) {
+    log_.SetVerbose(options_.Verbose);
+  }
   // The run, to its exit code, with everything that must outlive it done: the saves made, the
   // world gone (its own last saves made), the store closed, the ledger written, a run's own
   // temporary save removed. What is left (the window, the renderer, the art and its workers,

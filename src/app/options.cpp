@@ -99,6 +99,8 @@ const auto kOptionEntries = std::to_array<OptionEntry<Options>>({
     {"--fullscreen", nullptr, "Start in full screen", &Options::Fullscreen},
     {"--software", nullptr, "Draw with the software renderer", &Options::Software},
     {"--mute", nullptr, "Play no sound", &Options::Mute},
+    {"--verbose", nullptr, "Write the game's debug lines (the ad bonus's prize) to standard error",
+     &Options::Verbose},
     {"--frames", "N", "Run N frames, then quit", nullptr,
      [](const std::string& text, Options& values) { return ApplyFrameCount(text, values.Frames); }},
     {"--video-driver", "NAME", "The SDL video driver, such as offscreen, x11 or wayland", nullptr,
@@ -171,8 +173,8 @@ std::string Unescaped(std::string_view text) {
 
 // The options of the command line that make sense on a page; the others (a data folder, a
 // script, a window size, ...) are the desktop's.
-constexpr std::array<std::string_view, 6> kPageOptions = {"--seed",  "--clock", "--ads",
-                                                          "--scene", "--mute",  "--bench-frames"};
+constexpr std::array<std::string_view, 7> kPageOptions = {
+    "--seed", "--clock", "--ads", "--scene", "--mute", "--verbose", "--bench-frames"};
 
 std::string ApplyQueryPair(std::string_view key, std::string value, Options& values) {
   if (key == "ledger") {

@@ -32,6 +32,7 @@ struct Options {
   bool Fullscreen = false;
   bool Software = false;
   bool Mute = false;
+  bool Verbose = false;           // the game's debug lines on standard error too
   std::optional<int64_t> Frames;  // run this many frames, then quit
   std::string VideoDriver;
   std::optional<engine::LocalDateTime> Clock;  // the local wall clock at start
@@ -54,11 +55,10 @@ using ParsedOptions = ParsedCommandLine<Options>;
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 // The options a page takes from its address's query (`?scene=Game&seed=5&mute=1`): seed, clock
-// (also as "2026-12-22T12:00:00"), ads, scene, mute (1 or 0) and bench-frames, under the command
-// line's names and rules, and ledger=console, the ledger's lines on standard output (the
-// browser's console).
-// A key of another option, an unknown key or a bad value is one complaint, in the command
-// line's words, and is ignored: the game still starts.
+// (also as "2026-12-22T12:00:00"), ads, scene, mute and verbose (1 or 0) and bench-frames, under
+// the command line's names and rules, and ledger=console, the ledger's lines on standard output
+// (the browser's console). A key of another option, an unknown key or a bad value is one complaint,
+// in the command line's words, and is ignored: the game still starts.
 struct QueryOptions {
   Options Values;
   std::vector<std::string> Complaints;

@@ -16,9 +16,17 @@ namespace app {
 void Say(std::string_view text);
 
 // The engine's debug log, in the same voice.
+// Its debug lines are written only when the run asked for them (--verbose).
 class ProgramLog final : public engine::DebugLog {
  public:
   void Log(std::string_view line) override { Say(line); }
+  void Debug(std::string_view line) override {
+    if (verbose_) Say(line);
+  }
+  void SetVerbose(bool verbose) { verbose_ = verbose; }
+
+ private:
+  bool verbose_ = false;
 };
 
 // Sends SDL's log lines here, each as "SDL: <its message>". Call once SDL's hints are set,

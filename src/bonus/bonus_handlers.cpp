@@ -125,13 +125,13 @@ void GameController::DONE_AdBonus(int32_t Amount) {
   vars.Save();
   NeedsAd = false;
   ResumeMusic();
-  GetWorld().Log().Log("Ad Bonus: " + std::to_string(Amount));
+  GetWorld().Log().Debug("Ad Bonus: " + std::to_string(Amount));
   if (Amount >= 1) {
     IncTickets(Amount);
     StartNextSpinWait(1.0f, [this] { NextSpin(); });
     return;
   }
-  GetWorld().Log().Log("Starting ad bonus minigame");
+  GetWorld().Log().Debug("Starting ad bonus minigame");
   StoredBet = vars.Bet;
   vars.PlayersOwnBet = vars.Bet;
   vars.Bet = kAdBonusMiniGameBet;

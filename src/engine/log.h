@@ -1,5 +1,10 @@
 // The debug log: one line per call, for the developer, never shown to the player.
 //
+// Two kinds of line: Log() for what the player's machine did or could not do, which a program
+// always writes; Debug() for the game's own notes of how play went (the ad bonus's prize), which
+// a program writes only when asked (the game's --verbose). A log that keeps no such difference
+// takes a debug line as any other.
+//
 // The game writes to it only on the advertisement path; the engine writes a line whenever it
 // recovers from something on the player's machine (a corrupt save file, a failed commit) so that
 // nothing is silently lost; the desktop's backend (sdl/) says what it could not do: a picture,
@@ -19,6 +24,7 @@ class DebugLog {
  public:
   virtual ~DebugLog() = default;
   virtual void Log(std::string_view line) = 0;
+  virtual void Debug(std::string_view line) { Log(line); }
 };
 
 // Keeps every line, for tests to read.

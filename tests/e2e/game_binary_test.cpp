@@ -345,7 +345,7 @@ TEST_F(GameBinary, TheDailyBonusAndAnAdBonusAreCollectedAndSaved) {
                          "click ButtonSpin\nwait 4\nclick OKButton   # the offer\nwait 1\n"
                          "click Coffin0\nwait 5\nquit\n");
   const RunResult second =
-      RunGame({"--scene", "Game", "--seed", "3", "--ads", "instant", "--clock",
+      RunGame({"--scene", "Game", "--seed", "3", "--ads", "instant", "--verbose", "--clock",
                "2026-12-24 07:00:00", "--data-dir", data.string(), "--script", script.string()},
               folder_);
   ASSERT_EQ(second.ExitCode, 0) << second.Err;
