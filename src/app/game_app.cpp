@@ -136,6 +136,7 @@ struct GameServices {
   std::unique_ptr<engine::Platform> platform;
   std::unique_ptr<game::VideoAdService> ads;
   std::unique_ptr<engine::AudioDevice> audio;  // SDL_mixer's, or silence
+  sdl::MixerAudioDevice* mixer = nullptr;      // the audio, when it is SDL_mixer's
 };
 
 // What the frame is drawn with and the clicks are read through. The window is declared before
@@ -220,6 +221,7 @@ class GameApp {
   void WatchPage();
   void EndInBrowser();
   bool first_frame_told_ = false;
+  bool clips_to_make_ = true;
   bool page_told_ = false;  // why the game cannot start, in the page's own words
 #endif
   // Says how the run went, on standard output; the exit code, which a failed save makes 1.
@@ -518,7 +520,10 @@ std::unique_ptr<engine::AudioDevice> GameApp::StartSound() {
     Say(std::string("no audio device (") + SDL_GetError() + "): the game plays silent");
   } else {
     std::string error;
-    if (auto mixer = sdl::MixerAudioDevice::Open(sounds::Bank(), log_, error)) return mixer;
+    if (auto mixer = sdl::MixerAudioDevice::Open(sounds::Bank(), log_, error)) {
+      services_.mixer = mixer.get();
+      return mixer;
+    }
     Say("no audio device (" + error + "): the game plays silent");
   }
   return std::make_unique<engine::SilentAudioDevice>();
@@ -823,9 +828,11 @@ void GameApp::BrowserFrame(void* app) {
     self.first_frame_told_ = true;
     web::GameEvent("first-frame");
   }
-  // Without a thread for the sound, a clip is made between frames, ahead of its first play.
-  if (auto* mixer = dynamic_cast<sdl::MixerAudioDevice*>(self.services_.audio.get())) {
-    mixer->MakeAhead();
+  // Without a thread for the sound, a clip is made between frames, ahead of its first play,
+  // until the whole bank is made.
+  if (self.clips_to_make_ &&
+      (self.services_.mixer == nullptr || !self.services_.mixer->MakeAhead())) {
+    self.clips_to_make_ = false;
   }
 }
 

@@ -129,13 +129,8 @@ std::size_t RasterPool::BytesOf(const Result& result) {
 
 bool RasterPool::FinishWrites(std::chrono::milliseconds limit) {
   if (inline_) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     queued_.clear();
-    while (!unwritten_.empty() && std::chrono::steady_clock::now() < deadline) {
-      Result unwritten = std::move(unwritten_.front());
-      unwritten_.pop_front();
-      WriteInline(std::move(unwritten));
-    }
+    WriteInlineUntil(std::chrono::steady_clock::now() + limit);
     if (trim_due_ && store_ != nullptr) store_->Trim();
     trim_due_ = false;
     return unwritten_.empty();
@@ -220,11 +215,18 @@ void RasterPool::Work(bool urgent_only) {
   }
 }
 
-void RasterPool::WriteInline(Result unwritten) {
-  unwritten_bytes_ -= BytesOf(unwritten);
-  store_->Save(*unwritten.Unsaved, *unwritten.Surface, unwritten.Shape.Opaque,
-               unwritten.Shape.Areas);
-  trim_due_ = true;
+bool RasterPool::WriteInlineUntil(std::chrono::steady_clock::time_point deadline) {
+  bool wrote = false;
+  while (!unwritten_.empty() && std::chrono::steady_clock::now() < deadline) {
+    const Result unwritten = std::move(unwritten_.front());
+    unwritten_.pop_front();
+    unwritten_bytes_ -= BytesOf(unwritten);
+    store_->Save(*unwritten.Unsaved, *unwritten.Surface, unwritten.Shape.Opaque,
+                 unwritten.Shape.Areas);
+    trim_due_ = true;
+    wrote = true;
+  }
+  return wrote;
 }
 
 // Rasters before writes, as with workers: a frame may be waiting for them. The trim waits for a
@@ -244,12 +246,7 @@ void RasterPool::WorkInline(std::chrono::steady_clock::duration budget) {
     }
     worked = true;
   }
-  while (!unwritten_.empty() && std::chrono::steady_clock::now() < deadline) {
-    Result unwritten = std::move(unwritten_.front());
-    unwritten_.pop_front();
-    WriteInline(std::move(unwritten));
-    worked = true;
-  }
+  worked = WriteInlineUntil(deadline) || worked;
   if (!worked && trim_due_ && store_ != nullptr) {
     trim_due_ = false;
     store_->Trim();

@@ -125,7 +125,8 @@ class RasterPool {
   void Work(bool urgent_only);
   // Without threads: makes what was submitted until `budget` is spent, then writes and trims.
   void WorkInline(std::chrono::steady_clock::duration budget);
-  void WriteInline(Result unwritten);
+  // Without threads: writes what was handed back until the deadline; whether it wrote any.
+  bool WriteInlineUntil(std::chrono::steady_clock::time_point deadline);
   bool HasWork(bool urgent_only) const;
   void KeepUntaken(Result& result);  // with the lock held
   static std::size_t BytesOf(const Result& result);

@@ -135,8 +135,12 @@ void GameController::FinishInterruptedSpin() {
     world.Log().Log("the record of a spin under way could not be read, and was dropped: \"" +
                     record.substr(0, 60) + "\"");
   }
-  vars.SpinUnderWay.clear();
-  vars.Save();
+  // Settling cleared the record in the save of its credit; one still standing (a record that
+  // could not be read, a panel without its mini game) goes now.
+  if (!vars.SpinUnderWay.empty()) {
+    vars.SpinUnderWay.clear();
+    vars.Save();
+  }
   // What is owed is paid; what would only have been shown goes (a mini game's celebration).
   StopPresentation();
   ClearPreviousPresentation();
