@@ -45,11 +45,14 @@ void GameController::DONE_Minigame(int32_t Win) {
   if (auto* table = PayTableAmounts.get()) table->SetActive(true);
   GlobalVars& vars = GlobalVars::Get();
   vars.Bet = StoredBet;
+  // A mini game the ad bonus started is a bonus of its own, not part of the last spin's win.
+  const bool after_a_spin = !vars.PlayersOwnBet.has_value();
   vars.PlayersOwnBet.reset();
   NeedsMiniGame = false;
   // The mini game's total and the spin's record cleared, saved together.
   vars.SpinUnderWay.clear();
   IncTickets(Win);
+  if (after_a_spin) AddToWinMeter(Win);
   vars.Save();
   TotalWin = Win;
   if (!DisplayWinEffect()) NextSpin();

@@ -40,6 +40,9 @@ class TextLabel : public Component {
   TextAlign Align = TextAlign::Center;
   FontFace Face = FontFace::Label;
   Vec2 Size{};  // the box the text is laid out in; zero: one line, no wrapping
+  // Kept on one line inside Size.x, in smaller type where the text is too wide at FontSize,
+  // instead of wrapped (a figure that grows with the bet).
+  bool ShrinkToFit = false;
 };
 
 class Selectable : public Component {

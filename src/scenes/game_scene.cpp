@@ -69,16 +69,28 @@ constexpr std::array<PayRow, kWinKindCount> kPayRows = {{
     {{0, 0, 0}, "3 BLANKS", false},  // Blanks
 }};
 
-constexpr bool IsBar(int code) {
-  return code >= SymbolCodes::REEL_BAR1 && code <= SymbolCodes::REEL_BAR3;
-}
-
-// The width a symbol is drawn at in the pay table (its height keeps the art's 170:160). The
-// bars' art carries much air around its ink, so bars are drawn wider than sevens; a row with a
-// caption in front draws its symbols a little smaller.
-constexpr float PaySymbolWidth(int code, bool beside_caption) {
-  if (IsBar(code)) return beside_caption ? 21.0f : 25.0f;
-  return beside_caption ? 17.0f : 19.0f;
+// What a symbol is drawn as in the pay table, and its size there. Sevens and wilds use the
+// reel's art (170:160). The bars use art of their own, cropped to their plates, so one, two
+// and three bars are told apart at a glance: a triple bar fills the row's height, the others
+// are as wide as it would allow. A row with a caption in front draws its symbols smaller.
+struct PaySymbol {
+  std::string_view Picture;
+  Vec2 Size;
+};
+PaySymbol PaySymbolOf(int code, bool beside_caption) {
+  const float scale = beside_caption ? 0.86f : 1.0f;
+  switch (code) {
+    case SymbolCodes::REEL_BAR1:
+      return {"pay_bar1", Vec2{25.0f, 25.0f * 62.0f / 152.0f} * scale};
+    case SymbolCodes::REEL_BAR2:
+      return {"pay_bar2", Vec2{25.0f, 25.0f * 114.0f / 146.0f} * scale};
+    case SymbolCodes::REEL_BAR3:
+      return {"pay_bar3", Vec2{24.0f * 138.0f / 142.0f, 24.0f} * scale};
+    default: {
+      const float width = beside_caption ? 17.0f : 19.0f;
+      return {SymbolPicture(code), {width, width * 160.0f / 170.0f}};
+    }
+  }
 }
 
 // The pay table's grid, in the panel's own units (its centre is 0, 0).
@@ -89,15 +101,14 @@ constexpr float kPayRowStep = 26.0f;
 constexpr float kPayColumnWidth = 123.0f;
 constexpr std::array<float, 2> kPayColumnLeft = {-123.0f, 0.0f};
 constexpr float kPayEdge = 9.0f;  // from the column's outer edges: clear of the corner ornaments
-constexpr float kPayAmountBox = 34.0f;
 
 void BuildBackdrop(World& world) {
   AddSprite(Place(world, "Background", nullptr, kScreenCenter), "background_saloon",
             kDesignSpace.Size);
   AddSprite(Place(world, "TopBar", nullptr, {280.0f, 439.0f}), "bar_wood", {640.0f, 44.0f});
   AddSprite(Place(world, "BottomBar", nullptr, {280.0f, 146.0f}), "bar_leather", {640.0f, 92.0f});
-  MakeLabel(world, "Logo", nullptr, {262.0f, 440.0f}, "Boothill Bonanza",
-            {.FontSize = 24.0f, .Color = kGold, .Face = engine::FontFace::Display});
+  MakeLabel(world, "Logo", nullptr, {286.0f, 440.0f}, "Boothill Bonanza",
+            {.FontSize = 19.0f, .Color = kGold, .Face = engine::FontFace::Display});
 }
 
 void BuildBalance(World& world, GameController& controller) {
@@ -106,6 +117,17 @@ void BuildBalance(World& world, GameController& controller) {
   AddSprite(Place(world, "TicketIcon", &panel, {-64.0f, 0.0f}), "icon_ticket", {24.0f, 24.0f});
   controller.TicketsText = MakeLabel(world, "TicketsText", &panel, {8.0f, 0.0f}, "",
                                      {.FontSize = 18.0f, .Face = engine::FontFace::Display});
+  // The win meter, on a pill of its own beside the balance, over the celebration's reach.
+  GameObject& meter = Place(world, "WinMeterPanel", nullptr, {167.0f, 440.0f});
+  AddSprite(meter, "panel_tickets", {72.0f, 24.0f});
+  MakeLabel(world, "WinMeterCaption", &meter, {-24.0f, 0.5f}, "WIN",
+            {.FontSize = 9.0f, .Color = kGold});
+  controller.WinMeterText = MakeLabel(world, "WinMeterText", &meter, {8.0f, 0.0f}, "0",
+                                      {.FontSize = 13.0f,
+                                       .Face = engine::FontFace::Display,
+                                       .Align = engine::TextAlign::Right,
+                                       .Box = {44.0f, 20.0f},
+                                       .ShrinkToFit = true});
   // The countdown sits in the top bar, between the title and the options button, on a pill
   // of its own so it reads over the wood.
   GameObject& bonus = Place(world, "NextBonusPanel", nullptr, {433.0f, 439.0f});
@@ -179,23 +201,25 @@ void BuildPayRow(World& world, GameController& controller, GameObject& table, in
   const bool caption_first = row.caption_first && !row.caption.empty();
   if (caption_first) x = AddPayCaption(world, line, x, row.caption) + 2.0f;
   for (const int code : row.symbols) {
-    const std::string_view picture = SymbolPicture(code);
-    if (picture.empty()) continue;
-    const float width = PaySymbolWidth(code, caption_first);
-    const float ink = IsBar(code) ? width * 0.92f : width;  // the bar art's margins may touch
-    AddSprite(Place(world, "Symbol", &line, {x + ink * 0.5f, 0.0f}), picture,
-              {width, width * 160.0f / 170.0f});
-    x += ink + 1.0f;
+    if (SymbolPicture(code).empty()) continue;
+    const PaySymbol symbol = PaySymbolOf(code, caption_first);
+    AddSprite(Place(world, "Symbol", &line, {x + symbol.Size.x * 0.5f, 0.0f}), symbol.Picture,
+              symbol.Size);
+    x += symbol.Size.x + 1.0f;
   }
-  if (!caption_first && !row.caption.empty()) AddPayCaption(world, line, x + 3.0f, row.caption);
+  if (!caption_first && !row.caption.empty()) {
+    x = AddPayCaption(world, line, x + 3.0f, row.caption);
+  }
+  // The amount takes the rest of the row, in smaller type where a high bet makes it too wide.
+  const float left = x + 3.0f;
   const float right = kPayColumnWidth - (column == 1 ? kPayEdge : 5.0f);
-  controller.PayTableAmountsText.emplace_back(
-      MakeLabel(world, engine::Format("PayTableAmount{0}", {kind}), &line,
-                {right - kPayAmountBox * 0.5f, 0.0f}, "",
-                {.FontSize = 11.5f,
-                 .Face = engine::FontFace::Display,
-                 .Align = engine::TextAlign::Right,
-                 .Box = {kPayAmountBox, 18.0f}}));
+  controller.PayTableAmountsText.emplace_back(MakeLabel(
+      world, engine::Format("PayTableAmount{0}", {kind}), &line, {(left + right) * 0.5f, 0.0f}, "",
+      {.FontSize = 11.5f,
+       .Face = engine::FontFace::Display,
+       .Align = engine::TextAlign::Right,
+       .Box = {right - left, 18.0f},
+       .ShrinkToFit = true}));
 }
 
 // Two lines under the rows that say what the pay table cannot show: what a wild does, and

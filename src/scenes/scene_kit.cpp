@@ -31,6 +31,7 @@ engine::TextLabel& AddLabel(engine::GameObject& object, std::string_view text,
   label.Face = style.Face;
   label.Align = style.Align;
   label.Size = style.Box;
+  label.ShrinkToFit = style.ShrinkToFit;
   return label;
 }
 

@@ -31,6 +31,7 @@ struct LabelStyle {
   engine::FontFace Face = engine::FontFace::Label;
   engine::TextAlign Align = engine::TextAlign::Center;
   engine::Vec2 Box{};
+  bool ShrinkToFit = false;  // one line inside Box.x, smaller type where needed
 };
 
 engine::TextLabel& AddLabel(engine::GameObject& object, std::string_view text,

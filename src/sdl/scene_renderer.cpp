@@ -360,8 +360,13 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
   const SDL_Rect& clip = context.Clip;
   const float text_alpha = label.TextColor.a * alpha;
   if (label.Text.empty() || text_alpha <= 0.0f) return;
-  const int pixel_size = static_cast<int>(std::lround(label.FontSize * mapping_.Scale()));
-  const int wrap = static_cast<int>(std::lround(label.Size.x * mapping_.Scale()));
+  const int box_pixels = static_cast<int>(std::lround(label.Size.x * mapping_.Scale()));
+  int pixel_size = static_cast<int>(std::lround(label.FontSize * mapping_.Scale()));
+  int wrap = box_pixels;
+  if (label.ShrinkToFit && box_pixels > 0) {
+    pixel_size = texts_.FittingSize(label.Face, pixel_size, box_pixels, label.Text);
+    wrap = 0;
+  }
   const SDL_Color colour = ToColor(label.TextColor, 1.0f, context.CaptionBrightness);
   const RenderedText* text =
       texts_.Get(label.Face, pixel_size, wrap, label.Align, colour, label.Text);

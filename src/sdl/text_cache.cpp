@@ -29,6 +29,9 @@ uint64_t KeyOf(engine::FontFace face, int pixel_size, int wrap, engine::TextAlig
   return HashValue(hash, align);
 }
 
+// The fitted sizes kept at most: a screen has a few dozen fitted labels.
+constexpr std::size_t kMaxFittingSizes = 512;
+
 int OutlineFor(engine::FontFace face, int pixel_size) {
   if (face != engine::FontFace::Display) return 0;
   return std::max(1, pixel_size / 14);
@@ -135,6 +138,31 @@ const RenderedText* TextCache::Get(engine::FontFace face, int pixel_size, int wr
   return entry.View.Fill != nullptr ? &entry.View : nullptr;
 }
 
+int TextCache::FittingSize(engine::FontFace face, int pixel_size, int width_pixels,
+                           std::string_view text) {
+  if (text.empty() || pixel_size <= 1) return pixel_size;
+  uint64_t key = KeyOf(face, pixel_size, width_pixels, engine::TextAlign::Center, 0, text);
+  if (const auto found = fitting_sizes_.find(key); found != fitting_sizes_.end()) {
+    return found->second;
+  }
+  // Sizes a text in a few steps: the first guess scales by the overshoot, and hinting may
+  // still leave it a pixel too wide.
+  const std::string line(text);
+  int size = pixel_size;
+  while (size > 1) {
+    TTF_Font* font = Font(face, size, 0);
+    int width = 0;
+    if (font == nullptr || TTF_SizeUTF8(font, line.c_str(), &width, nullptr) != 0) break;
+    width += 2 * OutlineFor(face, size);
+    if (width <= width_pixels) break;
+    const int guess = size * width_pixels / std::max(1, width);
+    size = std::max(1, std::min(size - 1, guess));
+  }
+  if (fitting_sizes_.size() > kMaxFittingSizes) fitting_sizes_.clear();
+  fitting_sizes_.emplace(key, size);
+  return size;
+}
+
 void TextCache::EndFrame() {
   freed_.clear();  // the frame just drawn has taken them into account
   ++frame_;
@@ -152,6 +180,7 @@ void TextCache::EndFrame() {
 
 void TextCache::DropTextures() {
   entries_.clear();
+  fitting_sizes_.clear();
   ++generation_;
   fonts_.clear();
 }

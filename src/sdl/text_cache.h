@@ -9,6 +9,9 @@
 // - An entry is keyed by face, pixel size, wrap width, alignment, colour and the text itself;
 //   entries unused for a few seconds are freed, so a counting balance does not pile up
 //   textures.
+// - FittingSize() gives the largest pixel size, at most the one asked for, at which a text
+//   stays on one line within a width (its outline included); it is worked out once per text,
+//   size and width, and forgotten with the textures.
 // - DropTextures() forgets every texture and font size (the window's scale changed).
 // - A font that cannot be opened draws nothing, and is said in the log the cache is given once
 //   for each size (and outline) it was asked at, not at every frame.
@@ -63,6 +66,9 @@ class TextCache {
   // Null fill for empty text or a font that failed to render.
   const RenderedText* Get(engine::FontFace face, int pixel_size, int wrap_pixels,
                           engine::TextAlign align, SDL_Color colour, std::string_view text);
+  // The pixel size, `pixel_size` or smaller (but at least 1), at which `text` drawn on one line
+  // is at most `width_pixels` wide, outline included.
+  int FittingSize(engine::FontFace face, int pixel_size, int width_pixels, std::string_view text);
   // Frees what has not been used for a while; call once per drawn frame.
   void EndFrame();
   void DropTextures();
@@ -98,6 +104,7 @@ class TextCache {
   std::map<engine::FontFace, std::string> paths_;
   std::map<std::tuple<engine::FontFace, int, int>, FontPtr> fonts_;
   std::unordered_map<uint64_t, Entry> entries_;
+  std::unordered_map<uint64_t, int> fitting_sizes_;  // by face, size, width and text
   uint64_t frame_ = 0;
   uint64_t generation_ = 0;
   std::vector<SDL_Texture*> freed_;

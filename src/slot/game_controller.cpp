@@ -60,6 +60,7 @@ void GameController::Start() {
   UpdateReel(4, Reel2);
   UpdateReel(7, Reel3);
   DecTickets(0);
+  ResetWinMeter();
   for (const auto& line : Paylines) {
     if (auto* sprite = line ? line->GetComponent<engine::Sprite>() : nullptr) sprite->Tint.a = 0;
   }
@@ -183,6 +184,16 @@ void GameController::OnDestroy() {
 }
 
 // --- Bet ------------------------------------------------------------------------------------
+
+void GameController::ResetWinMeter() {
+  win_meter_ = 0;
+  AddToWinMeter(0);
+}
+
+void GameController::AddToWinMeter(int64_t Amount) {
+  win_meter_ += Amount;
+  if (auto* label = WinMeterText.get()) engine::FormatTo(label->Text, "{0:N0}", {win_meter_});
+}
 
 void GameController::UpdateBetButton() {
   const GlobalVars& vars = GlobalVars::Get();

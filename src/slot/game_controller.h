@@ -118,6 +118,7 @@ class GameController : public engine::Component, public SymbolCodes {
   std::vector<engine::AudioClip> BigWinSounds;
   Ref<MiniGame> Minigame;
   Ref<engine::TextLabel> NextBonusText;
+  Ref<engine::TextLabel> WinMeterText;  // what the last spin paid, beside the balance
   const engine::Template* MBTemplate = nullptr;
   Ref<engine::GameObject> Holder;
   Ref<AdBonusGame> AdBonus;
@@ -190,6 +191,10 @@ class GameController : public engine::Component, public SymbolCodes {
   void UpdateBetButton();
   void DecTickets(int32_t Amount);
   void IncTickets(int32_t Amount);
+  // The win meter: what the last spin and its mini game paid, 0 from the press on. Shown only,
+  // saved nowhere: a new scene starts it at 0.
+  void ResetWinMeter();
+  void AddToWinMeter(int64_t Amount);
   void PlaySound(const engine::AudioClip& Which);
   void PlayWinEffectSound();
   void CLICK_RaiseBet();
@@ -364,9 +369,10 @@ class GameController : public engine::Component, public SymbolCodes {
   std::optional<std::array<int32_t, 3>> next_stops_;  // for the next charged spin
   std::optional<std::array<int32_t, 3>> spin_stops_;  // the running spin's
   std::array<bool, 3> landing_{};                     // a reel has stopped, its landing runs on
-  int32_t spin_steps_ = 0;          // the spin steps of the running spin, in order
-  int32_t reel1_stop_step_ = 0;     // the step reel 1 stopped on
-  bool win_owed_ = false;           // a win evaluated and not yet credited
+  int32_t spin_steps_ = 0;       // the spin steps of the running spin, in order
+  int32_t reel1_stop_step_ = 0;  // the step reel 1 stopped on
+  bool win_owed_ = false;        // a win evaluated and not yet credited
+  int64_t win_meter_ = 0;
   bool resume_due_ = false;         // a spin under way was found on start; finished next frame
   int32_t presentation_parts_ = 0;  // parts of the presentation still running
 };

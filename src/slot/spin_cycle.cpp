@@ -61,6 +61,7 @@ void GameController::CLICK_Spin() {
   } else {
     DecTickets(static_cast<int32_t>(total_bet));  // covered by the balance, so it fits
   }
+  ResetWinMeter();
   RecordSpinUnderWay();
   StartSpin();
   // The charge and what decides the outcome, in one transaction: killed from here on, the next

@@ -57,6 +57,7 @@ void GameController::CreditWin() {
   GlobalVars& vars = GlobalVars::Get();
   vars.SpinUnderWay = NeedsMiniGame ? "chests" : "";
   IncTickets(TotalWin);
+  AddToWinMeter(TotalWin);
   vars.Save();
 }
 

@@ -2,6 +2,7 @@
 // start-up state, the layout the reel drawing relies on, and the scene's way in and out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -136,6 +137,33 @@ TEST_F(GameScene, TheLayoutKeepsTheReelWindowAndControlsOnScreen) {
     EXPECT_GE(at.y - selectable->Size.y / 2, view.Min.y) << name;
     EXPECT_LE(at.y + selectable->Size.y / 2, view.Min.y + view.Size.y) << name;
     EXPECT_EQ(engine::PointerInput::TopmostSelectable(game.GetWorld(), at), selectable) << name;
+  }
+}
+
+// Each amount of the pay table has the rest of its row to itself: its box starts right of the
+// row's symbols and caption and ends inside its column (the left one at the divider).
+TEST_F(GameScene, PayTableAmountsHaveTheirRowsToThemselves) {
+  GameController& c = Load();
+  const float panel = c.PayTableAmounts->WorldPosition().x;
+  ASSERT_EQ(c.PayTableAmountsText.size(), static_cast<std::size_t>(kWinKindCount));
+  for (int kind = 0; kind < kWinKindCount; ++kind) {
+    SCOPED_TRACE(kind);
+    const engine::TextLabel& amount = *c.PayTableAmountsText[static_cast<std::size_t>(kind)];
+    const engine::GameObject& row = *amount.Owner().Parent();
+    const float amount_left = amount.Owner().WorldPosition().x - amount.Size.x / 2;
+    const float amount_right = amount_left + amount.Size.x;
+    float others_right = row.WorldPosition().x;
+    for (const engine::GameObject* part : row.Children()) {
+      if (part == &amount.Owner()) continue;
+      const auto* sprite = part->GetComponent<engine::Sprite>();
+      const auto* caption = part->GetComponent<engine::TextLabel>();
+      const float half = (sprite != nullptr ? sprite->Size.x : caption->Size.x) / 2;
+      others_right = std::max(others_right, part->WorldPosition().x + half);
+    }
+    EXPECT_TRUE(amount.ShrinkToFit);
+    EXPECT_GE(amount_left, others_right);
+    EXPECT_GE(amount.Size.x, 14.0f);
+    EXPECT_LE(amount_right, kind < 6 ? panel : panel + 123.0f);
   }
 }
 

@@ -417,5 +417,46 @@ TEST_F(WinPresentation, TheCelebrationCountEndsOnTheExactAmountHoweverLarge) {
   EXPECT_EQ(c.BigWinAmountText->Text, "2,000,000,001");
 }
 
+// The win meter beside the balance: what each spin paid in all (its mini game included) from
+// the moment it is credited, 0 from the next press and after a losing spin, in view through the
+// celebration.
+TEST_F(WinPresentation, TheWinMeterShowsWhatTheLastSpinPaid) {
+  GameController& c = Load();
+  game.Fakes().Ads.Ready = false;
+  EXPECT_EQ(c.WinMeterText->Text, "0");
+  struct Case {
+    const char* Name;
+    std::array<int, 3> Stops;
+  };
+  const std::vector<Case> cases = {
+      {"one line", Window(1, false, false)},    {"a losing spin", FindStops(Loses)},
+      {"three lines", Window(3, false, false)}, {"a big win", Window(5, true, false)},
+      {"the chest", Window(1, false, true)},
+  };
+  for (const Case& spin : cases) {
+    SCOPED_TRACE(spin.Name);
+    const int64_t before = c.ExactTickets();
+    LandOn(spin.Stops);
+    // From the evaluation on the meter is what the spin has credited so far, nothing more.
+    const auto paid = [&] { return c.ExactTickets() - before + 5 * int64_t{Vars().Bet}; };
+    for (int frame = 0; frame < 60 * 60 && !SpinHasSettled(game.GetWorld(), c); ++frame) {
+      EXPECT_EQ(c.WinMeterText->Text, engine::Format("{0:N0}", {paid()}));
+      PickNextChest(game.GetWorld(), c);
+      game.RunFrames(1);
+      if (c.BigWinWindow->ActiveSelf()) {
+        const engine::Vec2 big = c.BigWinWindow->WorldPosition();
+        const engine::Vec2 size = c.BigWinBackground->Size;
+        EXPECT_LT(big.y + size.y / 2, c.WinMeterText->Owner().WorldPosition().y - 10.0f);
+        EXPECT_TRUE(c.WinMeterText->Owner().ActiveInHierarchy());
+      }
+    }
+    ASSERT_TRUE(SpinHasSettled(game.GetWorld(), c));
+    EXPECT_EQ(c.WinMeterText->Text, engine::Format("{0:N0}", {paid()}));
+    EXPECT_EQ(paid() == 0, std::string_view(spin.Name) == "a losing spin");
+  }
+  PressSpin();
+  EXPECT_EQ(c.WinMeterText->Text, "0");
+}
+
 }  // namespace
 }  // namespace game

@@ -218,6 +218,40 @@ TEST_F(SceneRendererTest, TextIsDrawnInItsBoxAligned) {
   EXPECT_EQ(lit_columns(40, 62), 0);
 }
 
+// A figure too wide for its box: wrapped it spills onto a second line below the box; shrunk
+// to fit it stays on one line inside it, at a size that still reads.
+TEST_F(SceneRendererTest, TextShrunkToFitStaysOnOneLineInsideItsBox) {
+  for (const bool shrink : {false, true}) {
+    SCOPED_TRACE(shrink ? "shrunk to fit" : "wrapped");
+    engine::GameObject& object = World().CreateObject("Amount");
+    object.SetLocalPosition({32, 18});
+    auto& label = object.AddComponent<engine::TextLabel>();
+    label.Text = "125,000";
+    label.FontSize = 10.0f;
+    label.Face = engine::FontFace::Display;
+    label.TextColor = {1, 1, 1, 1};
+    label.Size = {17, 9};
+    label.Align = engine::TextAlign::Right;
+    label.ShrinkToFit = shrink;
+    Draw();
+    int inside = 0;
+    int outside = 0;
+    for (float x = 0; x < 64; x += 0.5f) {
+      for (float y = 0.5f; y <= 36; y += 0.5f) {  // y 0 is the row below the surface
+        const bool in_box = x >= 23.5f && x < 40.5f && y >= 13.5f && y < 22.5f;
+        if (At({x, y}).r > 200) ++(in_box ? inside : outside);
+      }
+    }
+    EXPECT_GT(inside, 20);
+    if (shrink) {
+      EXPECT_EQ(outside, 0);
+    } else {
+      EXPECT_GT(outside, 0);
+    }
+    object.SetActive(false);
+  }
+}
+
 TEST_F(SceneRendererTest, ArtRasterisedAheadOnWorkersDrawsTheSame) {
   Square("red", {32, 18}, {40, 20});
   engine::GameObject& later = Square("blue", {32, 18}, {10, 10});
