@@ -26,7 +26,7 @@ void AutoPlay::BeforeFrame(engine::World& world) {
   ++frames_;
   if (!started_) {
     if (frames_ < kSettleFrames) return;
-    started_ = Tap(world, "AutoSpin") && Tap(world, "ButtonSpin");
+    started_ = Tap(world, "AutoSpin");  // switched on while the machine waits: it spins
     was_settled_ = false;
     return;
   }

@@ -501,7 +501,7 @@ void GameApp::MakeServices() {
   services_.random = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
 #ifdef __EMSCRIPTEN__
   services_.platform =
-      std::make_unique<web::PagePlatform>(BOOTHILL_VERSION, BOOTHILL_MAKER_WEB, log_);
+      std::make_unique<web::PagePlatform>(BOOTHILL_VERSION, log_);
 #else
   services_.platform = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION, log_);
 #endif

@@ -70,8 +70,7 @@ void PlayFrame(game::HeadlessGame& game) {
   const auto* button = spin != nullptr ? spin->GetComponent<engine::Button>() : nullptr;
   if (autospin != nullptr && !autospin->IsOn() && button != nullptr && button->Interactable &&
       !controller.ReelsSpinning) {
-    autospin->SetIsOn(true);
-    world.Input().QueueTap(spin->WorldPosition());
+    autospin->SetIsOn(true);  // the machine waits for a press: switching it on spins
   }
   game.RunFrames(1);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/check.h"
+#include "engine/platform.h"
 
 namespace engine {
 
@@ -370,6 +371,7 @@ void World::Frame(double seconds) {
   delta_time_ = seconds;
   time_ += seconds;
   ++frame_count_;
+  if (services_.Host != nullptr) services_.Host->AnswerLinks();
   input_.Dispatch(*this, &World::StartPending);
   RunPendingStarts();
   RunFixedSteps(seconds);

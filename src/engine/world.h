@@ -26,7 +26,8 @@
 // - OnDestroy: when Destroy() reaches the object.
 //
 // One frame, World::Frame(seconds), in this order:
-//   1. the frame clock moves on (DeltaTime, Time);
+//   1. the frame clock moves on (DeltaTime, Time), and the device's answers about links opened
+//      since the last frame are called (Platform::AnswerLinks);
 //   2. queued pointer events are dispatched, in order: button and toggle handlers run. Before
 //      each event, Start runs for the components that became active before it, in an earlier
 //      frame or in the handlers of the events before, so a button is always started before its

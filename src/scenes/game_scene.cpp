@@ -316,12 +316,18 @@ void BuildControls(World& world, GameController& controller) {
   toggle.Size = {124.0f, 40.0f};
   MakeLabel(world, "Text", &auto_spin, {0.0f, 1.5f}, "AUTO SPIN",
             {.FontSize = 13.0f, .Face = engine::FontFace::Display});
+  toggle.OnValueChanged = Bind(controller, &GameController::SELECT_AutoSpin);
   controller.AutoSpin = toggle;
 
   engine::Button& spin = MakeButton(world, "ButtonSpin", nullptr, {526.0f, 146.0f}, {120.0f, 70.0f},
                                     "button_spin", "SPIN", 30.0f);
   spin.OnClick = Bind(controller, &GameController::CLICK_Spin);
   controller.ButtonSpin = spin.Owner();
+  engine::Button& stop = MakeButton(world, "ButtonStopAuto", nullptr, {526.0f, 146.0f},
+                                    {120.0f, 70.0f}, "button_spin", "STOP", 30.0f);
+  stop.OnClick = Bind(controller, &GameController::CLICK_StopAutoSpin);
+  stop.Owner().SetActive(false);
+  controller.ButtonStopAuto = stop;
 
   engine::Button& options = MakeButton(world, "ButtonOptions", nullptr, {520.0f, 439.0f},
                                        {36.0f, 32.0f}, "button_options");

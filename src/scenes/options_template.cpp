@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/widgets.h"
 #include "engine/world.h"
+#include "scenes/message_box_template.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "screens/options_window.h"
@@ -64,6 +65,7 @@ void BuildOptions(engine::GameObject& root) {
   MakeButton(world, "ButtonSave", &root, {86.0f, -98.0f}, kButtonSize, "button_wide", "SAVE")
       .OnClick = Bind(window, &OptionsWindow::CLICK_Save);
   window.ButtonSound = {"button_click"};
+  window.MBTemplate = &MessageBoxTemplate();
 }
 
 }  // namespace

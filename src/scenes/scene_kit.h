@@ -58,6 +58,14 @@ std::function<void()> Bind(T& target, void (T::*method)()) {
   };
 }
 
+// A switch's handler, which hears the switch's new state.
+template <class T>
+std::function<void(bool)> Bind(T& target, void (T::*method)(bool)) {
+  return [ref = engine::Ref<T>(target), method](bool on) {
+    if (T* alive = ref.get()) (alive->*method)(on);
+  };
+}
+
 // A handler that takes the index of the item pressed (a chest, a coffin).
 template <class T>
 std::function<void()> Bind(T& target, void (T::*method)(int32_t), int32_t index) {

@@ -3,7 +3,7 @@
 #include "engine/platform.h"
 #include "engine/tween.h"
 #include "engine/world.h"
-#include "screens/studio.h"
+#include "screens/more_games.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -78,7 +78,8 @@ void OptionsWindow::CLICK_Save() {
 void OptionsWindow::CLICK_MoreGames() {
   if (SettingUp) return;
   PlayClick();
-  GetWorld().Host().OpenUrl(studio::StoreLink());
+  // Over the window, which stays open under it.
+  OpenMoreGames(GetWorld(), this, MBTemplate, nullptr);
 }
 
 void OptionsWindow::SetOpacity(float value) {

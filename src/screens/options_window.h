@@ -2,7 +2,7 @@
 //
 // It fades in over a second, offers the music, sound-effects and quick-spin switches (in effect
 // in memory at once), a save button that saves the state and closes the window, and a more-games
-// button that opens the store link; then it fades out over a second and destroys itself.
+// button that opens the store's list (or the maker's page, or says it can open neither); then it fades out over a second and destroys itself.
 //
 // Rules it keeps:
 // - SettingUp is true from creation to the end of the fade-in and again from the start of the
@@ -17,6 +17,7 @@
 
 #include "engine/audio.h"
 #include "engine/object.h"
+#include "engine/template.h"
 #include "engine/widgets.h"
 
 namespace game {
@@ -28,6 +29,7 @@ class OptionsWindow : public engine::Component {
   engine::Ref<engine::Toggle> SoundEffects;
   engine::Ref<engine::Toggle> QuickSpin;
   engine::AudioClip ButtonSound;
+  const engine::Template* MBTemplate = nullptr;  // what more games says it could not open
   // --- Taken at start-up --------------------------------------------------------------------
   engine::Ref<engine::AudioPlayer> SoundPlayer;
   // --- Working state ----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "screens/message_box.h"
+#include "screens/more_games.h"
 #include "screens/save_failure_notice.h"
 #include "screens/studio.h"
 #include "state/global_vars.h"
@@ -136,7 +137,7 @@ void TitleScreen::BUTTON_CLICK_Play() {
 void TitleScreen::BUTTON_CLICK_MoreGames() {
   if (!CanClick) return;
   if (GlobalVars::Get().Sound == 1) PlayOnce(ButtonSound);
-  GetWorld().Host().OpenUrl(studio::StoreLink());
+  OpenMoreGames(GetWorld(), this, MBTemplate, Holder);
 }
 
 void TitleScreen::BUTTON_CLICK_Options() {

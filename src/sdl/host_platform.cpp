@@ -131,21 +131,25 @@ std::string DefaultHandler(const std::string& scheme) {
 }
 
 // Opens the link when the desktop can, or says in one line why it cannot.
-void OpenLink(const std::string& link, const std::function<void(const std::string&)>& report) {
+bool OpenLink(const std::string& link, const std::function<void(const std::string&)>& report) {
   const std::string scheme = SchemeOf(link);
   if (scheme.empty()) {
     report("cannot open " + link + ": it is not a link");
-    return;
+    return false;
   }
   if (!OnPath("xdg-open")) {
     report("cannot open " + link + ": there is no xdg-open here to open links with");
-    return;
+    return false;
   }
   if (DefaultHandler(scheme).empty()) {
     report("cannot open " + link + ": no program here opens " + scheme + ": links");
-    return;
+    return false;
   }
-  if (SDL_OpenURL(link.c_str()) != 0) report("could not open " + link + ": " + SDL_GetError());
+  if (SDL_OpenURL(link.c_str()) != 0) {
+    report("could not open " + link + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -155,6 +159,8 @@ struct HostPlatform::Opening {
   std::condition_variable Done;
   bool Busy = false;
   engine::DebugLog* Log = nullptr;  // null once the platform has gone
+  // Answers whose request has been settled, waiting for the game's thread.
+  std::vector<std::pair<engine::Platform::LinkAnswer, bool>> Answers;
 
   void Report(const std::string& line) {
     const std::lock_guard lock(Guard);
@@ -173,21 +179,36 @@ HostPlatform::~HostPlatform() {
   opening_->Log = nullptr;
 }
 
-void HostPlatform::OpenUrl(std::string_view url) {
+void HostPlatform::OpenFirstLink(std::vector<std::string> links, LinkAnswer answer) {
   {
     const std::lock_guard lock(opening_->Guard);
     if (opening_->Busy) return;
     opening_->Busy = true;
   }
   // The worker owns copies of all it uses, so it may finish after the game has closed.
-  std::thread([opening = opening_, link = std::string(url)] {
-    OpenLink(link, [&opening](const std::string& line) { opening->Report(line); });
+  std::thread([opening = opening_, links = std::move(links), answer = std::move(answer)] {
+    bool opened = false;
+    for (const std::string& link : links) {
+      opened = OpenLink(link, [&opening](const std::string& line) { opening->Report(line); });
+      if (opened) break;
+    }
     {
       const std::lock_guard lock(opening->Guard);
       opening->Busy = false;
+      if (answer) opening->Answers.emplace_back(answer, opened);
     }
     opening->Done.notify_all();
   }).detach();
+}
+
+void HostPlatform::AnswerLinks() {
+  std::vector<std::pair<LinkAnswer, bool>> due;
+  {
+    const std::lock_guard lock(opening_->Guard);
+    if (opening_->Answers.empty()) return;
+    due.swap(opening_->Answers);
+  }
+  for (auto& [answer, opened] : due) answer(opened);
 }
 
 bool HostPlatform::FinishOpening(double seconds) {

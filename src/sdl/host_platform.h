@@ -6,9 +6,9 @@
 // `xdg-mime query default x-scheme-handler/SCHEME` naming a program. xdg-mime is a shell script
 // that asks the desktop (tens of milliseconds, far longer on a desktop that does not answer), so
 // the check and the opening run on a worker of their own. Where the check fails (the store's
-// "market:" links on most desktops) the player's tap costs one line of the log and nothing
-// else; xdg-mime's own complaints never reach the terminal. A link asked for while another is
-// still on its way is dropped, so a double tap opens one page.
+// "market:" links on most desktops) it costs one line of the log, and the next link of the
+// request is tried (the maker's web page); xdg-mime's own complaints never reach the terminal.
+// A request made while another is still on its way is dropped, so a double tap opens one page.
 //
 // The log hears its lines from the link's worker, one at a time; a line that comes once the
 // platform has gone (a link it stopped waiting for) is dropped, so the log need only outlive the
@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -32,7 +33,9 @@ class HostPlatform final : public engine::Platform {
   HostPlatform(const HostPlatform&) = delete;
   HostPlatform& operator=(const HostPlatform&) = delete;
 
-  void OpenUrl(std::string_view url) override;
+  void OpenFirstLink(std::vector<std::string> links, LinkAnswer answer) override;
+  // Called on the game's thread: the answers of the requests the worker has settled.
+  void AnswerLinks() override;
   std::string Version() const override { return version_; }
   void SetBusyIndicator(bool busy) override;
 

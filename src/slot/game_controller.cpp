@@ -92,6 +92,7 @@ void GameController::Update() {
   }
   GlideSpinningReels();
   RunFrameTimers();
+  ShowStopWhileAutoSpinRuns();
 }
 
 // --- Balance count --------------------------------------------------------------------------

@@ -119,6 +119,8 @@ class GameController : public engine::Component, public SymbolCodes {
   Ref<MiniGame> Minigame;
   Ref<engine::TextLabel> NextBonusText;
   Ref<engine::TextLabel> WinMeterText;  // what the last spin paid, beside the balance
+  // Over the spin button while auto-spin runs: it reads STOP and switches auto-spin off.
+  Ref<engine::Button> ButtonStopAuto;
   const engine::Template* MBTemplate = nullptr;
   Ref<engine::GameObject> Holder;
   Ref<AdBonusGame> AdBonus;
@@ -228,6 +230,11 @@ class GameController : public engine::Component, public SymbolCodes {
   // A tap on the reel window (or Space): while a reel still moves, the spin steps left run at
   // once, a reel stopping at each fixed step, on the stops the spin would have reached.
   void CLICK_TapToStop();
+  // The auto-spin toggle: switched on while the machine waits for a press, it makes that press
+  // at once (an automatic press, as the end of the pause between automatic spins makes).
+  void SELECT_AutoSpin(bool IsOn);
+  // STOP: auto-spin off; the chain ends at the next NextSpin, as switching the toggle off does.
+  void CLICK_StopAutoSpin();
 
   // --- Landing and move-up ----------------------------------------------------------------
   void DoMoveUp1();
@@ -294,6 +301,9 @@ class GameController : public engine::Component, public SymbolCodes {
   void SetSpinButtonInteractable(bool interactable);
   void SetQuitInteractable(bool interactable);
   void SetTapToStopInteractable(bool interactable);
+  // The machine waits for the player's press: the spin and bet buttons are theirs.
+  bool WaitsForPress();
+  void ShowStopWhileAutoSpinRuns();
 
   // Reels, evaluation and landing (reels.cpp, paylines.cpp, landing.cpp).
   ReelView ViewOf(int32_t reel);

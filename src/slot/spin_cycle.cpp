@@ -329,4 +329,33 @@ void GameController::SpinAgain() {
   CLICK_Spin();
 }
 
+bool GameController::WaitsForPress() {
+  const auto* spin = ButtonSpin ? ButtonSpin->GetComponent<engine::Button>() : nullptr;
+  const engine::Button* raise = Button_RaiseBet.get();
+  return spin != nullptr && spin->Interactable && raise != nullptr && raise->Interactable &&
+         !ReelsSpinning;
+}
+
+void GameController::SELECT_AutoSpin(bool IsOn) {
+  if (IsOn && WaitsForPress()) SpinAgain();
+}
+
+void GameController::CLICK_StopAutoSpin() {
+  PlaySound(ButtonSound);
+  if (auto* toggle = AutoSpin.get()) toggle->SetIsOn(false);
+  ShowStopWhileAutoSpinRuns();
+}
+
+// From the press of an automatic chain to the end of its last spin the spin button is locked;
+// STOP stands over it then. A press refused for the balance gives the bet buttons back, and
+// with them the player's own controls: no STOP then.
+void GameController::ShowStopWhileAutoSpinRuns() {
+  engine::Button* stop = ButtonStopAuto.get();
+  if (stop == nullptr) return;
+  const engine::Toggle* toggle = AutoSpin.get();
+  const engine::Button* raise = Button_RaiseBet.get();
+  const bool runs = toggle != nullptr && toggle->IsOn() && raise != nullptr && !raise->Interactable;
+  if (stop->Owner().ActiveSelf() != runs) stop->Owner().SetActive(runs);
+}
+
 }  // namespace game

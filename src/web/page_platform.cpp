@@ -11,22 +11,36 @@ bool IsWebAddress(std::string_view url) {
 
 }  // namespace
 
-void PagePlatform::OpenUrl(std::string_view url) {
-  if (url.starts_with("market:")) {
+bool PagePlatform::Open(const std::string& link) {
+  if (link.starts_with("market:")) {
     if (OpensStoreLinks()) {
-      OpenLink(url, /*new_tab=*/false);
-      return;
+      OpenLink(link, /*new_tab=*/false);
+      return true;
     }
-    log_.Log("this browser cannot open the store, so the maker's page opens instead: " +
-             maker_web_);
-    OpenLink(maker_web_, /*new_tab=*/true);
-    return;
+    log_.Log("this browser cannot open the store, so the maker's page opens instead");
+    return false;
   }
-  if (!IsWebAddress(url)) {
+  if (!IsWebAddress(link)) {
     log_.Log("a link that is neither the store's nor a web address was not opened");
-    return;
+    return false;
   }
-  OpenLink(url, /*new_tab=*/true);
+  OpenLink(link, /*new_tab=*/true);
+  return true;
+}
+
+void PagePlatform::OpenFirstLink(std::vector<std::string> links, LinkAnswer answer) {
+  bool opened = false;
+  for (const std::string& link : links) {
+    opened = Open(link);
+    if (opened) break;
+  }
+  if (answer) answers_.emplace_back(std::move(answer), opened);
+}
+
+void PagePlatform::AnswerLinks() {
+  std::vector<std::pair<LinkAnswer, bool>> due;
+  due.swap(answers_);
+  for (auto& [answer, opened] : due) answer(opened);
 }
 
 void PagePlatform::SetBusyIndicator(bool busy) {

@@ -1,5 +1,6 @@
-// The store link on the desktop: opened through xdg-open where the desktop has a program for
-// its kind of link, one line of the log where it has none, and never on the caller's time.
+// The more-games links on the desktop: each opened through xdg-open where the desktop has a
+// program for its kind of link, one line of the log where it has none (and the next link
+// tried), the answer on the game's thread, and never on the caller's time.
 // The desktop's two tools are stood in for by small scripts on a PATH of the test's own.
 #include "sdl/host_platform.h"
 
@@ -91,21 +92,28 @@ class HostPlatformTest : public ::testing::Test {
   engine::RecordingLog log_;
 };
 
-TEST_F(HostPlatformTest, ALinkOpensOnlyWhereTheDesktopHasAProgramForIt) {
+// The store's list where the desktop has a store, else the maker's page; the answer comes on
+// the game's thread, from AnswerLinks, once the worker is done.
+TEST_F(HostPlatformTest, TheFirstLinkTheDesktopHasAProgramForOpens) {
+  const std::string web = "https://www.quorvel-games.example";
   struct Case {
     const char* Name;
-    bool Opener;          // xdg-open is there
-    std::string Handler;  // what xdg-mime prints for the link's kind
-    std::string Line;     // the one line of the log, if any
+    bool Opener;                // xdg-open is there
+    std::string StoreHandler;   // what xdg-mime prints for market: links
+    std::string WebHandler;     // and for https: links
+    std::string Opened;         // the link opened, if any
+    std::string FirstLine;      // the first line of the log, if any
   };
   const std::vector<Case> cases = {
-      {"a store app", true, "store.desktop\n", ""},
-      {"no xdg-open", false, "store.desktop\n",
+      {"a store app", true, "store.desktop\n", "browser.desktop\n", std::string(kStoreLink), ""},
+      {"a browser only", true, "", "browser.desktop\n", web,
+       "cannot open market://search?q=pub:Quorvel Games: no program here opens market: links"},
+      {"only blanks for the store", true, "  \n", "browser.desktop\n", web,
+       "no program here opens market: links"},
+      {"no xdg-open", false, "store.desktop\n", "browser.desktop\n", "",
        "cannot open market://search?q=pub:Quorvel Games: there is no xdg-open here to open links "
        "with"},
-      {"no program for market links", true, "",
-       "cannot open market://search?q=pub:Quorvel Games: no program here opens market: links"},
-      {"only blanks", true, "  \n", "no program here opens market: links"},
+      {"nothing at all", true, "", "", "", "no program here opens market: links"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -116,48 +124,61 @@ TEST_F(HostPlatformTest, ALinkOpensOnlyWhereTheDesktopHasAProgramForIt) {
     // Its complaints on stderr must not reach the player: the game throws them away.
     Tool("xdg-mime",
          "echo 'xdg-mime: noise' >&2\n"
-         "[ \"$1 $2 $3\" = 'query default x-scheme-handler/market' ] || exit 1\n"
-         "printf '" +
-             c.Handler + "'");
+         "[ \"$1 $2\" = 'query default' ] || exit 1\n"
+         "case \"$3\" in x-scheme-handler/market) printf '" +
+             c.StoreHandler + "' ;; x-scheme-handler/https) printf '" + c.WebHandler +
+             "' ;; *) exit 1 ;; esac");
     HostPlatform platform("1.0", log_);
+    std::vector<bool> answers;
     testing::internal::CaptureStderr();
-    platform.OpenUrl(kStoreLink);
+    platform.OpenFirstLink({std::string(kStoreLink), web},
+                           [&answers](bool opened) { answers.push_back(opened); });
     const bool finished = platform.FinishOpening(10.0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(finished);
-    if (c.Line.empty()) {
-      EXPECT_EQ(log_.Lines, std::vector<std::string>{});
-      // One argument: the space in the publisher's name splits nothing.
-      EXPECT_EQ(OpenedOnceItIs("1\n" + std::string(kStoreLink) + "\n"),
-                "1\n" + std::string(kStoreLink) + "\n");
-    } else {
-      ASSERT_EQ(log_.Lines.size(), 1u);
-      EXPECT_NE(log_.Lines.front().find(c.Line), std::string::npos) << log_.Lines.front();
+    EXPECT_TRUE(answers.empty());  // not from the worker: only from AnswerLinks
+    platform.AnswerLinks();
+    EXPECT_EQ(answers, std::vector<bool>{!c.Opened.empty()});
+    if (c.Opened.empty()) {
       EXPECT_FALSE(fs::exists(Opened())) << "xdg-open was run all the same";
+    } else {
+      // One argument: the space in the publisher's name splits nothing.
+      EXPECT_EQ(OpenedOnceItIs("1\n" + c.Opened + "\n"), "1\n" + c.Opened + "\n");
+    }
+    if (c.FirstLine.empty()) {
+      EXPECT_EQ(log_.Lines, std::vector<std::string>{});
+    } else {
+      ASSERT_FALSE(log_.Lines.empty());
+      EXPECT_NE(log_.Lines.front().find(c.FirstLine), std::string::npos) << log_.Lines.front();
     }
   }
 }
 
 TEST_F(HostPlatformTest, OpeningNeverWaitsOnTheDesktopAndADoubleTapOpensOnePage) {
   RecordingOpener();
-  // xdg-mime answers only once the test lets it, which is after OpenUrl has returned; were
-  // OpenUrl to wait for it, the check would give up on it first and the link would not open.
+  // xdg-mime answers only once the test lets it, which is after OpenFirstLink has returned; were
+  // OpenFirstLink to wait for it, the check would give up on it first and the link would not open.
   const fs::path go = folder_ / "go";
   Tool("xdg-mime", "i=0\nwhile [ ! -e '" + go.string() +
                        "' ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
                        "[ -e '" +
                        go.string() + "' ] && echo store.desktop");
   HostPlatform platform("1.0", log_);
-  platform.OpenUrl(kStoreLink);
-  platform.OpenUrl("https://www.quorvel-games.example");  // while the first is still on its way
+  platform.OpenFirstLink({std::string(kStoreLink)}, {});
+  // While the first is still on its way: dropped, and never answered.
+  bool answered = false;
+  platform.OpenFirstLink({"https://www.quorvel-games.example"},
+                         [&answered](bool) { answered = true; });
   EXPECT_FALSE(platform.FinishOpening(0.0));
   std::ofstream(go).put('\n');
   ASSERT_TRUE(platform.FinishOpening(10.0));
   const std::string first = "1\n" + std::string(kStoreLink) + "\n";
   EXPECT_EQ(OpenedOnceItIs(first), first);
   EXPECT_EQ(log_.Lines, std::vector<std::string>{});
+  platform.AnswerLinks();
+  EXPECT_FALSE(answered);
 
-  platform.OpenUrl("https://www.quorvel-games.example");  // the next tap is heard again
+  platform.OpenFirstLink({"https://www.quorvel-games.example"}, {});  // the next tap is heard
   ASSERT_TRUE(platform.FinishOpening(10.0));
   const std::string both = first + "1\nhttps://www.quorvel-games.example\n";
   EXPECT_EQ(OpenedOnceItIs(both), both);

@@ -124,7 +124,7 @@ std::vector<Moment> Moments() {
   const std::string losing = e2e::StopsLine(e2e::FirstLosingWindow());
   return {
       {"AutoSpin",
-       "wait 0.5\nclick AutoSpin\nclick ButtonSpin\nwait 60\nquit\n",
+       "wait 0.5\nclick AutoSpin\nwait 60\nquit\n",
        {"--seed", "7", "--clock", "2026-12-24 09:00:00"}},
       // A big win, saved from the options window while its count runs (its credit comes 10.4 s
       // in, its count ends a second later).

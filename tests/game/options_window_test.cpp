@@ -8,6 +8,8 @@
 #include <string>
 
 #include "harness/headless_game.h"
+#include "screens/message_box.h"
+#include "screens/studio.h"
 #include "screens/title_screen.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
@@ -114,6 +116,15 @@ TEST_F(OptionsWindowTest, MoreGamesOpensTheStoreLinkAndTheWindowStays) {
   EXPECT_EQ(game().Fakes().Host.OpenedUrls[0], "market://search?q=pub:Quorvel Games");
   EXPECT_EQ(NewClicks(), 1);
   EXPECT_FALSE(Window()->SettingUp);
+  // A device that can open nothing says so over the window, which stays.
+  game().Fakes().Host.Unopenable = {"market://search?q=pub:Quorvel Games",
+                                    std::string(studio::MakerWebAddress())};
+  ASSERT_TRUE(game().Click("OptionsScreen/ButtonMoreGames"));
+  game().RunFrames(2);
+  const engine::GameObject* box = game().GetWorld().Find("MessageBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetComponent<MessageBox>()->Title->Text, "More Games");
+  EXPECT_NE(Window(), nullptr);
 }
 
 // In the first second and during the fade-out no control does anything: no click, no change,

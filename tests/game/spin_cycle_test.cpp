@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "engine/input.h"
 #include "engine/widgets.h"
 #include "game_fixture.h"
 #include "screens/message_box.h"
@@ -145,9 +146,10 @@ TEST_F(SpinCycle, ALosingSpinGivesTheControlsBackWithTheEndSound) {
 
 TEST_F(SpinCycle, AutoSpinWaitsTwoSecondsAndSwitchingItOffStopsTheChainAfterOneMoreSpin) {
   GameController& c = Load();
-  ASSERT_TRUE(game.Click("AutoSpin"));
+  ASSERT_TRUE(game.Click("AutoSpin", 0.0));  // switched on while the machine waits: a press
   ASSERT_TRUE(c.AutoSpin->IsOn());
-  PressSpin();
+  EXPECT_TRUE(c.ReelsSpinning);
+  EXPECT_EQ(c.ExactTickets(), 50000 - 15);
   ASSERT_TRUE(game.RunUntilSpinSettles());
   EXPECT_TRUE(Waiting());
   EXPECT_FALSE(SpinInteractable());
@@ -163,16 +165,45 @@ TEST_F(SpinCycle, AutoSpinWaitsTwoSecondsAndSwitchingItOffStopsTheChainAfterOneM
   EXPECT_TRUE(BetButtonsInteractable());
 }
 
+// While an automatic chain runs, STOP stands over the locked spin button; its press switches
+// auto-spin off and the spin under way still ends as it would. Auto-spin switched on during the
+// player's own spin adds no press of its own.
+TEST_F(SpinCycle, StopOverTheSpinButtonEndsTheChainAfterTheSpinUnderWay) {
+  GameController& c = Load();
+  PressSpin();
+  ASSERT_TRUE(game.Click("AutoSpin"));  // during the player's spin: no second press
+  EXPECT_TRUE(c.ReelsSpinning);
+  const engine::GameObject& stop = c.ButtonStopAuto->Owner();
+  EXPECT_TRUE(stop.ActiveInHierarchy());
+  EXPECT_EQ(stop.FindChild("Text")->GetComponent<engine::TextLabel>()->Text, "STOP");
+  EXPECT_EQ(engine::PointerInput::TopmostSelectable(game.GetWorld(),
+                                                    c.ButtonSpin->WorldPosition()),
+            c.ButtonStopAuto.get());
+  ASSERT_TRUE(game.RunUntilSpinSettles());
+  EXPECT_TRUE(Waiting());
+  game.RunSeconds(2.1);  // the automatic press
+  ASSERT_TRUE(c.ReelsSpinning);
+  ASSERT_TRUE(game.Click("ButtonStopAuto"));
+  EXPECT_FALSE(c.AutoSpin->IsOn());
+  EXPECT_FALSE(stop.ActiveInHierarchy());
+  EXPECT_TRUE(c.ReelsSpinning);
+  ASSERT_TRUE(game.RunUntilSpinSettles());
+  EXPECT_FALSE(Waiting());
+  EXPECT_TRUE(SpinInteractable());
+  EXPECT_EQ(engine::PointerInput::TopmostSelectable(game.GetWorld(),
+                                                    c.ButtonSpin->WorldPosition()),
+            c.ButtonSpin->GetComponent<engine::Selectable>());
+}
+
 TEST_F(SpinCycle, AutoSpinSwitchesOffWhenTheBalanceRunsShort) {
   Vars().Tickets = 230;
   Vars().Bet = 25;  // 125 a spin, leaving 105
   GameController& c = Load();
-  ASSERT_TRUE(game.Click("AutoSpin"));
   const auto lose = FindWindow(kRealStrips, [](const WindowOutcome& o) {
     return Loses(o) && o[0].Result == LineResult::NoWin;
   });
   ScriptSpin(11, lose[0], lose[1], lose[2]);  // 24 moves: the charge count ends first
-  PressSpin();
+  ASSERT_TRUE(game.Click("AutoSpin", 0.0));   // the press
   ASSERT_TRUE(game.RunUntilSpinSettles());
   EXPECT_EQ(Vars().Tickets, 105);
   EXPECT_FALSE(c.AutoSpin->IsOn());
@@ -296,9 +327,8 @@ TEST_F(SpinCycle, AMiniGameSymbolHandsOverAndTheCycleResumesAfterIt) {
 
 TEST_F(SpinCycle, ADueAdOfferComesBeforeTheNextAutomaticSpinAndTheChainResumes) {
   GameController& c = Load();
-  ASSERT_TRUE(game.Click("AutoSpin"));
   c.NeedsAd = true;
-  PressSpin();
+  ASSERT_TRUE(game.Click("AutoSpin", 0.0));  // the press
   ASSERT_TRUE(game.RunUntilSpinSettles() || game.GetWorld().Find("MessageBox") != nullptr);
   engine::GameObject* dialog = game.GetWorld().Find("MessageBox");
   ASSERT_NE(dialog, nullptr);

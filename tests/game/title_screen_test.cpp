@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/clock.h"
 #include "harness/headless_game.h"
 #include "screens/message_box.h"
+#include "screens/studio.h"
 #include "state/daily_bonus.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
@@ -165,6 +168,43 @@ TEST_F(TitleScreenTest, PlayClicksOnlyWhatTheSwitchesAllow) {
     ASSERT_TRUE(game().Click("ButtonPlay"));
     EXPECT_EQ(game().Fakes().Audio.PlayCount("music_title_end"), c.closing);
     EXPECT_EQ(game().Fakes().Audio.PlayCount("button_click"), c.clicks);
+  }
+}
+
+// More games always answers: the store's list, else the maker's page, else a message saying
+// neither can be opened and where to look.
+TEST_F(TitleScreenTest, MoreGamesFallsBackToTheMakersPageThenSaysWhy) {
+  const std::string web(studio::MakerWebAddress());
+  struct Case {
+    const char* Name;
+    std::set<std::string> Unopenable;
+    std::vector<std::string> Opened;
+  };
+  const std::vector<Case> cases = {
+      {"a store", {}, {std::string(kStoreLink)}},
+      {"no store", {std::string(kStoreLink)}, {web}},
+      {"nothing", {std::string(kStoreLink), web}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open();
+    game().Fakes().Host.OpenedUrls.clear();
+    game().Fakes().Host.Unopenable = c.Unopenable;
+    ASSERT_TRUE(game().Click("ButtonMoreGames"));
+    game().RunFrames(2);  // the answer comes at the start of the next frame
+    EXPECT_EQ(game().Fakes().Host.OpenedUrls, c.Opened);
+    const engine::GameObject* box = game().GetWorld().Find("MessageBox");
+    ASSERT_EQ(box != nullptr, c.Opened.empty());
+    if (box == nullptr) continue;
+    const auto* message = box->GetComponent<MessageBox>();
+    EXPECT_EQ(message->Title->Text, "More Games");
+    EXPECT_EQ(message->Message->Text,
+              "This device cannot open the store or a web page. Find our games at " + web + ".");
+    game().RunSeconds(1.0);
+    ASSERT_TRUE(game().Click("OKButton"));
+    game().RunSeconds(1.0);
+    EXPECT_EQ(game().GetWorld().Find("MessageBox"), nullptr);
+    EXPECT_TRUE(Title().CanClick);
   }
 }
 

@@ -94,13 +94,18 @@ class WinPresentation : public fixture::GameTest {
   }
 
   // Spins onto the window and records everything for `seconds` from the frame the spin is
-  // evaluated in (frame 0).
-  void Present(const std::array<int, 3>& stops, double seconds) {
+  // evaluated in (frame 0). The press is the spin button's, or switching auto-spin on.
+  enum class Press { Spin, AutoSpin };
+  void Present(const std::array<int, 3>& stops, double seconds, Press press = Press::Spin) {
     GameController& c = game.Controller();
     events.clear();
     Script({0});
     c.SetNextStops(stops[0], stops[1], stops[2]);
-    PressSpin();
+    if (press == Press::AutoSpin) {
+      ASSERT_TRUE(game.Click("AutoSpin", 0.0));
+    } else {
+      PressSpin();
+    }
     Sample was = Take();
     for (int frame = 0; frame < 600 && c.ReelsSpinning; ++frame) {
       game.RunFrames(1);
@@ -302,8 +307,7 @@ TEST_F(WinPresentation, AutoSpinAndThePressJudgeTheExactBalanceNotTheCountShown)
   const auto stops = FindStops([](const WindowOutcome& o) {
     return WinningLines(o) == 1 && TotalOf(o) >= 25 && TotalOf(o) <= 250 && !AsksForMiniGame(o);
   });
-  ASSERT_TRUE(game.Click("AutoSpin"));
-  Present(stops, 0.25);
+  Present(stops, 0.25, Press::AutoSpin);
   ASSERT_LT(Vars().Tickets, 125);  // what the count shows now
   EXPECT_GE(c.ExactTickets(), 125);
   EXPECT_TRUE(c.AutoSpin->IsOn());
