@@ -84,7 +84,8 @@ std::string_view MainButton(std::string_view scene) {
 // been let go and pressed anew. Touches keep their own rules.
 constexpr double kDialogKeyDelay = 0.5;
 
-// While the reels move the spin button is locked, and the key stops them instead.
+// While the reels move the spin button is locked, and the key stops them instead; while a win is
+// shown, it jumps to the win's end (or the celebration's count to its amount).
 KeyOutcome Confirm(engine::World& world) {
   if (const game::MessageBox* dialog = TopmostWaitingDialog(world)) {
     if (world.Time() - dialog->OpenedAt() < kDialogKeyDelay) return KeyOutcome::Nothing;
@@ -93,7 +94,11 @@ KeyOutcome Confirm(engine::World& world) {
   const std::string_view scene = world.ActiveScene();
   const KeyOutcome main = TapNamed(world, MainButton(scene));
   if (main != KeyOutcome::Nothing || scene != game::kGameSceneName) return main;
-  return TapNamed(world, "TapToStop");
+  for (const std::string_view other : {"TapToStop", "ButtonSkipWin", "ButtonSkipBigWin"}) {
+    const KeyOutcome outcome = TapNamed(world, other);
+    if (outcome != KeyOutcome::Nothing) return outcome;
+  }
+  return KeyOutcome::Nothing;
 }
 
 // The phone's back button closes what is on top: a dialog that can be declined is declined (one

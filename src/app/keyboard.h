@@ -4,7 +4,8 @@
 //                  been shown half a second (a press before that does nothing); with none,
 //                  the scene's main button (ButtonSpin in the game, ButtonPlay on the title);
 //                  in the game, while the reels move and the spin button is locked, the reel
-//                  window's TapToStop
+//                  window's TapToStop; while a win is shown, its skip (ButtonSkipWin over the
+//                  reels and the win text, ButtonSkipBigWin on the celebration)
 //   Up, Down       raise and lower the bet (Button_RaiseBet, Button_LowerBet)
 //   Escape         the phone's back button, on what is on top: the Cancel of the topmost
 //                  dialog still waiting for its answer (nothing for one with OK alone), the

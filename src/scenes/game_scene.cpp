@@ -274,10 +274,22 @@ void BuildWinWindows(World& world, GameController& controller) {
       MakeLabel(world, "WinText", &window, {}, "",
                 {.FontSize = 18.0f, .Color = kGold, .Face = engine::FontFace::Display});
   window.SetActive(false);
+  // Over the reels and the banner, shown only while a win is shown there; the dialogs and the
+  // celebration draw over it.
+  auto& skip =
+      Place(world, "ButtonSkipWin", nullptr, {169.0f, 303.5f}).AddComponent<engine::Button>();
+  skip.Size = {330.0f, 197.0f};
+  skip.OnClick = Bind(controller, &GameController::CLICK_SkipWin);
+  skip.Owner().SetActive(false);
+  controller.ButtonSkipWin = skip;
 
   GameObject& big = Place(world, "BigWinWindow", nullptr, kScreenCenter);
   big.AddComponent<engine::PanelFader>().Alpha = 0.0f;
   big.AddComponent<engine::InputBlocker>();
+  // The celebration takes every touch; one while it counts jumps the count to its amount.
+  auto& skip_count = Place(world, "ButtonSkipBigWin", &big, {}).AddComponent<engine::Button>();
+  skip_count.Size = kDesignSpace.Size;
+  skip_count.OnClick = Bind(controller, &GameController::CLICK_SkipBigWinCount);
   controller.BigWinBackground = AddSprite(big, "bigwin_background", {440.0f, 260.0f});
   // Both inside the window's inner panel, under the star on its top edge.
   controller.BigWinTitleText =

@@ -21,7 +21,8 @@ void OpenMoreGames(engine::World& world, engine::Ref<engine::Component> still_he
   world.Host().OpenFirstLink(MoreGamesLinks(), [&world, still_here, dialog, holder](bool opened) {
     if (opened || !still_here || dialog == nullptr) return;
     MessageBox::MakeUnder(world, *dialog, holder.get())
-        .Open(kMoreGamesTitle, MoreGamesUnopenedMessage(), [](int32_t) {}, "OK", "");
+        .Open(
+            kMoreGamesTitle, MoreGamesUnopenedMessage(), [](int32_t) {}, "OK", "");
   });
 }
 

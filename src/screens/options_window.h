@@ -2,7 +2,8 @@
 //
 // It fades in over a second, offers the music, sound-effects and quick-spin switches (in effect
 // in memory at once), a save button that saves the state and closes the window, and a more-games
-// button that opens the store's list (or the maker's page, or says it can open neither); then it fades out over a second and destroys itself.
+// button that opens the store's list (or the maker's page, or says it can open neither); then it
+// fades out over a second and destroys itself.
 //
 // Rules it keeps:
 // - SettingUp is true from creation to the end of the fade-in and again from the start of the

@@ -121,6 +121,8 @@ class GameController : public engine::Component, public SymbolCodes {
   Ref<engine::TextLabel> WinMeterText;  // what the last spin paid, beside the balance
   // Over the spin button while auto-spin runs: it reads STOP and switches auto-spin off.
   Ref<engine::Button> ButtonStopAuto;
+  // Over the reels and the win text while a win is shown line by line or as its total.
+  Ref<engine::Button> ButtonSkipWin;
   const engine::Template* MBTemplate = nullptr;
   Ref<engine::GameObject> Holder;
   Ref<AdBonusGame> AdBonus;
@@ -250,6 +252,13 @@ class GameController : public engine::Component, public SymbolCodes {
   void ProcessBigWinWindow();
   void ShowTotalWinTextWindow();
   void DONE_TotalWin();
+  // A tap on the reels or the win text (or Space) while the lines or the total are shown: the
+  // presentation jumps to its end. What is credited, and when the machine moves on, is what the
+  // whole presentation would have done: the win is credited at once, the last text stays up as
+  // a single line's does, and the hand-off follows (a celebration due still comes).
+  void CLICK_SkipWin();
+  // A tap on the celebration while it counts: the count jumps to its amount, then holds.
+  void CLICK_SkipBigWinCount();
 
   // --- Bonus games and timers -------------------------------------------------------------
   void DONE_Minigame(int32_t Win);
@@ -345,6 +354,14 @@ class GameController : public engine::Component, public SymbolCodes {
   void BeginPresentationPart();
   void EndPresentationPart();
   void HandOff();
+  void HoldLastText();  // the last text stays two seconds, then fades
+  // What the win text shows now, for a skip to know where it jumps from.
+  enum class WinShowing { Nothing, SingleLine, Lines, Total };
+  void SetWinShowing(WinShowing showing);  // and the skip over the reels with it
+  void StopLineTweens();
+  void SetBigWinSize(float value);
+  void ShowBigWinAmount(int64_t shown);
+  void HoldBigWin();
 
   void StartNextSpinWait(float seconds, engine::Tweens::Completion then);
 
@@ -385,6 +402,7 @@ class GameController : public engine::Component, public SymbolCodes {
   int64_t win_meter_ = 0;
   bool resume_due_ = false;         // a spin under way was found on start; finished next frame
   int32_t presentation_parts_ = 0;  // parts of the presentation still running
+  WinShowing win_showing_ = WinShowing::Nothing;
 };
 
 }  // namespace game

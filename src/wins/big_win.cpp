@@ -3,8 +3,9 @@
 // A win of more than 10, 50 or 100 times the bet per line is a big, huge or epic win (the
 // comparisons are strict). The celebration grows the window in while it fades in, counts the
 // amount up from 0, holds it, and shrinks it away: 2.5 s, one part of the presentation
-// (hand_off.cpp). The amount counts as a fraction of a 64-bit total, so it ends on the exact
-// amount however large, and the grading compares in 64 bits.
+// (hand_off.cpp). A tap while it grows or counts jumps to the amount, which then holds. The amount
+// counts as a fraction of a 64-bit total, so it ends on the exact amount however large, and the
+// grading compares in 64 bits.
 #include <cmath>
 
 #include "engine/format.h"
@@ -52,32 +53,10 @@ void GameController::ProcessBigWinWindow() {
     burst.SetLocalPosition(Confetti->LocalPosition);
   }
   if (auto* window = BigWinWindow.get()) window->SetActive(true);
-  if (auto* amount = BigWinAmountText.get()) engine::FormatTo(amount->Text, DisplayBigWinText, {0});
+  ShowBigWinAmount(0);
   PlayWinEffectSound();
 
-  const auto grow = [this](float value) {
-    if (auto* window = BigWinWindow.get()) {
-      window->SetLocalScale({value, value});
-      if (auto* fader = window->GetComponent<engine::PanelFader>()) fader->Alpha = value;
-    }
-  };
-  const auto shrink_away = [this, grow] {
-    GetWorld().GetTweens().Start({.Key = "BFlashWin",
-                                  .Owner = this,
-                                  .From = 1.0f,
-                                  .To = 0.0f,
-                                  .Seconds = 0.25f,
-                                  .OnProgress = grow,
-                                  .OnComplete = [this] {
-                                    if (auto* window = BigWinWindow.get()) window->SetActive(false);
-                                    EndPresentationPart();
-                                  }});
-  };
-  const auto hold = [this, shrink_away] {
-    GetWorld().GetTweens().Start(
-        {.Key = "BFlashWinWait2", .Owner = this, .Seconds = 1.0f, .OnComplete = shrink_away});
-  };
-  const auto count_up = [this, hold] {
+  const auto count_up = [this] {
     const int64_t total = TotalWin;  // read as the count starts
     GetWorld().GetTweens().Start(
         {.Key = "BFlashWinWait",
@@ -85,19 +64,60 @@ void GameController::ProcessBigWinWindow() {
          .Seconds = 1.0f,
          .OnProgress =
              [this, total](float fraction) {
-               const auto shown = static_cast<int64_t>(
-                   std::trunc(static_cast<double>(total) * static_cast<double>(fraction)));
-               if (auto* amount = BigWinAmountText.get()) {
-                 engine::FormatTo(amount->Text, DisplayBigWinText, {shown});
-               }
+               ShowBigWinAmount(static_cast<int64_t>(
+                   std::trunc(static_cast<double>(total) * static_cast<double>(fraction))));
              },
-         .OnComplete = hold});
+         .OnComplete = [this] { HoldBigWin(); }});
   };
   GetWorld().GetTweens().Start({.Key = "BWinFadeIn",
                                 .Owner = this,
                                 .Seconds = 0.25f,
-                                .OnProgress = grow,
+                                .OnProgress = [this](float value) { SetBigWinSize(value); },
                                 .OnComplete = count_up});
+}
+
+void GameController::SetBigWinSize(float value) {
+  if (auto* window = BigWinWindow.get()) {
+    window->SetLocalScale({value, value});
+    if (auto* fader = window->GetComponent<engine::PanelFader>()) fader->Alpha = value;
+  }
+}
+
+void GameController::ShowBigWinAmount(int64_t shown) {
+  if (auto* amount = BigWinAmountText.get())
+    engine::FormatTo(amount->Text, DisplayBigWinText, {shown});
+}
+
+// The amount stays a second, then the window shrinks away and its part ends.
+void GameController::HoldBigWin() {
+  GetWorld().GetTweens().Start(
+      {.Key = "BFlashWinWait2", .Owner = this, .Seconds = 1.0f, .OnComplete = [this] {
+         GetWorld().GetTweens().Start({.Key = "BFlashWin",
+                                       .Owner = this,
+                                       .From = 1.0f,
+                                       .To = 0.0f,
+                                       .Seconds = 0.25f,
+                                       .OnProgress = [this](float value) { SetBigWinSize(value); },
+                                       .OnComplete =
+                                           [this] {
+                                             if (auto* window = BigWinWindow.get()) {
+                                               window->SetActive(false);
+                                             }
+                                             EndPresentationPart();
+                                           }});
+       }});
+}
+
+// The count (and the grow before it) ends at once on the exact amount; the hold and the shrink
+// keep their time.
+void GameController::CLICK_SkipBigWinCount() {
+  engine::Tweens& tweens = GetWorld().GetTweens();
+  if (!tweens.IsRunning("BWinFadeIn") && !tweens.IsRunning("BFlashWinWait")) return;
+  tweens.Stop("BWinFadeIn");
+  tweens.Stop("BFlashWinWait");
+  SetBigWinSize(1.0f);
+  ShowBigWinAmount(TotalWin);
+  HoldBigWin();
 }
 
 }  // namespace game

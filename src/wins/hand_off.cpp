@@ -37,6 +37,7 @@ void GameController::StopPresentation() {
     tweens.Stop(key);
   }
   presentation_parts_ = 0;
+  SetWinShowing(WinShowing::Nothing);
 }
 
 }  // namespace game

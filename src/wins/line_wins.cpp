@@ -5,7 +5,9 @@
 // text in the win window, lights its payline and highlights its row of the pay table; the
 // payline steps carry the line's number in their keys, so the steps of two lines never stop
 // one another. Whether a win is a big one is decided by DisplayWinEffect (big_win.cpp): for a
-// single line the celebration takes the place of the line display.
+// single line the celebration takes the place of the line display. A skip (CLICK_SkipWin) jumps
+// from wherever the display is to its end by the same steps the display would take, so it
+// credits, hands off and starts a celebration exactly as the whole display would, only sooner.
 #include "engine/format.h"
 #include "engine/world.h"
 #include "slot/game_controller.h"
@@ -32,6 +34,7 @@ void GameController::DoWins(int32_t Which) {
   const auto entry = static_cast<std::size_t>(Which);
   if (WinCount == 1) {
     if (!DisplayWinEffect()) {
+      SetWinShowing(WinShowing::SingleLine);
       ShowWinTextWindow(Which, WinLines[entry], LineWinAmounts[entry], true);
       PlaySound(LineWinSound);
     }
@@ -45,6 +48,7 @@ void GameController::DoWins(int32_t Which) {
     ShowTotalWinTextWindow();
     return;
   }
+  SetWinShowing(WinShowing::Lines);
   ShowWinTextWindow(Which, WinLines[entry], LineWinAmounts[entry], false);
   PlaySound(MultiLineWinSound);
 }
@@ -136,17 +140,57 @@ void GameController::DONE_FlashWin(int32_t Which) {
 
 // The text stays up for two more seconds, but the machine moves on at once.
 void GameController::DONE_LastWin() {
+  SetWinShowing(WinShowing::Nothing);
+  HoldLastText();
+  HandOff();
+}
+
+void GameController::HoldLastText() {
   GetWorld().GetTweens().Start(
       {.Key = "LastWinWait", .Owner = this, .Seconds = 2.0f, .OnComplete = [this] {
          FadeWinText("LastWin", 1.0f, 0.0f, 0.25f, {});
        }});
-  HandOff();
+}
+
+void GameController::SetWinShowing(WinShowing showing) {
+  win_showing_ = showing;
+  if (auto* skip = ButtonSkipWin.get()) skip->Owner().SetActive(showing != WinShowing::Nothing);
+}
+
+void GameController::StopLineTweens() {
+  engine::Tweens& tweens = GetWorld().GetTweens();
+  for (const char* key : {"WinFadeIn", "FlashWinWait", "FlashWin"}) tweens.Stop(key);
+}
+
+void GameController::CLICK_SkipWin() {
+  switch (win_showing_) {
+    case WinShowing::Nothing:
+      return;
+    case WinShowing::SingleLine:
+      StopLineTweens();
+      SetAlpha(WinTextWindow, 1.0f);
+      DONE_LastWin();
+      return;
+    case WinShowing::Lines:
+      // The lines left are not shown; the total comes at once, with its credit and sound.
+      StopLineTweens();
+      ClearPreviousPresentation();
+      DoWins(WinCount);
+      [[fallthrough]];
+    case WinShowing::Total:
+      StopLineTweens();
+      SetAlpha(WinTextWindow, 1.0f);
+      HoldLastText();
+      DONE_TotalWin();
+      return;
+  }
 }
 
 // A new spin clears what the last presentation still shows: its held text would otherwise
 // fade out over the next presentation, and a payline still lit would put its pay-table row
 // back to normal under a new highlight.
 void GameController::ClearPreviousPresentation() {
+  SetWinShowing(WinShowing::Nothing);
   engine::Tweens& tweens = GetWorld().GetTweens();
   tweens.Stop("LastWinWait");
   tweens.Stop("LastWin");

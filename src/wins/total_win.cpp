@@ -12,6 +12,7 @@ namespace game {
 
 void GameController::ShowTotalWinTextWindow() {
   BeginPresentationPart();
+  SetWinShowing(WinShowing::Total);
   if (auto* window = WinTextWindow.get()) window->SetActive(true);
   if (auto* text = WinText.get()) engine::FormatTo(text->Text, DisplayTotalWinText, {TotalWin});
   FadeWinText("WinFadeIn", 0.0f, 1.0f, 0.25f, [this] {
@@ -23,6 +24,7 @@ void GameController::ShowTotalWinTextWindow() {
 }
 
 void GameController::DONE_TotalWin() {
+  SetWinShowing(WinShowing::Nothing);
   ResetPayTableColors();
   EndPresentationPart();
 }

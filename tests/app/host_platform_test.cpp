@@ -98,11 +98,11 @@ TEST_F(HostPlatformTest, TheFirstLinkTheDesktopHasAProgramForOpens) {
   const std::string web = "https://www.quorvel-games.example";
   struct Case {
     const char* Name;
-    bool Opener;                // xdg-open is there
-    std::string StoreHandler;   // what xdg-mime prints for market: links
-    std::string WebHandler;     // and for https: links
-    std::string Opened;         // the link opened, if any
-    std::string FirstLine;      // the first line of the log, if any
+    bool Opener;               // xdg-open is there
+    std::string StoreHandler;  // what xdg-mime prints for market: links
+    std::string WebHandler;    // and for https: links
+    std::string Opened;        // the link opened, if any
+    std::string FirstLine;     // the first line of the log, if any
   };
   const std::vector<Case> cases = {
       {"a store app", true, "store.desktop\n", "browser.desktop\n", std::string(kStoreLink), ""},

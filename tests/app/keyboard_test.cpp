@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/format.h"
 #include "engine/widgets.h"
 #include "harness/headless_game.h"
 #include "scenes/game_templates.h"
@@ -115,6 +117,34 @@ TEST(KeyboardTest, SpaceDuringASpinStopsTheReelsAtOnce) {
   EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped) << "and then it spins again";
   EXPECT_TRUE(controller.ReelsSpinning);
   EXPECT_FALSE(controller.StopAsked);
+}
+
+// Space on a win shown line by line jumps to its end: three lines, then the controls back at
+// once; on a celebration it jumps the count to the amount.
+TEST(KeyboardTest, SpaceDuringAWinJumpsToItsEnd) {
+  game::HeadlessGame game;
+  game::GameController& controller = game.LoadGame();
+  struct Case {
+    const char* Name;
+    std::array<int32_t, 3> Stops;
+  };
+  for (const Case& c : {Case{"three lines", {0, 0, 2}}, Case{"a big win", {9, 9, 9}}}) {
+    SCOPED_TRACE(c.Name);
+    controller.SetNextStops(c.Stops[0], c.Stops[1], c.Stops[2]);
+    ASSERT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+    for (int frame = 0; frame < 600 && controller.ReelsSpinning; ++frame) game.RunFrames(1);
+    ASSERT_GT(controller.WinCount, 1);
+    const int64_t owed = controller.ExactTickets() + controller.TotalWin;
+    EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+    EXPECT_EQ(controller.ExactTickets(), owed);  // credited at once
+    if (controller.BigWinWindow->ActiveSelf()) {
+      game.RunFrames(1);
+      EXPECT_EQ(Press(game, GameKey::Space), KeyOutcome::Tapped);
+      EXPECT_EQ(controller.BigWinAmountText->Text,
+                engine::Format(controller.DisplayBigWinText, {int64_t{controller.TotalWin}}));
+    }
+    ASSERT_TRUE(game.RunUntilSpinSettles(1.5));
+  }
 }
 
 // Back closes what is on top, one thing a press: the options window as its SAVE would, then the

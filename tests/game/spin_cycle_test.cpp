@@ -176,8 +176,7 @@ TEST_F(SpinCycle, StopOverTheSpinButtonEndsTheChainAfterTheSpinUnderWay) {
   const engine::GameObject& stop = c.ButtonStopAuto->Owner();
   EXPECT_TRUE(stop.ActiveInHierarchy());
   EXPECT_EQ(stop.FindChild("Text")->GetComponent<engine::TextLabel>()->Text, "STOP");
-  EXPECT_EQ(engine::PointerInput::TopmostSelectable(game.GetWorld(),
-                                                    c.ButtonSpin->WorldPosition()),
+  EXPECT_EQ(engine::PointerInput::TopmostSelectable(game.GetWorld(), c.ButtonSpin->WorldPosition()),
             c.ButtonStopAuto.get());
   ASSERT_TRUE(game.RunUntilSpinSettles());
   EXPECT_TRUE(Waiting());
@@ -190,8 +189,7 @@ TEST_F(SpinCycle, StopOverTheSpinButtonEndsTheChainAfterTheSpinUnderWay) {
   ASSERT_TRUE(game.RunUntilSpinSettles());
   EXPECT_FALSE(Waiting());
   EXPECT_TRUE(SpinInteractable());
-  EXPECT_EQ(engine::PointerInput::TopmostSelectable(game.GetWorld(),
-                                                    c.ButtonSpin->WorldPosition()),
+  EXPECT_EQ(engine::PointerInput::TopmostSelectable(game.GetWorld(), c.ButtonSpin->WorldPosition()),
             c.ButtonSpin->GetComponent<engine::Selectable>());
 }
 

@@ -94,9 +94,9 @@ TEST_F(TitleScreenTest, TheNoticeNamesBothYearsOnlyWhenTheyDiffer) {
     const char* first_line;
   };
   // A clock set before the first year shows the first year alone, never a range backwards.
-  for (const Case& c : {Case{2026, "\xC2\xA9 2026 Quorvel Games"},
-                        Case{2031, "\xC2\xA9 2026-2031 Quorvel Games"},
-                        Case{2020, "\xC2\xA9 2026 Quorvel Games"}}) {
+  for (const Case& c :
+       {Case{2026, "\xC2\xA9 2026 Quorvel Games"}, Case{2031, "\xC2\xA9 2026-2031 Quorvel Games"},
+        Case{2020, "\xC2\xA9 2026 Quorvel Games"}}) {
     Restart();
     game().Fakes().Clock.Set(engine::TicksFromLocal({.Year = c.year, .Month = 3, .Day = 1}));
     game().Open(kTitleSceneName);

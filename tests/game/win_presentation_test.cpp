@@ -462,5 +462,75 @@ TEST_F(WinPresentation, TheWinMeterShowsWhatTheLastSpinPaid) {
   EXPECT_EQ(c.WinMeterText->Text, "0");
 }
 
+// A tap on the reels or the win text (or on the celebration while it counts) jumps the
+// presentation to its end. For every kind of presentation, skipped at once or a second and a
+// half in, the machine ends exactly where the whole presentation ends it: the same balance,
+// the same save, the same meter, the same mini game; only sooner.
+TEST_F(WinPresentation, ASkippedWinPaysExactlyWhatTheWholePresentationPays) {
+  Load();
+  game.Fakes().Ads.Ready = false;
+  struct Kind {
+    const char* Name;
+    std::array<int, 3> Stops;
+  };
+  const std::vector<Kind> kinds = {
+      {"one line", Window(1, false, false)},
+      {"one line, big", Window(1, true, false)},
+      {"three lines", Window(3, false, false)},
+      {"five lines, big", Window(5, true, false)},
+      {"one line and the chest", Window(1, false, true)},
+      {"lines and the chest", FindStops([](const WindowOutcome& o) {
+         return WinningLines(o) >= 2 && AsksForMiniGame(o);
+       })},
+  };
+  struct End {
+    int64_t Exact = 0;
+    int32_t Saved = 0;
+    std::string Meter;
+    int Frames = 0;
+  };
+  // Plays the spin from the same saved game and the same draws; `skip_after` < 0 skips nothing.
+  const auto play = [this](const std::array<int, 3>& stops, double skip_after) {
+    SaveState(50000);
+    Random().Reseed(99);
+    GameController& c = Load();
+    LandOn(stops);
+    End end;
+    for (; end.Frames < 60 * 60 && !SpinHasSettled(game.GetWorld(), c); ++end.Frames) {
+      const bool due = skip_after >= 0.0 && end.Frames >= Frames(skip_after);
+      if (due && c.ButtonSkipWin->Owner().ActiveInHierarchy()) {
+        EXPECT_TRUE(game.Click("ButtonSkipWin"));
+      } else if (due && c.BigWinWindow->ActiveInHierarchy()) {
+        EXPECT_TRUE(game.Click("ButtonSkipBigWin"));
+      } else {
+        PickNextChest(game.GetWorld(), c);
+        game.RunFrames(1);
+      }
+    }
+    EXPECT_TRUE(SpinHasSettled(game.GetWorld(), c));
+    end.Exact = c.ExactTickets();
+    game.RunSeconds(3.0);  // every count over and saved
+    end.Saved = StoredTickets();
+    end.Meter = c.WinMeterText->Text;
+    return end;
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    const End whole = play(kind.Stops, -1.0);
+    for (const double skip_after : {0.0, 1.5}) {
+      SCOPED_TRACE(skip_after);
+      const End skipped = play(kind.Stops, skip_after);
+      EXPECT_EQ(skipped.Exact, whole.Exact);
+      EXPECT_EQ(skipped.Saved, whole.Saved);
+      EXPECT_EQ(skipped.Meter, whole.Meter);
+      EXPECT_LE(skipped.Frames, whole.Frames);
+    }
+  }
+  // The five lines held the controls for 11 s; skipped at once, the celebration that follows
+  // jumps to its amount and holds it a second.
+  const End five = play(kinds[3].Stops, 0.0);
+  EXPECT_LT(five.Frames, Frames(2.0));
+}
+
 }  // namespace
 }  // namespace game
