@@ -9,6 +9,8 @@
 //   keeps every call for tests; SilentAudioDevice plays nothing.
 // - A ClipBank is what a clip sounds like: the game's sounds, by name, as samples. The backend
 //   plays what the bank it is given makes, so it knows no clip of its own.
+// - MixerLevel() is the one mapping from a voice's volume to the level a mixer channel plays it
+//   at; the desktop's device and the tests that render its mix both use it.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,20 @@ class ClipBank {
   virtual std::span<const std::string_view> ClipNames() const = 0;
   virtual std::optional<Pcm> Make(std::string_view name) const = 0;
 };
+
+// ---- The mixer's levels ---------------------------------------------------------------------
+
+// The desktop's mixer (SDL_mixer) plays each voice on one of kMixerChannels channels at a whole
+// level out of kMixerFullLevel, and adds the channels up saturating at int16's limits: what sums
+// past full scale is clipped, not scaled.
+inline constexpr int kMixerChannels = 32;
+inline constexpr int kMixerFullLevel = 128;
+
+// The level of a voice at `volume` (0 to 1, clamped), to the nearest whole level.
+constexpr int MixerLevel(float volume) {
+  const float clamped = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+  return static_cast<int>(clamped * kMixerFullLevel + 0.5f);
+}
 
 // ---- Playing ------------------------------------------------------------------------------
 

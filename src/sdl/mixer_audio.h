@@ -47,7 +47,7 @@ bool NoSoundDeviceHere();
 
 class MixerAudioDevice final : public engine::AudioDevice {
  public:
-  static constexpr int kChannels = 32;
+  static constexpr int kChannels = engine::kMixerChannels;
   enum class Synthesis { OnThread, WhenPlayed };
 
   // Null with a message when no audio device can be opened. The bank and the log must outlive
@@ -92,6 +92,8 @@ class MixerAudioDevice final : public engine::AudioDevice {
   // The clip of the bank with this name, made (waiting for it, and asking for it next, if it
   // is not yet); null for a name the bank does not know.
   Clip* MadeClip(std::string_view name);
+  // The lowest channel playing nothing, or -1.
+  static int FreeChannel();
   // The channel of a voice that still owns it, or -1.
   int ChannelOf(engine::VoiceId voice) const;
 
