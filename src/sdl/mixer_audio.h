@@ -4,6 +4,8 @@
 // device's own started by Open(), so the window, the art and the first frame do not wait for the
 // bank; a voice is one mixer channel. Voice ids carry the channel and a generation, so an id whose
 // channel has since been reused reads as finished and cannot stop someone else's sound.
+// - A voice plays at engine::MixerLevel() of its volume, the level that leaves the mix its
+//   headroom (engine/audio.h), set on its channel before it starts.
 // - A clip played before it is made is made next, and Play() waits for it: the first sound of
 //   a run comes seconds after the start, and a sound the game asked for is never dropped.
 // - The synthesis thread only asks the bank for samples; mixer chunks are made on the thread

@@ -49,7 +49,7 @@ void MixingDevice::SetVolume(engine::VoiceId voice, float volume) {
 }
 
 bool MixingDevice::IsPlaying(engine::VoiceId voice) const {
-  return ChannelOf(voice) != nullptr;
+  return IndexOf(voice).has_value();
 }
 
 void MixingDevice::AdvanceTo(double seconds) {
@@ -73,16 +73,17 @@ const std::vector<int16_t>* MixingDevice::Samples(const std::string& name) {
 }
 
 // A voice owns its channel while the channel plays and has not been given to another since.
-MixingDevice::Channel* MixingDevice::ChannelOf(engine::VoiceId voice) {
-  const Channel* channel = std::as_const(*this).ChannelOf(voice);
-  return const_cast<Channel*>(channel);
+std::optional<std::size_t> MixingDevice::IndexOf(engine::VoiceId voice) const {
+  const auto index = static_cast<std::size_t>(voice & 0xffu);
+  if (index == 0 || index > channels_.size()) return std::nullopt;
+  const Channel& channel = channels_[index - 1];
+  if (channel.Clip == nullptr || channel.Generation != (voice >> 8)) return std::nullopt;
+  return index - 1;
 }
 
-const MixingDevice::Channel* MixingDevice::ChannelOf(engine::VoiceId voice) const {
-  const auto index = static_cast<std::size_t>(voice & 0xffu);
-  if (index == 0 || index > channels_.size()) return nullptr;
-  const Channel& channel = channels_[index - 1];
-  return channel.Clip != nullptr && channel.Generation == (voice >> 8) ? &channel : nullptr;
+MixingDevice::Channel* MixingDevice::ChannelOf(engine::VoiceId voice) {
+  const std::optional<std::size_t> index = IndexOf(voice);
+  return index ? &channels_[*index] : nullptr;
 }
 
 void MixingDevice::RenderBlock(std::size_t frames) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,9 @@ class MixingDevice final : public engine::AudioDevice {
 
   // The clip's samples, made at their first play; null when the bank has no sound for it.
   const std::vector<int16_t>* Samples(const std::string& name);
+  // The channel a voice still owns.
+  std::optional<std::size_t> IndexOf(engine::VoiceId voice) const;
   Channel* ChannelOf(engine::VoiceId voice);
-  const Channel* ChannelOf(engine::VoiceId voice) const;
   void RenderBlock(std::size_t frames);
   void MeasureBlock(std::size_t samples);
 
