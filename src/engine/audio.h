@@ -9,6 +9,8 @@
 //   keeps every call for tests; SilentAudioDevice plays nothing.
 // - A ClipBank is what a clip sounds like: the game's sounds, by name, as samples. The backend
 //   plays what the bank it is given makes, so it knows no clip of its own.
+// - MixerLevel() is the one mapping from a voice's volume to the level a mixer channel plays it
+//   at, headroom included; the desktop's device and the tests that render its mix both use it.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,28 @@ class ClipBank {
   virtual std::span<const std::string_view> ClipNames() const = 0;
   virtual std::optional<Pcm> Make(std::string_view name) const = 0;
 };
+
+// ---- The mixer's levels ---------------------------------------------------------------------
+
+// The desktop's mixer (SDL_mixer) plays each voice on one of kMixerChannels channels at a whole
+// level out of kMixerFullLevel, and adds the channels up saturating at int16's limits: what sums
+// past full scale is clipped, not scaled.
+inline constexpr int kMixerChannels = 32;
+inline constexpr int kMixerFullLevel = 128;
+
+// The level a voice at full volume plays at: 8.5 dB of headroom, the same for every voice. Each
+// clip of the bank peaks at -3 dBFS on its own, and play stacks them: up to three reels stop in
+// one frame, over the spinning reels and the music, some 11 dB above one clip. With this much
+// room the loudest stacks stay under full scale and a session's loud moments still come within
+// 6 dB of it (tests/game/mix_headroom_test.cpp). One gain for all keeps the balance between the
+// sounds, and an even level keeps a half volume (the background loop's) exactly half.
+inline constexpr int kMixerHeadroomLevel = 48;
+
+// The level of a voice at `volume` (0 to 1, clamped), to the nearest whole level.
+constexpr int MixerLevel(float volume) {
+  const float clamped = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+  return static_cast<int>(clamped * kMixerHeadroomLevel + 0.5f);
+}
 
 // ---- Playing ------------------------------------------------------------------------------
 

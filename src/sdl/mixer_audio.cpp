@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -10,13 +9,8 @@
 #include <string_view>
 
 namespace sdl {
-namespace {
 
-int MixerVolume(float volume) {
-  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
-
-}  // namespace
+static_assert(engine::kMixerFullLevel == MIX_MAX_VOLUME, "the engine's levels are SDL_mixer's");
 
 #ifdef __linux__
 namespace {
@@ -187,12 +181,23 @@ engine::VoiceId MixerAudioDevice::Play(const engine::AudioClip& clip, float volu
     }
     return engine::kNoVoice;
   }
-  const int channel = Mix_PlayChannel(-1, made->Chunk, loop ? -1 : 0);
-  if (channel < 0 || channel >= kChannels) return engine::kNoVoice;  // every channel is busy
-  Mix_Volume(channel, MixerVolume(volume));
+  // The first free channel, as SDL_mixer would pick it, but given its level before it starts:
+  // a level set after the start could let the mixer play the voice's first samples at the
+  // level of the voice the channel had before.
+  const int channel = FreeChannel();
+  if (channel < 0) return engine::kNoVoice;  // every channel is busy
+  Mix_Volume(channel, engine::MixerLevel(volume));
+  if (Mix_PlayChannel(channel, made->Chunk, loop ? -1 : 0) != channel) return engine::kNoVoice;
   const auto index = static_cast<std::size_t>(channel);
   ++generations_[index];
   return (generations_[index] << 8) | static_cast<uint32_t>(channel + 1);
+}
+
+int MixerAudioDevice::FreeChannel() {
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (Mix_Playing(channel) == 0) return channel;
+  }
+  return -1;
 }
 
 int MixerAudioDevice::ChannelOf(engine::VoiceId voice) const {
@@ -206,7 +211,8 @@ void MixerAudioDevice::Stop(engine::VoiceId voice) {
 }
 
 void MixerAudioDevice::SetVolume(engine::VoiceId voice, float volume) {
-  if (const int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, MixerVolume(volume));
+  if (const int channel = ChannelOf(voice); channel >= 0)
+    Mix_Volume(channel, engine::MixerLevel(volume));
 }
 
 bool MixerAudioDevice::IsPlaying(engine::VoiceId voice) const {

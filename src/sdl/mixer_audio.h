@@ -4,6 +4,8 @@
 // device's own started by Open(), so the window, the art and the first frame do not wait for the
 // bank; a voice is one mixer channel. Voice ids carry the channel and a generation, so an id whose
 // channel has since been reused reads as finished and cannot stop someone else's sound.
+// - A voice plays at engine::MixerLevel() of its volume, the level that leaves the mix its
+//   headroom (engine/audio.h), set on its channel before it starts.
 // - A clip played before it is made is made next, and Play() waits for it: the first sound of
 //   a run comes seconds after the start, and a sound the game asked for is never dropped.
 // - The synthesis thread only asks the bank for samples; mixer chunks are made on the thread
@@ -47,7 +49,7 @@ bool NoSoundDeviceHere();
 
 class MixerAudioDevice final : public engine::AudioDevice {
  public:
-  static constexpr int kChannels = 32;
+  static constexpr int kChannels = engine::kMixerChannels;
   enum class Synthesis { OnThread, WhenPlayed };
 
   // Null with a message when no audio device can be opened. The bank and the log must outlive
@@ -92,6 +94,8 @@ class MixerAudioDevice final : public engine::AudioDevice {
   // The clip of the bank with this name, made (waiting for it, and asking for it next, if it
   // is not yet); null for a name the bank does not know.
   Clip* MadeClip(std::string_view name);
+  // The lowest channel playing nothing, or -1.
+  static int FreeChannel();
   // The channel of a voice that still owns it, or -1.
   int ChannelOf(engine::VoiceId voice) const;
 
