@@ -183,7 +183,21 @@ void TitleScreen::RewardedVideoAdRewardedEvent(bool OK) {
     vars.CreditNow(FirstPlayReward);
     vars.Save();
   }
-  FadeScreenOut();
+  if (OK || MBTemplate == nullptr) {
+    FadeScreenOut();
+    return;
+  }
+  // A video that brings nothing says why in one sentence; the game follows once it is read.
+  const AdViewer* gateway = AdViewer::Instance;
+  const bool skipped = gateway != nullptr && gateway->LastResult() == engine::AdResult::Skipped;
+  const engine::Ref<TitleScreen> self(this);
+  MessageBox::MakeUnder(GetWorld(), *MBTemplate, Holder.get())
+      .Open(
+          NoRewardTitle, skipped ? NoRewardSkippedMessage : NoRewardNoVideoMessage,
+          [self](int32_t) {
+            if (self) self->FadeScreenOut();
+          },
+          "OK", "");
 }
 
 // --- Fades and zooms --------------------------------------------------------------------------

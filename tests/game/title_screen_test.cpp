@@ -220,7 +220,7 @@ TEST_F(TitleScreenTest, MoreGamesOpensTheStoreLinkAsItStandsAndOptionsOpensAWind
 }
 
 // Every road of the first-play offer: the reward only for a video watched to its end, saved,
-// and the way to the game in every case.
+// a video that brings nothing saying why, and the way to the game in every case.
 TEST_F(TitleScreenTest, TheFirstPlayOfferPaysOnlyAVideoWatchedToItsEnd) {
   enum class Answer { NotReady, Skip, Finished, Skipped, Failed };
   struct Case {
@@ -228,13 +228,16 @@ TEST_F(TitleScreenTest, TheFirstPlayOfferPaysOnlyAVideoWatchedToItsEnd) {
     Answer answer;
     int32_t first_time_after;
     int32_t tickets_after;
+    std::string why;  // the message of a video that brought nothing
   };
   const Case cases[] = {
-      {"no video ready: no offer", Answer::NotReady, 1, 50000},
-      {"the player skips the offer", Answer::Skip, 1, 50000},
-      {"watched to its end", Answer::Finished, 0, 75000},
-      {"the video skipped", Answer::Skipped, 1, 50000},
-      {"the video failed", Answer::Failed, 1, 50000},
+      {"no video ready: no offer", Answer::NotReady, 1, 50000, ""},
+      {"the player skips the offer", Answer::Skip, 1, 50000, ""},
+      {"watched to its end", Answer::Finished, 0, 75000, ""},
+      {"the video skipped", Answer::Skipped, 1, 50000,
+       "Watch the video to the end to get the extra 25,000."},
+      {"the video failed", Answer::Failed, 1, 50000,
+       "No video is ready right now. Try again in a few minutes."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,6 +257,18 @@ TEST_F(TitleScreenTest, TheFirstPlayOfferPaysOnlyAVideoWatchedToItsEnd) {
                                           engine::AdResult::Failed};
       ASSERT_TRUE(game().Fakes().Ads.Answer(results[static_cast<int>(c.answer) - 2]));
       game().RunFrames(1);
+    }
+    const MessageBox* box = nullptr;
+    for (const engine::GameObject* child : game().GetWorld().Find("Holder")->Children()) {
+      const auto* dialog = child->GetComponent<MessageBox>();
+      if (dialog != nullptr && dialog->Title->Text == "No Reward") box = dialog;
+    }
+    ASSERT_EQ(box != nullptr, !c.why.empty());
+    if (box != nullptr) {
+      EXPECT_EQ(box->Message->Text, c.why);
+      game().RunSeconds(2.0);
+      EXPECT_EQ(game().GetWorld().ActiveScene(), kTitleSceneName) << "it waits to be read";
+      ASSERT_TRUE(game().Click("OKButton"));
     }
     const auto& tickets =
         game().GetWorld().Find("Tickets")->GetComponent<engine::TextLabel>()->Text;
