@@ -20,7 +20,6 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = engine::HeadlessWorld::kFrame;
 constexpr uint64_t kOtherSeed = 0xD1CE;  // the next start's own draws, which must not matter
 
 // What a file holds: every key the game saves, as the last commit left it.
