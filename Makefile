@@ -3,6 +3,11 @@
 
 JOBS ?= $(shell nproc)
 
+# Configuring, building and the suite's run are told in one line each (scripts/step), their
+# whole output kept in build/logs/; a step that fails shows why and where that log is.
+# VERBOSE=1 shows every step's whole output as it comes instead.
+STEP := ./scripts/step
+
 .PHONY: test play bench setup clean reliability soak fuzz fuzz-short web web-play
 
 setup:
@@ -11,19 +16,20 @@ setup:
 # The desktop's suite, then the browser's (scripts/web-test: skipped, with the reason, on a
 # machine that cannot fetch the web tools).
 test: setup
-	@cmake --preset dev >/dev/null
-	@cmake --build --preset dev -j $(JOBS)
-	@ctest --preset dev -j $(JOBS)
+	@$(STEP) --log dev-configure configure cmake --preset dev
+	@$(STEP) --log dev-build build cmake --build --preset dev -j $(JOBS)
+	@$(STEP) --log dev-test test ctest --preset dev -j $(JOBS)
 	@JOBS=$(JOBS) ./scripts/web-test
 
+# The game's own lines (and the demo's, where no display opens) come straight to the terminal.
 play: setup
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) --target boothill
+	@$(STEP) --log release-configure configure cmake --preset release
+	@$(STEP) --log release-build build cmake --build --preset release -j $(JOBS) --target boothill
 	@./build/release/bin/boothill
 
 bench: setup
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@$(STEP) --log release-configure configure cmake --preset release
+	@$(STEP) --log release-build build cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bin/bench_*; do "$$b"; done
 
 # The fuzz targets of fuzz/, built with clang, ASan and UBSan (the fuzz preset), each run for
@@ -68,8 +74,8 @@ fuzz-short:
 # The long runs of the reliability suite: many kills and a long monkey, run by ctest JOBS at a
 # time as `make test` runs the suite, then a short fuzz of each target.
 reliability: setup
-	@cmake --preset dev >/dev/null
-	@cmake --build --preset dev -j $(JOBS)
+	@$(STEP) --log dev-configure configure cmake --preset dev
+	@$(STEP) --log dev-build build cmake --build --preset dev -j $(JOBS)
 	@BOOTHILL_KILLS=200 BOOTHILL_MONKEY_ACTIONS=100000 \
 	  ctest --preset dev -j $(JOBS) -R '(KillTest|MonkeyTest)\.'
 	@$(MAKE) --no-print-directory fuzz-short
