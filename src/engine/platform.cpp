@@ -16,8 +16,9 @@ void FakePlatform::OpenFirstLink(std::vector<std::string> links, LinkAnswer answ
 }
 
 void FakePlatform::AnswerLinks() {
+  if (answers_.empty()) return;  // every frame asks: it must cost nothing
   // An answer may open another link, whose answer waits for the next call.
-  std::deque<std::pair<LinkAnswer, bool>> due;
+  std::vector<std::pair<LinkAnswer, bool>> due;
   due.swap(answers_);
   for (auto& [answer, opened] : due) answer(opened);
 }

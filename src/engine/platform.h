@@ -7,7 +7,6 @@
 // which the world calls at the start of every frame.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -48,7 +47,7 @@ class FakePlatform final : public Platform {
   std::vector<bool> BusySet;  // every call, in order
 
  private:
-  std::deque<std::pair<LinkAnswer, bool>> answers_;
+  std::vector<std::pair<LinkAnswer, bool>> answers_;
 };
 
 }  // namespace engine

@@ -38,6 +38,7 @@ void PagePlatform::OpenFirstLink(std::vector<std::string> links, LinkAnswer answ
 }
 
 void PagePlatform::AnswerLinks() {
+  if (answers_.empty()) return;
   std::vector<std::pair<LinkAnswer, bool>> due;
   due.swap(answers_);
   for (auto& [answer, opened] : due) answer(opened);
