@@ -35,6 +35,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& OutsideLibra
        {"unistd.h", "fcntl.h", "sys/", "poll.h", "signal.h", "spawn.h", "dirent.h", "malloc.h",
         "pthread.h", "dlfcn.h"}},
       {"emscripten", {"emscripten"}},
+      {"X11", {"X11/"}},
   };
   return libraries;
 }
@@ -223,6 +224,8 @@ TEST(IncludeLayersTest, CatchesEachKindOfCrossing) {
       {"src/scenes/game_scene.cpp", "#include \"slot/game_controller.h\"", true},
       {"src/harness/headless_game.cpp", "#include \"services/video_ad_service.h\"", false},
       {"src/app/game_app.cpp", "#include \"sdl/window.h\"", true},
+      {"src/sdl/window.cpp", "#include <X11/Xlib.h>", false},
+      {"bench/bench_program.cpp", "#include <X11/Xlib.h>", true},
       {"tests/engine/world_test.cpp", "#include \"state/global_vars.h\"", false},
       {"tests/engine/world_test.cpp", "#include <gtest/gtest.h>", true},
       {"src/nowhere/file.cpp", "#include <vector>", false},
