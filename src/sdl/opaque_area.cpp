@@ -56,7 +56,7 @@ SDL_Rect LargestRectOf(const SDL_Surface& surface, uint32_t alpha, uint32_t want
 // known by its address, so a worker need not read what SDL shares (raster_store.h).
 uint32_t AlphaMask(const SDL_Surface& surface) {
   if (RasterPixelFormat() != nullptr && surface.format == RasterPixelFormat()) {
-    return SDL_BYTEORDER == SDL_BIG_ENDIAN ? 0x000000FFu : 0xFF000000u;
+    return 0xFF000000u;  // ARGB8888 is a packed format: alpha is the word's top byte
   }
   return surface.format->BytesPerPixel == 4 ? surface.format->Amask : 0;
 }

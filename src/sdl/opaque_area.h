@@ -5,7 +5,7 @@
 // opacity, so a panel with rounded corners hides what is under its middle as a square one
 // would; and it does not paint a picture where it is empty, so a frame costs only its border.
 // Each search is one pass over the pixels (the largest rectangle under a histogram, row by
-// row), made where the raster is made: on any thread for our RGBA32 rasters, on the main
+// row), made where the raster is made: on any thread for our rasters (raster_store.h), on the main
 // thread for another format.
 #pragma once
 

@@ -28,6 +28,23 @@ SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height) {
   return stretched;
 }
 
+SurfacePtr InRasterFormat(const SDL_Surface& drawn) {
+  SurfacePtr raster(SDL_CreateRGBSurfaceWithFormat(0, drawn.w, drawn.h, 32, kRasterPixelFormat));
+  if (!raster) return raster;
+  // Bytes R, G, B, A into words 0xAARRGGBB: a loop the compiler turns into byte shuffles. The
+  // formats are named, not read from the surfaces (see the header).
+  for (int y = 0; y < drawn.h; ++y) {
+    const auto* from = static_cast<const uint8_t*>(drawn.pixels) + y * drawn.pitch;
+    auto* to =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raster->pixels) + y * raster->pitch);
+    for (int x = 0; x < drawn.w; ++x, from += 4) {
+      to[x] = uint32_t{from[3]} << 24 | uint32_t{from[0]} << 16 | uint32_t{from[1]} << 8 |
+              uint32_t{from[2]};
+    }
+  }
+  return raster;
+}
+
 namespace {
 
 InkList InkOf(const SDL_Surface& surface, bool opaque) {
@@ -47,9 +64,12 @@ RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int wi
       return {std::move(kept.Surface), {kept.Opaque, kept.Areas, std::move(ink)}, std::nullopt};
     }
   }
-  SurfacePtr surface = RasteriseSvg(svg, width, height);
+  SurfacePtr drawn = RasteriseSvg(svg, width, height);
+  if (!drawn) return {};
+  drawn = StretchedToSize(std::move(drawn), width, height);
+  SurfacePtr surface = InRasterFormat(*drawn);
   if (!surface) return {};
-  surface = StretchedToSize(std::move(surface), width, height);
+  drawn.reset();
   const RasterAreas areas{LargestOpaqueRect(*surface), LargestClearRect(*surface)};
   const bool opaque = areas.Solid.w == surface->w && areas.Solid.h == surface->h;
   InkList ink = InkOf(*surface, opaque);
@@ -60,7 +80,7 @@ namespace {
 
 // What Wait() gives once the program is closing: a picture nobody will see, drawn as nothing.
 RasterPool::Result Blank() {
-  return {SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888))};
+  return {SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, kRasterPixelFormat))};
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 //   Workers do not read a surface's pixel format, which SDL shares between surfaces: they know
 //   the one of nanosvg's and the store's surfaces by its address (RasterPixelFormat()).
 // - A request tries the store first, then rasterises. A fresh raster is stretched to the size
-//   asked (an SVG keeps its shape) and its solid and clear rectangles found, on the worker;
-//   from the store they come with the file.
+//   asked (an SVG keeps its shape), put in our rasters' format (the screen's channel order) and
+//   its solid and clear rectangles found, on the worker; from the store they come with the file.
 // - A raster made afresh for a caller comes back marked Unsaved. Once its texture is made, the
 //   caller hands it back with Keep(), and a worker writes it and frees it: the main thread
 //   never writes, and nobody waits for a write. (By then making the texture has left no tie
@@ -60,6 +60,8 @@ SurfacePtr RasteriseSvg(const std::string& svg, int width, int height);
 // comes back narrower or shorter; stretched once here, with the filter the renderer's scaled
 // copy uses, it draws the very pixels that copy would, as a plain one-to-one copy.
 SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height);
+// nanosvg's RGBA32 raster in our rasters' format (raster_store.h); null when out of memory.
+SurfacePtr InRasterFormat(const SDL_Surface& drawn);
 
 // Where a raster has ink (opaque_area.h's InkTiles), in its pixels; null for everywhere.
 using InkList = std::shared_ptr<const std::vector<SDL_Rect>>;

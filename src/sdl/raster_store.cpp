@@ -22,7 +22,7 @@
 namespace sdl {
 namespace {
 
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;  // 3: ARGB8888 pixels (2 held RGBA32)
 constexpr std::array<char, 8> kMagic = {'B', 'H', 'R', 'A', 'S', 'T', 'E', 'R'};
 constexpr uint32_t kOpaqueFlag = 1;
 constexpr int kBytesPerPixel = 4;
@@ -215,7 +215,7 @@ bool UsedEarlier(const KeptFile& a, const KeptFile& b) {
 }  // namespace
 
 const SDL_PixelFormat* RasterPixelFormat() {
-  static const SDL_PixelFormat* const held = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+  static const SDL_PixelFormat* const held = SDL_AllocFormat(kRasterPixelFormat);
   return held;
 }
 
@@ -272,7 +272,7 @@ StoredRaster RasterStore::Load(const RasterKey& key) const {
   const std::size_t pixel_bytes = PixelBytes(header.Width, header.Height);
   if (static_cast<uint64_t>(status.st_size) != sizeof(FileHeader) + pixel_bytes) return {};
   SurfacePtr surface(
-      SDL_CreateRGBSurfaceWithFormat(0, header.Width, header.Height, 32, SDL_PIXELFORMAT_RGBA32));
+      SDL_CreateRGBSurfaceWithFormat(0, header.Width, header.Height, 32, kRasterPixelFormat));
   if (!surface || surface->format != RasterPixelFormat() ||
       surface->pitch != header.Width * kBytesPerPixel) {
     return {};
@@ -295,8 +295,8 @@ bool RasterStore::Holds(const RasterKey& key) const {
 
 bool RasterStore::Save(const RasterKey& key, const SDL_Surface& surface, bool opaque,
                        const RasterAreas& areas) const {
-  const bool rgba32 = RasterPixelFormat() != nullptr && surface.format == RasterPixelFormat();
-  if (!rgba32 || surface.w <= 0 || surface.h <= 0 || surface.pitch != surface.w * kBytesPerPixel) {
+  const bool ours = RasterPixelFormat() != nullptr && surface.format == RasterPixelFormat();
+  if (!ours || surface.w <= 0 || surface.h <= 0 || surface.pitch != surface.w * kBytesPerPixel) {
     return false;
   }
   FileHeader header = HeaderFor(key, surface, opaque, areas);

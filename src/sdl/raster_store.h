@@ -6,7 +6,7 @@
 //   SDL_image, whose nanosvg draws it) and the width and height asked for. The file holds a
 //   header (magic, format version, the key, the size of its pixels, the opaque flag, the largest
 //   solid and clear rectangles), a checksum of the header and the pixels, then the pixels
-//   themselves, RGBA32 rows with no padding.
+//   themselves, ARGB8888 rows with no padding (a file of an earlier format is a miss).
 // - A file that is short or long, of another key or version, or whose checksum fails is a miss;
 //   the caller rasterises and saves again, and the new file replaces it.
 // - Nothing here is ever required, and nothing here says anything: a folder that is missing,
@@ -49,12 +49,16 @@ struct StoredRaster {
   RasterAreas Areas;
 };
 
-// Our rasters' pixel format, RGBA32: what nanosvg draws and what the files hold. SDL shares
-// one format between all the surfaces of a kind for as long as any holds it; this holds it for
-// the whole process, so every RGBA32 surface has this very one, and any thread can tell such a
-// surface by its format's address without reading what SDL shares (the fields of a format
-// made on one worker and found by another are written under SDL's own lock, which race
-// checkers cannot see). Null only when SDL could not make it.
+// Our rasters' pixel format, ARGB8888: what the files hold, and the channel order of the
+// window surfaces the software renderer draws into (RGB888), so copying and blending a raster
+// there takes SDL's fast paths instead of its channel-swapping ones. nanosvg draws RGBA32, which
+// the raster pool turns into this once. SDL shares one format between all the surfaces of a
+// kind for as long as any holds it; this holds it for the whole process, so every ARGB8888
+// surface has this very one, and any thread can tell such a surface by its format's address
+// without reading what SDL shares (the fields of a format made on one worker and found by
+// another are written under SDL's own lock, which race checkers cannot see). Null only when
+// SDL could not make it.
+inline constexpr SDL_PixelFormatEnum kRasterPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 const SDL_PixelFormat* RasterPixelFormat();
 
 // 64-bit hash of a block of memory, read a word at a time on four independent lanes, so that it
@@ -73,7 +77,7 @@ class RasterStore {
 
   // The raster kept under this key, read straight into a new surface; a miss otherwise.
   StoredRaster Load(const RasterKey& key) const;
-  // Keeps an RGBA32 surface under this key; false when it could not be written.
+  // Keeps a surface of our rasters' format under this key; false when it could not be written.
   bool Save(const RasterKey& key, const SDL_Surface& surface, bool opaque,
             const RasterAreas& areas = {}) const;
   // Whether a file of the right length is kept under this key (not read, so not verified).

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "sdl/user_folders.h"
 #include "sdl/picture_cache.h"
 #include "sdl/raster_pool.h"
+#include "sdl/user_folders.h"
 
 namespace sdl {
 namespace {
@@ -52,6 +52,12 @@ bool SamePixels(const SDL_Surface& a, const SDL_Surface& b) {
     if (std::memcmp(row_a, row_b, static_cast<std::size_t>(a.w) * 4) != 0) return false;
   }
   return true;
+}
+
+// The picture as the raster pool makes it, in our rasters' format.
+SurfacePtr Drawn(const std::string& svg, int width, int height) {
+  const SurfacePtr drawn = StretchedToSize(RasteriseSvg(svg, width, height), width, height);
+  return drawn ? InRasterFormat(*drawn) : nullptr;
 }
 
 mode_t ModeOf(const fs::path& path) {
@@ -114,6 +120,23 @@ class RasterStoreTest : public ::testing::Test {
   fs::path cache_;
 };
 
+// A raster is made in the window surface's channel order (ARGB8888, a packed format), so
+// the software renderer copies and blends it on its fast paths: nanosvg's bytes R, G, B, A
+// come out as words 0xAARRGGBB.
+TEST(RasterFormat, ARasterIsMadeInTheScreensChannelOrder) {
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"1\" viewBox=\"0 0 2 1\">"
+      "<rect width=\"1\" height=\"1\" fill=\"#ff8000\"/>"
+      "<rect x=\"1\" width=\"1\" height=\"1\" fill=\"#0020ff\"/></svg>";
+  const RasterResult made = MakeRaster(nullptr, svg, 2, 1);
+  ASSERT_TRUE(made.Surface);
+  EXPECT_EQ(made.Surface->format, RasterPixelFormat());
+  EXPECT_EQ(made.Surface->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+  const auto* pixels = static_cast<const uint32_t*>(made.Surface->pixels);
+  EXPECT_EQ(pixels[0], 0xFFFF8000u);
+  EXPECT_EQ(pixels[1], 0xFF0020FFu);
+}
+
 TEST_F(RasterStoreTest, WhatIsWrittenReadsBackTheSame) {
   struct Case {
     const char* Name;
@@ -139,8 +162,7 @@ TEST_F(RasterStoreTest, WhatIsWrittenReadsBackTheSame) {
     ASSERT_TRUE(kept.Surface);
     EXPECT_TRUE(SamePixels(*kept.Surface, *made.Surface));
     EXPECT_EQ(kept.Opaque, c.Opaque);
-    const SurfacePtr drawn =
-        StretchedToSize(RasteriseSvg(c.Svg, c.Width, c.Height), c.Width, c.Height);
+    const SurfacePtr drawn = Drawn(c.Svg, c.Width, c.Height);
     EXPECT_TRUE(SamePixels(*kept.Surface, *drawn));
 
     EXPECT_FALSE(MakeAndKeep(store, c.Svg, c.Width, c.Height)) << "a kept raster is read";
@@ -209,7 +231,7 @@ TEST_F(RasterStoreTest, ADamagedFileIsAMissThenDrawnAndWrittenAgain) {
       {"another picture", [&] { put_raster_of(kSquareSvg, kWidth, kHeight); }},
       {"another size", [&] { put_raster_of(svg, kHeight, kWidth); }},
   };
-  const SurfacePtr drawn = StretchedToSize(RasteriseSvg(svg, kWidth, kHeight), kWidth, kHeight);
+  const SurfacePtr drawn = Drawn(svg, kWidth, kHeight);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     MakeAndKeep(store, svg, kWidth, kHeight);
@@ -265,8 +287,7 @@ TEST_F(RasterStoreTest, AFolderThatCannotBeWrittenStillGivesTheRasterAndSaysNoth
   };
   constexpr int kWidth = 64;
   constexpr int kHeight = 64;
-  const SurfacePtr drawn =
-      StretchedToSize(RasteriseSvg(kSquareSvg, kWidth, kHeight), kWidth, kHeight);
+  const SurfacePtr drawn = Drawn(kSquareSvg, kWidth, kHeight);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const RasterStore store(c.Folder.string());
@@ -337,7 +358,7 @@ TEST_F(RasterStoreTest, APictureCacheGivenAFolderDrawsFromItAndFillsIt) {
   const RasterStore store(cache_.string());
   // The round picture kept with the opaque flag set: only a raster taken from the file, flag
   // and all, comes out opaque, as neither a drawing of it nor a scan of its pixels would.
-  const SurfacePtr round = StretchedToSize(RasteriseSvg(kRoundSvg, kSide, kSide), kSide, kSide);
+  const SurfacePtr round = Drawn(kRoundSvg, kSide, kSide);
   ASSERT_TRUE(store.Save(store.KeyFor(kRoundSvg, kSide, kSide), *round, true));
 
   SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -360,8 +381,7 @@ TEST_F(RasterStoreTest, APictureCacheGivenAFolderDrawsFromItAndFillsIt) {
   }
   const StoredRaster kept = store.Load(store.KeyFor(kSquareSvg, kSide, kSide));
   ASSERT_TRUE(kept.Surface) << "the square drawn afresh was written";
-  EXPECT_TRUE(SamePixels(*kept.Surface,
-                         *StretchedToSize(RasteriseSvg(kSquareSvg, kSide, kSide), kSide, kSide)));
+  EXPECT_TRUE(SamePixels(*kept.Surface, *Drawn(kSquareSvg, kSide, kSide)));
 }
 
 TEST(RasterCacheFolder, FollowsTheXdgRules) {
