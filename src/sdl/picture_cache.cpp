@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "sdl/textures.h"
 #include "sdl/threading.h"
 
 namespace sdl {
@@ -232,7 +233,7 @@ void PictureCache::Unpark(Picture& picture, Raster& raster, std::string_view nam
 
 void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name) {
   if (renderer_ != nullptr && result.Surface) {
-    raster.Texture.reset(SDL_CreateTextureFromSurface(renderer_, result.Surface.get()));
+    raster.Texture = TextureOf(*renderer_, *result.Surface);
   }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {

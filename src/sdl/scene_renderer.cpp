@@ -275,15 +275,38 @@ SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, con
   SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 0);
   SDL_RenderClear(&renderer_);
   const SDL_Rect whole{0, 0, rest.w, rest.h};
+  composing_ = true;
   for (std::size_t i = first; i < draws_.size(); ++i) {
     DrawItem part = draws_[i];
     part.Target.x -= static_cast<float>(rest.x);
     part.Target.y -= static_cast<float>(rest.y);
     Paint(part, whole);
   }
+  composing_ = false;
+  TexturePtr readable = ReadableCopy(group);
   SDL_SetRenderTarget(&renderer_, nullptr);
+  if (readable) group.Texture = std::move(readable);
   SDL_SetTextureBlendMode(group.Texture.get(), SDL_BLENDMODE_BLEND);
   return group.Texture.get();
+}
+
+// A target texture's pixels cannot be read, and a group's picture fades as it grows (the title's
+// sign): on the software renderer it is copied once, while it is still the target, into a
+// streaming texture, which the renderer's own tinted copies read (modulated_copy.h).
+TexturePtr SceneRenderer::ReadableCopy(const ComposedGroup& group) {
+  if (!retained_) return {};
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(group.Texture.get(), nullptr, nullptr, &width, &height);
+  TexturePtr readable(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, width, height));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!readable || SDL_LockTexture(readable.get(), nullptr, &pixels, &pitch) != 0) return {};
+  const bool read =
+      SDL_RenderReadPixels(&renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+  SDL_UnlockTexture(readable.get());
+  return read ? std::move(readable) : TexturePtr{};
 }
 
 const std::string& SceneRenderer::PictureFor(const engine::GameObject& object,
@@ -463,22 +486,70 @@ bool CutToClip(SDL_Texture* texture, const SDL_FRect& target, const SDL_Rect& cl
 
 }  // namespace
 
+SDL_Surface* SceneRenderer::SoftwareTarget() const {
+  if (!retained_ || composing_) return nullptr;
+  if (SDL_Window* window = SDL_RenderGetWindow(&renderer_)) return SDL_GetWindowSurface(window);
+  return target_surface_;
+}
+
+bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
+                                   const SDL_FRect& target, const SDL_Rect& clip, bool blend) {
+  SDL_Surface* screen = SoftwareTarget();
+  const Tint tint{item.Tint.r, item.Tint.g, item.Tint.b, item.Tint.a};
+  Uint32 format = 0;
+  int width = 0;
+  int height = 0;
+  if (screen == nullptr || SDL_QueryTexture(item.Texture, &format, nullptr, &width, &height) != 0 ||
+      !ModulatedCopier::Applies(format, *screen, tint)) {
+    return false;
+  }
+  // The rectangles SDL's software renderer would take: the source within the texture, the
+  // target truncated to whole pixels, the clip within the screen.
+  const SDL_Rect whole{0, 0, width, height};
+  SDL_Rect from{};
+  if (!SDL_IntersectRect(&source, &whole, &from)) return true;
+  const SDL_Rect to{static_cast<int>(target.x), static_cast<int>(target.y),
+                    static_cast<int>(target.w), static_cast<int>(target.h)};
+  const SDL_Rect screen_whole{0, 0, screen->w, screen->h};
+  SDL_Rect within{};
+  if (!SDL_IntersectRect(&clip, &screen_whole, &within)) return true;
+  // SDL draws a scaled copy reaching past the screen another way; leave that one to it.
+  if ((from.w != to.w || from.h != to.h) &&
+      (to.x < 0 || to.y < 0 || to.x + to.w > screen->w || to.y + to.h > screen->h)) {
+    return false;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(item.Texture, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_RenderFlush(&renderer_);  // what SDL has queued lies under this copy
+  copier_.Copy({pixels, pitch}, {width, height}, from, *screen, to, within, tint, blend);
+  SDL_UnlockTexture(item.Texture);
+  return true;
+}
+
 void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
-  SDL_RenderSetClipRect(&renderer_, &clip);
-  SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
-  SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
   const bool copy = item.Opaque && item.Tint.a == 255;
-  SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // The plain copy is much cheaper than the turning one on the software renderer.
   if (item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE) {
     SDL_Rect source{};
     SDL_FRect cut{};
-    if (!CutToClip(item.Texture, item.Target, clip, source, cut)) {
-      SDL_RenderCopyF(&renderer_, item.Texture, nullptr, &item.Target);
-    } else if (source.w > 0 && source.h > 0) {
-      SDL_RenderCopyF(&renderer_, item.Texture, &source, &cut);
+    const bool cut_to_clip = CutToClip(item.Texture, item.Target, clip, source, cut);
+    if (cut_to_clip && (source.w <= 0 || source.h <= 0)) return;
+    if (!cut_to_clip) {
+      source = {0, 0, 1 << 20, 1 << 20};
+      cut = item.Target;
     }
+    if (PaintModulated(item, source, cut, clip, !copy)) return;
+    SDL_RenderSetClipRect(&renderer_, &clip);
+    SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
+    SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
+    SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(&renderer_, item.Texture, cut_to_clip ? &source : nullptr, &cut);
   } else {
+    SDL_RenderSetClipRect(&renderer_, &clip);
+    SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
+    SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
+    SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(&renderer_, item.Texture, nullptr, &item.Target, item.Angle, nullptr,
                       item.Flip);
   }

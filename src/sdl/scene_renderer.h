@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "sdl/modulated_copy.h"
 #include "sdl/picture_cache.h"
 #include "sdl/screen_mapping.h"
 #include "sdl/sdl_handles.h"
@@ -49,6 +50,9 @@ class SceneRenderer {
   void Draw();
   // Whether the target keeps what was drawn on it until it is drawn over (software renderer).
   void SetRetainedTarget(bool retained) { retained_ = retained; }
+  // The surface a software renderer made on a surface (not a window's) draws into: its tinted
+  // and fading copies are then made here (modulated_copy.h), as they are on a window's.
+  void SetTargetSurface(SDL_Surface* surface) { target_surface_ = surface; }
   // Starts rasterising every sprite of the world at its current size, as it looks now: the art
   // is then ready, or nearly, when it is first drawn. Once the first frame is drawn, the rest
   // follows: hidden sprites and buttons' other looks, made ahead but held in memory only once
@@ -119,6 +123,7 @@ class SceneRenderer {
   void AddGroup(const engine::GameObject& object, const Context& context, float scale);
   SDL_Texture* Compose(ComposedGroup& group, std::size_t first, const SDL_Rect& rest,
                        uint64_t hash);
+  TexturePtr ReadableCopy(const ComposedGroup& group);
   void AddSprite(const engine::GameObject& object, const engine::Sprite& sprite,
                  const Context& context);
   void AddText(const engine::GameObject& object, const engine::TextLabel& label,
@@ -133,6 +138,11 @@ class SceneRenderer {
   void PlanArea(const SDL_Rect& area);
   bool WasFreed(SDL_Texture* texture) const;
   void Paint(const DrawItem& item, const SDL_Rect& clip);
+  // A tinted or fading copy made here instead of by SDL's slow blitter; false to leave it to SDL.
+  bool PaintModulated(const DrawItem& item, const SDL_Rect& source, const SDL_FRect& target,
+                      const SDL_Rect& clip, bool blend);
+  // The software renderer's target surface while it draws to the screen; null otherwise.
+  SDL_Surface* SoftwareTarget() const;
   // The rectangles where this frame differs from what the target shows; false when it is
   // simpler to draw the whole frame.
   bool FindDirty(std::vector<SDL_Rect>& dirty) const;
@@ -166,6 +176,9 @@ class SceneRenderer {
   bool warm_rest_after_draw_ = false;
   bool retained_ = false;
   bool target_valid_ = false;
+  bool composing_ = false;  // drawing a group's picture, not the screen
+  SDL_Surface* target_surface_ = nullptr;
+  ModulatedCopier copier_;
   int64_t repainted_ = 0;
   int64_t painted_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "sdl/byte_hash.h"
+#include "sdl/textures.h"
 
 namespace sdl {
 namespace {
@@ -82,7 +83,7 @@ TexturePtr TextCache::Render(TTF_Font* font, int wrap_pixels, engine::TextAlign 
     surface.reset(TTF_RenderUTF8_Blended(font, text.c_str(), colour));
   }
   if (!surface) return {};
-  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  TexturePtr texture = TextureOf(*renderer_, *surface);
   if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   return texture;
 }

@@ -1,0 +1,66 @@
+// Copies of tinted or fading art onto the software renderer's window surface, done here rather
+// than by SDL.
+//
+// SDL's software renderer sends every copy with a colour or alpha modulation (a fade, a greyed
+// button, a growing panel that fades in) down its generic per-pixel blitter, which costs about
+// twelve plain copies a pixel. The same arithmetic, written for the one pair of formats the game
+// draws (our ARGB8888 art and text onto an RGB888 window surface) and with the modulation
+// fixed per call, lets the compiler turn it into vector code.
+//
+// Rules it keeps:
+// - The pixels are SDL's own: the formulas are those of SDL 2's generic blitter for these
+//   formats (the modulated colour and alpha, then the source weighted by its alpha, then
+//   source + (255 - alpha) x destination, each divided by 255 as SDL divides), so a screen drawn
+//   this way is the screen SDL would draw, to the bit (tests/sdl/modulated_copy_test.cpp holds
+//   it to SDL on every modulation and pixel it is given).
+// - A scaled copy is stretched as SDL stretches it (SDL_SoftStretchLinear, into a buffer kept
+//   between calls instead of one allocated for each copy), then copied as above.
+// - Only what SDL would do the slow way comes here: an unmodulated copy, or one whose formats
+//   are others, is left to SDL (Applies() says which), and so is everything on a GPU renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "sdl/sdl_handles.h"
+
+namespace sdl {
+
+struct Tint {
+  uint8_t R = 255, G = 255, B = 255, A = 255;
+  bool Modulates() const { return R != 255 || G != 255 || B != 255 || A != 255; }
+};
+
+// Rows of 32-bit pixels: a start and a pitch in bytes.
+struct PixelRows {
+  void* Pixels = nullptr;
+  int Pitch = 0;
+  uint32_t* Row(int y) const {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Pixels) + y * Pitch);
+  }
+};
+
+// `width` x `height` pixels of ARGB8888 `from` onto the RGB888 `to` (its unused top byte left 0,
+// as SDL leaves it), modulated by `tint`, blended by the source's alpha or copied over.
+void CopyModulated(const PixelRows& from, const PixelRows& to, int width, int height, Tint tint,
+                   bool blend);
+
+class ModulatedCopier {
+ public:
+  // Whether a copy of `texture_format` onto `target` may come here: the formats above, and a
+  // tint that SDL would send down its slow path.
+  static bool Applies(Uint32 texture_format, const SDL_Surface& target, Tint tint);
+
+  // Copies `source` (the texture's pixels, `source_size` of them) onto `target`: the part
+  // `source_rect` at `target_rect`, scaled when the two differ, within `clip`. The rectangles are
+  // those SDL's software renderer would take from the same call (whole pixels, truncated).
+  void Copy(const PixelRows& source, SDL_Point source_size, const SDL_Rect& source_rect,
+            SDL_Surface& target, const SDL_Rect& target_rect, const SDL_Rect& clip, Tint tint,
+            bool blend);
+
+ private:
+  SurfacePtr stretched_;  // the scaled copy's buffer, kept at the largest size asked
+};
+
+}  // namespace sdl

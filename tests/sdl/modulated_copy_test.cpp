@@ -1,0 +1,142 @@
+// The renderer's own tinted and fading copies draw what SDL's software renderer draws, to the
+// bit: the same call made both ways onto two copies of one screen leaves the two alike, for
+// fades, tints, blending or not, plain and scaled copies, and copies cut by the clip.
+#include "sdl/modulated_copy.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace sdl {
+namespace {
+
+constexpr int kScreenW = 64;
+constexpr int kScreenH = 48;
+constexpr int kArtW = 20;
+constexpr int kArtH = 16;
+
+SurfacePtr Screen(std::mt19937& random) {
+  SurfacePtr screen(
+      SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGB888));
+  auto* pixels = static_cast<uint32_t*>(screen->pixels);
+  for (int i = 0; i < kScreenW * kScreenH; ++i) pixels[i] = random() & 0x00FFFFFFu;
+  return screen;
+}
+
+SurfacePtr CopyOf(const SDL_Surface& screen) {
+  SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, screen.w, screen.h, 32, screen.format->format));
+  std::copy_n(static_cast<const uint8_t*>(screen.pixels), screen.h * screen.pitch,
+              static_cast<uint8_t*>(copy->pixels));
+  return copy;
+}
+
+// Art with every kind of alpha: clear, solid and all between.
+std::vector<uint32_t> Art(std::mt19937& random) {
+  std::vector<uint32_t> art(kArtW * kArtH);
+  for (uint32_t& pixel : art) {
+    const uint32_t roll = random() % 4;
+    const uint32_t alpha = roll == 0 ? 0 : roll == 1 ? 255 : random() & 0xFF;
+    pixel = alpha << 24 | (random() & 0x00FFFFFFu);
+  }
+  return art;
+}
+
+int Differences(const SDL_Surface& a, const SDL_Surface& b) {
+  int differ = 0;
+  for (int y = 0; y < a.h; ++y) {
+    const auto* row_a =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a.pixels) + y * a.pitch);
+    const auto* row_b =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b.pixels) + y * b.pitch);
+    for (int x = 0; x < a.w; ++x) differ += (row_a[x] & 0xFFFFFF) != (row_b[x] & 0xFFFFFF);
+  }
+  return differ;
+}
+
+TEST(ModulatedCopyTest, DrawsWhatSdlsSoftwareRendererDraws) {
+  struct Case {
+    const char* Name;
+    Tint Modulation;
+    bool Blend;
+    SDL_Rect Source;
+    SDL_FRect Target;
+    SDL_Rect Clip;
+  };
+  const SDL_Rect all{0, 0, kScreenW, kScreenH};
+  const SDL_Rect art{0, 0, kArtW, kArtH};
+  const std::vector<Case> cases = {
+      {"a fade", {255, 255, 255, 200}, true, art, {5, 7, kArtW, kArtH}, all},
+      {"nearly gone", {255, 255, 255, 1}, true, art, {5, 7, kArtW, kArtH}, all},
+      {"gone", {255, 255, 255, 0}, true, art, {5, 7, kArtW, kArtH}, all},
+      {"greyed", {179, 179, 179, 255}, true, art, {30, 2, kArtW, kArtH}, all},
+      {"greyed and fading", {140, 160, 180, 90}, true, art, {30, 2, kArtW, kArtH}, all},
+      {"an opaque panel fading, copied",
+       {255, 255, 255, 128},
+       false,
+       art,
+       {1, 1, kArtW, kArtH},
+       all},
+      {"tinted, copied", {200, 100, 50, 255}, false, art, {1, 1, kArtW, kArtH}, all},
+      {"cut by the clip", {255, 255, 255, 77}, true, art, {10, 10, kArtW, kArtH}, {14, 12, 9, 7}},
+      {"part of the art, at a fraction",
+       {255, 255, 255, 150},
+       true,
+       {3, 2, 11, 9},
+       {20.6f, 30.4f, 11, 9},
+       all},
+      {"grown", {255, 255, 255, 180}, true, art, {4, 3, 50, 40}, all},
+      {"shrunk", {230, 230, 230, 60}, true, art, {40, 20, 13, 9}, all},
+      {"grown and clipped",
+       {255, 255, 255, 99},
+       true,
+       {2, 1, 15, 13},
+       {3.5f, 2.25f, 45.5f, 39},
+       {10, 8, 30, 20}},
+  };
+  std::mt19937 random(2027);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const SurfacePtr by_sdl = Screen(random);
+    const SurfacePtr by_us = CopyOf(*by_sdl);
+    std::vector<uint32_t> pixels = Art(random);
+
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(by_sdl.get()));
+    ASSERT_TRUE(renderer);
+    TexturePtr texture(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, kArtW, kArtH));
+    ASSERT_TRUE(texture);
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), kArtW * 4);
+    SDL_SetTextureColorMod(texture.get(), c.Modulation.R, c.Modulation.G, c.Modulation.B);
+    SDL_SetTextureAlphaMod(texture.get(), c.Modulation.A);
+    SDL_SetTextureBlendMode(texture.get(), c.Blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SDL_RenderSetClipRect(renderer.get(), &c.Clip);
+    SDL_RenderCopyF(renderer.get(), texture.get(), &c.Source, &c.Target);
+    SDL_RenderFlush(renderer.get());
+
+    ASSERT_TRUE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *by_us, c.Modulation));
+    ModulatedCopier copier;
+    const SDL_Rect to{static_cast<int>(c.Target.x), static_cast<int>(c.Target.y),
+                      static_cast<int>(c.Target.w), static_cast<int>(c.Target.h)};
+    copier.Copy({pixels.data(), kArtW * 4}, {kArtW, kArtH}, c.Source, *by_us, to, c.Clip,
+                c.Modulation, c.Blend);
+    EXPECT_EQ(Differences(*by_sdl, *by_us), 0);
+  }
+}
+
+// Only what SDL draws the slow way comes here, and only onto a window surface without alpha.
+TEST(ModulatedCopyTest, AppliesOnlyToModulatedArtOnAnRgbScreen) {
+  const SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888));
+  const SurfacePtr argb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888));
+  const Tint fade{255, 255, 255, 100};
+  EXPECT_TRUE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *rgb, fade));
+  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *rgb, Tint{}));
+  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ABGR8888, *rgb, fade));
+  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *argb, fade));
+}
+
+}  // namespace
+}  // namespace sdl
