@@ -513,11 +513,6 @@ bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
   const SDL_Rect screen_whole{0, 0, screen->w, screen->h};
   SDL_Rect within{};
   if (!SDL_IntersectRect(&clip, &screen_whole, &within)) return true;
-  // SDL draws a scaled copy reaching past the screen another way; leave that one to it.
-  if ((from.w != to.w || from.h != to.h) &&
-      (to.x < 0 || to.y < 0 || to.x + to.w > screen->w || to.y + to.h > screen->h)) {
-    return false;
-  }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(item.Texture, nullptr, &pixels, &pitch) != 0) return false;

@@ -6,7 +6,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -54,6 +56,19 @@ int Differences(const SDL_Surface& a, const SDL_Surface& b) {
     for (int x = 0; x < a.w; ++x) differ += (row_a[x] & 0xFFFFFF) != (row_b[x] & 0xFFFFFF);
   }
   return differ;
+}
+
+int LargestDifference(const SDL_Surface& a, const SDL_Surface& b) {
+  int largest = 0;
+  for (int i = 0; i < a.w * a.h; ++i) {
+    const uint32_t pa = static_cast<const uint32_t*>(a.pixels)[i];
+    const uint32_t pb = static_cast<const uint32_t*>(b.pixels)[i];
+    for (int shift : {0, 8, 16}) {
+      largest = std::max(largest, std::abs(static_cast<int>((pa >> shift) & 0xFF) -
+                                           static_cast<int>((pb >> shift) & 0xFF)));
+    }
+  }
+  return largest;
 }
 
 TEST(ModulatedCopyTest, DrawsWhatSdlsSoftwareRendererDraws) {
@@ -123,7 +138,7 @@ TEST(ModulatedCopyTest, DrawsWhatSdlsSoftwareRendererDraws) {
                       static_cast<int>(c.Target.w), static_cast<int>(c.Target.h)};
     copier.Copy({pixels.data(), kArtW * 4}, {kArtW, kArtH}, c.Source, *by_us, to, c.Clip,
                 c.Modulation, c.Blend);
-    EXPECT_EQ(Differences(*by_sdl, *by_us), 0);
+    EXPECT_EQ(Differences(*by_sdl, *by_us), 0) << LargestDifference(*by_sdl, *by_us);
   }
 }
 
