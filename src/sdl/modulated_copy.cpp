@@ -4,7 +4,7 @@
 #include <cmath>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace sdl {
@@ -51,7 +51,59 @@ inline __m128i CopyTwo(__m128i source, __m128i target, __m128i modulation) {
   return _mm_add_epi16(weighted, kept);
 }
 
-// Four pixels at a time; the rest as above. The top byte is left 0, as SDL leaves it.
+#if defined(__x86_64__) || defined(__i386__)
+#define BOOTHILL_AVX2_COPIES 1
+// The same as CopyTwo, four pixels (two in each 128-bit half) at a time, on a processor with AVX2.
+__attribute__((target("avx2"))) inline __m256i DivideBy255Wide(__m256i x) {
+  const __m256i one = _mm256_set1_epi16(1);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+template <bool kBlend>
+__attribute__((target("avx2"))) inline __m256i CopyFour(__m256i source, __m256i target,
+                                                        __m256i modulation) {
+  const __m256i modulated = DivideBy255Wide(_mm256_mullo_epi16(source, modulation));
+  if constexpr (!kBlend) return modulated;
+  const __m256i alpha = _mm256_shufflehi_epi16(
+      _mm256_shufflelo_epi16(modulated, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256i weighted = DivideBy255Wide(_mm256_mullo_epi16(modulated, alpha));
+  const __m256i kept =
+      DivideBy255Wide(_mm256_mullo_epi16(target, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+  return _mm256_add_epi16(weighted, kept);
+}
+
+// Eight pixels at a time; unpacking and packing stay within each 128-bit half, so the pixels
+// come back in their order.
+template <bool kBlend>
+__attribute__((target("avx2"))) int CopyRowWide(const uint32_t* from, uint32_t* to, int width,
+                                                Tint tint) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i modulation =
+      _mm256_setr_epi16(tint.B, tint.G, tint.R, tint.A, tint.B, tint.G, tint.R, tint.A, tint.B,
+                        tint.G, tint.R, tint.A, tint.B, tint.G, tint.R, tint.A);
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+    const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + x));
+    const __m256i low = CopyFour<kBlend>(_mm256_unpacklo_epi8(source, zero),
+                                         _mm256_unpacklo_epi8(target, zero), modulation);
+    const __m256i high = CopyFour<kBlend>(_mm256_unpackhi_epi8(source, zero),
+                                          _mm256_unpackhi_epi8(target, zero), modulation);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x),
+                        _mm256_and_si256(_mm256_packus_epi16(low, high), colour));
+  }
+  return x;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") != 0;
+  return has;
+}
+#endif
+
+// Four pixels at a time (eight with AVX2); the rest as above. The top byte is left 0, as SDL
+// leaves it.
 template <bool kBlend>
 void CopyRow(const uint32_t* from, uint32_t* to, int width, Tint tint) {
   const __m128i zero = _mm_setzero_si128();
@@ -59,6 +111,9 @@ void CopyRow(const uint32_t* from, uint32_t* to, int width, Tint tint) {
       _mm_setr_epi16(tint.B, tint.G, tint.R, tint.A, tint.B, tint.G, tint.R, tint.A);
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
   int x = 0;
+#if defined(BOOTHILL_AVX2_COPIES)
+  if (HasAvx2()) x = CopyRowWide<kBlend>(from, to, width, tint);
+#endif
   for (; x + 4 <= width; x += 4) {
     const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
     const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
