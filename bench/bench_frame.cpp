@@ -1,303 +1,423 @@
-// The floor, a whole repaint measured against it, a minute of auto-spin at 720p and at 4K, and
-// the game's busiest frames: the big-win celebration, window growing and fading, amount
-// counting and confetti flying, the rewarded video over the whole screen, and the title's
-// first second, its sign zooming in from fifty times its size as the screen fades in, drawn as the
-// player's machine draws it: SDL's software renderer at 1280x720 (offscreen here), with our
-// art and text caches. Each iteration is one whole frame (the world's frame, collecting, drawing
-// and presenting); the counters give the median and the 99th percentile of the frame's CPU time,
-// the figures that decide smoothness.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
+// Whole frames as the player's machine draws them: SDL's software renderer (offscreen here) with
+// our art and text caches, the rasters kept in a cache folder as the game keeps them, at
+// 1280x720 and at 3840x2160, each against the floor: one full-screen texture copied and
+// presented on the same window, and nothing else.
+//
+// - WholeRepaintToFloor: the settled machine repainted whole 120 times, frame for frame in turn
+//   with the floor; `painted_per_pixel` is how many times each pixel of the screen was painted.
+// - The moments that cost, each played once on a scene just opened:
+//   - TitleZoomFrame: the title's first second (the sign zooms in from fifty times its size
+//     while the screen fades in);
+//   - BigWinFrame: a spin with an epic win, from the frame that brings the celebration on to the
+//     one that takes it away (the window growing and fading, the amount counting, confetti
+//     flying), on the warm cache (cold_cache:0) or the cold one (cold_cache:1);
+//   - ChestGameFrame: a spin that opens the chest game, from its panel's first frame through the
+//     three picks and the reveal to its close;
+//   - AutoSpinFrame: a minute of auto-spin whose seed brings a big win (`big_wins`,
+//     `chest_games` and `spins` count what it saw);
+//   - AdVideoFrame: the rewarded video over the whole screen, from its first frame to its last.
+//
+// Counters, of the frames' CPU times (the world's frame, collecting, drawing and presenting):
+// `median_ms`, `p99_ms`, `max_ms`, `over_16_7ms` (frames longer than a 60 fps frame) and
+// `frames`; and, since machines differ, the same over the floor's median (`floor_ms`, measured
+// on the same window just after): `median_to_floor`, `p99_to_floor`. `peak_mb` is the resident
+// peak over the moment (VmHWM, started afresh as the moment starts: for a spin, at its press),
+// `opening_peak_mb` the peak opening and settling the scene, its art loading.
+//
+// Each run is a process of its own, forked from this one, which opens no window: a process
+// keeps much of what it frees, so runs in one process would carry each other's memory. The warm
+// cache is the run's own folder, filled before by a showing of the same moment, as on a machine
+// that has played; the cold one is emptied first, as at a first start. The Time column is the
+// CPU time of the measured frames in all; the CPU column is this process's, which only waits.
+// Each figure is given as the mean, median, deviation, min and max of five repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <memory>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/auto_play.h"
-#include "app/program_log.h"
+#include "app/scratch_folder.h"
+#include "bonus/mini_game.h"
+#include "drawn_game.h"
 #include "harness/headless_game.h"
+#include "min_max.h"
+#include "own_process_run.h"
+#include "rules/line_evaluation.h"
 #include "scenes/scenes.h"
-#include "sdl/picture_cache.h"
-#include "sdl/scene_renderer.h"
-#include "sdl/text_cache.h"
-#include "sdl/window.h"
 #include "services/video_ad_service.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
 
 namespace {
 
-double ThreadCpuMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+namespace fs = std::filesystem;
 
-std::string AssetFolder() {
-  std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
-  return (base ? std::string(base.get()) : std::string("./")) + "assets/";
-}
+constexpr double kSixtiethMs = 1000.0 / 60.0;
+// A seed whose first minute of auto-spin brings a big win: the harness's draws from it, as
+// `--seed 6` seeds the game's.
+constexpr uint64_t kAutoSpinSeed = 6;
 
-// A scene of the game ("Game" unless told) on a headless world, drawn into an offscreen
-// software window.
-class DrawnGame {
- public:
-  bool Open(std::string& error, std::string_view scene = game::kGameSceneName, int width = 1280,
-            int height = 720) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
-      error = SDL_GetError();
-      return false;
-    }
-    IMG_Init(IMG_INIT_PNG);
-    window_ = sdl::Window::Open(
-        {.Title = "bench", .Width = width, .Height = height, .Software = true, .FitDisplay = false},
-        error);
-    if (!window_ || !texts_.FindFonts(AssetFolder() + "fonts", error) ||
-        !pictures_.LoadFolder(AssetFolder() + "art", error)) {
-      return false;
-    }
-    pictures_.SetRenderer(&window_->Renderer());
-    pictures_.SetWaitForParked(false);  // as live play draws
-    texts_.SetRenderer(&window_->Renderer());
-    renderer_ = std::make_unique<sdl::SceneRenderer>(window_->Renderer(), pictures_, texts_);
-    renderer_->SetRetainedTarget(window_->Software());
-    Load(scene);
-    return true;
-  }
-
-  // Opens the scene afresh, its art warmed as the app warms a scene it has just loaded.
-  void Load(std::string_view scene) {
-    game_.Open(scene);
-    mapping_ = sdl::ScreenMapping(game_.GetWorld().View(), window_->DrawableSize());
-    renderer_->Warm(game_.GetWorld(), mapping_);
-  }
-
-  game::HeadlessGame& Game() { return game_; }
-
-  // One frame, returning the CPU milliseconds it took.
-  double TimedFrame() {
-    const double start = ThreadCpuMilliseconds();
-    Frame();
-    return ThreadCpuMilliseconds() - start;
-  }
-
-  void Frame() {
-    game_.RunFrames(1);
-    if (renderer_->Collect(game_.GetWorld(), mapping_)) {
-      renderer_->Draw();
-      window_->Present();
-    }
-  }
-
-  // The floor every frame is measured against: one full-screen texture copied and presented,
-  // on the same driver and renderer, and nothing else.
-  double TimedFloorFrame() {
-    if (!floor_texture_) {
-      const sdl::PixelSize size = window_->DrawableSize();
-      sdl::SurfacePtr surface(
-          SDL_CreateRGBSurfaceWithFormat(0, size.Width, size.Height, 32, SDL_PIXELFORMAT_ARGB8888));
-      SDL_FillRect(surface.get(), nullptr, SDL_MapRGB(surface->format, 90, 60, 30));
-      floor_texture_.reset(SDL_CreateTextureFromSurface(&window_->Renderer(), surface.get()));
-      SDL_SetTextureBlendMode(floor_texture_.get(), SDL_BLENDMODE_NONE);
-    }
-    const double start = ThreadCpuMilliseconds();
-    SDL_RenderCopy(&window_->Renderer(), floor_texture_.get(), nullptr, nullptr);
-    window_->Present();
-    return ThreadCpuMilliseconds() - start;
-  }
-
-  // The scene as it stands, repainted whole and presented.
-  double TimedWholeRepaint() {
-    const double start = ThreadCpuMilliseconds();
-    renderer_->Invalidate();
-    renderer_->Collect(game_.GetWorld(), mapping_);
-    renderer_->Draw();
-    window_->Present();
-    return ThreadCpuMilliseconds() - start;
-  }
-
-  const sdl::SceneRenderer& Renderer() const { return *renderer_; }
-
- private:
-  // Shut down last, after every texture and font is gone.
-  struct SdlSession {
-    ~SdlSession() {
-      TTF_Quit();
-      IMG_Quit();
-      SDL_Quit();
-    }
-  };
-  SdlSession sdl_;
-  game::HeadlessGame game_;
-  std::unique_ptr<sdl::Window> window_;
-  app::ProgramLog log_;  // what the caches say goes to standard error, as in the game
-  sdl::PictureCache pictures_{log_};
-  sdl::TextCache texts_{log_};
-  std::unique_ptr<sdl::SceneRenderer> renderer_;
-  sdl::ScreenMapping mapping_;
-  sdl::TexturePtr floor_texture_;
-};
-
-// The median, the 99th percentile and the longest of the frames measured.
-// Opens the scene in a window of this size, or marks the benchmark skipped.
-bool OpenOrSkip(benchmark::State& state, DrawnGame& drawn,
-                std::string_view scene = game::kGameSceneName, int width = 1280, int height = 720) {
-  std::string error;
-  if (drawn.Open(error, scene, width, height)) return true;
-  state.SkipWithError(("no offscreen window: " + error).c_str());
-  return false;
+// The value at `share` (0 to 1) of values sorted ascending, the nearest rank below, as the
+// game's own --bench-frames reports its percentiles.
+double AtShare(const std::vector<double>& sorted, double share) {
+  return sorted[static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1))];
 }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return AtShare(values, 0.5);
 }
 
-void ReportFrameTimes(benchmark::State& state, std::vector<double>& frame_ms) {
+double TotalMs(const std::vector<double>& frame_ms) {
+  return std::accumulate(frame_ms.begin(), frame_ms.end(), 0.0);
+}
+
+// The frame figures, alone and over the floor's median; the peaks where the run measured them.
+void Report(benchmark::State& state, Measured measured) {
+  if (!measured.Error.empty() || measured.FrameMs.empty()) {
+    state.SkipWithError(measured.Error.empty() ? "no frame was measured" : measured.Error.c_str());
+    return;
+  }
+  std::vector<double>& frame_ms = measured.FrameMs;
   std::sort(frame_ms.begin(), frame_ms.end());
-  const auto at = [&frame_ms](double share) {
-    return frame_ms[static_cast<std::size_t>(share * static_cast<double>(frame_ms.size() - 1))];
-  };
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p99_ms"] = at(0.99);
+  const double median = AtShare(frame_ms, 0.5);
+  const double p99 = AtShare(frame_ms, 0.99);
+  state.counters["frames"] = static_cast<double>(frame_ms.size());
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
   state.counters["max_ms"] = frame_ms.back();
+  state.counters["over_16_7ms"] = static_cast<double>(
+      frame_ms.end() - std::upper_bound(frame_ms.begin(), frame_ms.end(), kSixtiethMs));
+  state.counters["floor_ms"] = measured.FloorMs;
+  state.counters["median_to_floor"] = median / measured.FloorMs;
+  state.counters["p99_to_floor"] = p99 / measured.FloorMs;
+  if (measured.PeakMb > 0.0) {
+    state.counters["peak_mb"] = measured.PeakMb;
+    state.counters["opening_peak_mb"] = measured.OpeningPeakMb;
+  }
+  for (const auto& [name, value] : measured.Seen) state.counters[name] = value;
 }
 
-// A whole repaint of the settled game screen against the floor, frame for frame in turn, so
-// what the machine is doing meanwhile weighs on both alike. `x_floor` is the ratio of the
-// medians; `painted_per_pixel` how many times each pixel of the screen was painted.
-void BM_WholeRepaintToFloor(benchmark::State& state) {
+// Both sizes of screen, one line of figures each.
+void AtBothSizes(benchmark::internal::Benchmark* bench) {
+  bench->Args({1280, 720})->Args({3840, 2160});
+}
+
+// One run a repetition, timed by its measured frames, five repetitions.
+void RunsRepeated(benchmark::internal::Benchmark* bench) {
+  bench->Iterations(1)
+      ->UseManualTime()
+      ->Repetitions(5)
+      ->Apply(AddMinMax)
+      ->DisplayAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The floor and a whole repaint of the settled machine, frame for frame in turn, so what the
+// machine is doing meanwhile weighs on both alike.
+
+Measured MeasureWholeRepaint(int width, int height) {
   DrawnGame drawn;
-  if (!OpenOrSkip(state, drawn, game::kGameSceneName, static_cast<int>(state.range(0)),
-                  static_cast<int>(state.range(1)))) {
-    return;
+  std::string error;
+  if (!drawn.Open({.Width = width, .Height = height}, error)) {
+    return {.Error = "no offscreen window: " + error};
   }
-  for (int frame = 0; frame < 60; ++frame) drawn.Frame();
+  drawn.Settle();
+  Measured measured;
   std::vector<double> floor_ms;
-  std::vector<double> repaint_ms;
-  for (auto _ : state) {
+  for (int frame = 0; frame < 120; ++frame) {
     floor_ms.push_back(drawn.TimedFloorFrame());
-    repaint_ms.push_back(drawn.TimedWholeRepaint());
+    measured.FrameMs.push_back(drawn.TimedWholeRepaint());
   }
-  const double floor = Median(floor_ms);
-  const double repaint = Median(repaint_ms);
-  state.counters["floor_ms"] = floor;
-  state.counters["repaint_ms"] = repaint;
-  state.counters["x_floor"] = repaint / floor;
-  state.counters["painted_per_pixel"] = static_cast<double>(drawn.Renderer().PaintedPixels()) /
-                                        static_cast<double>(drawn.Renderer().RepaintedPixels());
+  measured.FloorMs = Median(std::move(floor_ms));
+  measured.Seen["painted_per_pixel"] = static_cast<double>(drawn.Renderer().PaintedPixels()) /
+                                       static_cast<double>(drawn.Renderer().RepaintedPixels());
+  return measured;
 }
-BENCHMARK(BM_WholeRepaintToFloor)
-    ->Args({1280, 720})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(300);
 
-// A minute of auto-spin as the demo plays it: spins, wins, chests and bonuses. Besides the
-// frame times, `over_16_7ms` counts the frames that took longer than a 60 fps frame.
-void BM_AutoSpinFrame(benchmark::State& state) {
-  DrawnGame drawn;
-  if (!OpenOrSkip(state, drawn, game::kGameSceneName, static_cast<int>(state.range(0)),
-                  static_cast<int>(state.range(1)))) {
-    return;
+void BM_WholeRepaintToFloor(benchmark::State& state) {
+  const auto width = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  Measured measured;
+  for (auto _ : state) {
+    measured = InOwnProcess([&] { return MeasureWholeRepaint(width, height); });
+    state.SetIterationTime(TotalMs(measured.FrameMs) / 1e3);
   }
+  Report(state, std::move(measured));
+}
+BENCHMARK(BM_WholeRepaintToFloor)->Apply(AtBothSizes)->Apply(RunsRepeated);
+
+// ---------------------------------------------------------------------------------------------
+// The moments. Each plays its moment once on a scene just opened, timing the frames it is on
+// the screen.
+
+// One showing of a moment: what brings it on, whether it is on the screen, and what the player
+// does before each frame.
+struct Showing {
+  std::function<void()> Start = [] {};
+  std::function<bool()> OnScreen;
+  std::function<void()> BeforeEachFrame = [] {};
+  int MostFrames = 60 * 30;
+};
+
+// Starts the moment and runs frames until it has come and gone: the frame that brings it on and
+// the one that takes it away count, those before it do not. One that has not come and gone
+// within MostFrames frames is an error.
+Measured TimeShowing(DrawnGame& drawn, const Showing& showing) {
+  Measured measured;
+  measured.OpeningPeakMb = ResidentPeak::Megabytes();
+  ResidentPeak::Restart();
+  drawn.Game().Fakes().Audio.FinishOneShots();  // as a real device's sounds have ended
+  showing.Start();
+  bool was_on = showing.OnScreen();
+  for (int frame = 0; frame < showing.MostFrames; ++frame) {
+    showing.BeforeEachFrame();
+    const double ms = drawn.TimedFrame();
+    const bool on = showing.OnScreen();
+    if (was_on || on) measured.FrameMs.push_back(ms);
+    if (was_on && !on) {
+      measured.PeakMb = ResidentPeak::Megabytes();
+      return measured;
+    }
+    was_on = on;
+  }
+  measured.Error = measured.FrameMs.empty() ? "the moment never came on the screen"
+                                            : "the moment did not end in time";
+  return measured;
+}
+
+// On the screen for this many frames from now: a moment that is a stretch of time.
+std::function<bool()> ForFrames(DrawnGame& drawn, uint64_t frames) {
+  const engine::World& world = drawn.Game().GetWorld();
+  const uint64_t first = world.FrameCount();
+  return [&world, first, frames] { return world.FrameCount() - first < frames; };
+}
+
+game::PayRules RulesOf(const game::GameController& controller) {
+  return {.PayTableWins = controller.PayTableWins,
+          .WildAmount = controller.WildAmount,
+          .Bet = game::GlobalVars::Get().Bet};
+}
+
+// The first stops, in reel order, whose window `wanted` takes; all zero where none does.
+template <class Wanted>
+std::array<int, 3> FirstWindow(const game::PayRules& rules, Wanted wanted) {
+  for (int n = 0; n < 26 * 26 * 26; ++n) {
+    const std::array<int, 3> at = {n / 676, n / 26 % 26, n % 26};
+    const game::ReelWindow window{{&game::kStripA, &game::kStripA, &game::kStripB}, at};
+    if (wanted(game::EvaluateWindow(window, rules))) return at;
+  }
+  return {0, 0, 0};
+}
+
+// Presses spin on the settled machine, its reels to stop at these positions.
+std::function<void()> SpinTo(DrawnGame& drawn, std::array<int, 3> stops) {
+  return [&drawn, stops] {
+    drawn.Game().Controller().SetNextStops(stops[0], stops[1], stops[2]);
+    drawn.Game().Click("ButtonSpin", 0.0);
+  };
+}
+
+Measured PlayTitleZoom(DrawnGame& drawn) {
+  return TimeShowing(drawn, {.OnScreen = ForFrames(drawn, 60), .MostFrames = 60});
+}
+
+// A win of more than the epic share of the bet, with no chest game: the whole celebration,
+// confetti too, as the line wins and their total are shown beside it.
+Measured PlayBigWin(DrawnGame& drawn) {
+  drawn.Settle();
+  const game::GameController& controller = drawn.Game().Controller();
+  const game::PayRules rules = RulesOf(controller);
+  const std::array<int, 3> stops = FirstWindow(rules, [&](const game::WindowOutcome& outcome) {
+    return outcome[0].Result != game::LineResult::MiniGame &&
+           game::TestWinScore(outcome, rules.Bet) > controller.WINAMOUNT_Epic * rules.Bet;
+  });
+  const engine::GameObject& window = *controller.BigWinWindow;
+  return TimeShowing(drawn, {.Start = SpinTo(drawn, stops),
+                             .OnScreen = [&window] { return window.ActiveSelf(); }});
+}
+
+// A window with the chest symbol on the centre line and nothing else paying, so the chest game
+// follows the spin at once; its chests picked from the left as soon as each may be.
+Measured PlayChestGame(DrawnGame& drawn) {
+  drawn.Settle();
+  engine::World& world = drawn.Game().GetWorld();
+  const game::GameController& controller = drawn.Game().Controller();
+  const game::PayRules rules = RulesOf(controller);
+  const std::array<int, 3> stops = FirstWindow(rules, [&](const game::WindowOutcome& outcome) {
+    return outcome[0].Result == game::LineResult::MiniGame &&
+           game::TestWinScore(outcome, rules.Bet) == 100 * rules.Bet;
+  });
+  const game::MiniGame& chests = *controller.Minigame;
+  return TimeShowing(drawn, {.Start = SpinTo(drawn, stops),
+                             .OnScreen = [&chests] { return chests.IsRunning(); },
+                             .BeforeEachFrame = [&] { game::PickNextChest(world, controller); }});
+}
+
+// Counts the times something comes on the screen, looking before each frame.
+class Arrivals {
+ public:
+  void Look(bool on) {
+    if (on && !was_on_) ++count_;
+    was_on_ = on;
+  }
+  double Count() const { return static_cast<double>(count_); }
+
+ private:
+  bool was_on_ = false;
+  int count_ = 0;
+};
+
+Measured PlayAutoSpinMinute(DrawnGame& drawn) {
+  engine::World& world = drawn.Game().GetWorld();
   app::AutoPlay auto_play;
   while (!auto_play.Started()) {
-    auto_play.BeforeFrame(drawn.Game().GetWorld());
+    auto_play.BeforeFrame(world);
     drawn.Frame();
   }
-  std::vector<double> frame_ms;
-  for (auto _ : state) {
-    auto_play.BeforeFrame(drawn.Game().GetWorld());
-    frame_ms.push_back(drawn.TimedFrame());
-  }
-  state.counters["over_16_7ms"] = static_cast<double>(
-      std::count_if(frame_ms.begin(), frame_ms.end(), [](double ms) { return ms > 1000.0 / 60; }));
-  state.counters["spins"] = auto_play.LandedSpins();
-  ReportFrameTimes(state, frame_ms);
+  const game::GameController& controller = drawn.Game().Controller();
+  const engine::GameObject& big_win_window = *controller.BigWinWindow;
+  const game::MiniGame& chests = *controller.Minigame;
+  Arrivals big_wins;
+  Arrivals chest_games;
+  Measured measured = TimeShowing(drawn, {.OnScreen = ForFrames(drawn, 60 * 60),
+                                          .BeforeEachFrame =
+                                              [&] {
+                                                auto_play.BeforeFrame(world);
+                                                big_wins.Look(big_win_window.ActiveSelf());
+                                                chest_games.Look(chests.IsRunning());
+                                              },
+                                          .MostFrames = 60 * 60});
+  measured.Seen["big_wins"] = big_wins.Count();
+  measured.Seen["chest_games"] = chest_games.Count();
+  measured.Seen["spins"] = auto_play.LandedSpins();
+  return measured;
 }
-BENCHMARK(BM_AutoSpinFrame)
-    ->Args({1280, 720})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3600);
-
-void BM_BigWinFrame(benchmark::State& state) {
-  DrawnGame drawn;
-  if (!OpenOrSkip(state, drawn)) return;
-  game::GameController& controller = drawn.Game().Controller();
-  engine::GameObject& window = *controller.BigWinWindow;
-  // Settle the scene's first frames (art on the workers) before anything is measured.
-  for (int frame = 0; frame < 60; ++frame) drawn.Frame();
-
-  std::vector<double> frame_ms;
-  for (auto _ : state) {
-    if (!window.ActiveSelf()) {
-      state.PauseTiming();
-      controller.TotalWin = 1'234'567;  // epic at any bet: the whole celebration, confetti too
-      controller.DisplayWinEffect();
-      drawn.Game().Fakes().Audio.FinishOneShots();
-      state.ResumeTiming();
-    }
-    frame_ms.push_back(drawn.TimedFrame());
-  }
-  ReportFrameTimes(state, frame_ms);
-}
-BENCHMARK(BM_BigWinFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // The rewarded video over the game: a full-screen backdrop with its scenes moving, the
-// countdown and the pulsing badge, played through again and again (900 frames a showing).
-void BM_AdVideoFrame(benchmark::State& state) {
-  DrawnGame drawn;
-  if (!OpenOrSkip(state, drawn)) return;
-  game::VideoAdService ads(game::AdMode::Video);
-  engine::World& world = drawn.Game().GetWorld();
-  ads.Attach(world);
+// countdown and the pulsing badge, 900 frames.
+Measured PlayAdVideo(DrawnGame& drawn) {
+  game::VideoAdService& ads = drawn.VideoAds();
+  ads.Attach(drawn.Game().GetWorld());
   ads.Initialize("bench", true);
-  for (int frame = 0; frame < 60 * 4; ++frame) drawn.Frame();  // the scene settles, a video loads
-
-  std::vector<double> frame_ms;
-  for (auto _ : state) {
-    if (!ads.IsShowing()) {
-      state.PauseTiming();
-      while (!ads.IsReady("Android_Rewarded")) drawn.Frame();
-      ads.Show("Android_Rewarded", [](engine::AdResult) {});
-      drawn.Game().Fakes().Audio.FinishOneShots();
-      state.ResumeTiming();
-    }
-    frame_ms.push_back(drawn.TimedFrame());
-  }
-  ReportFrameTimes(state, frame_ms);
+  drawn.Settle(60 * 4);  // the scene settles, a video loads
+  while (!ads.IsReady("Android_Rewarded")) drawn.Frame();
+  return TimeShowing(drawn,
+                     {.Start = [&ads] { ads.Show("Android_Rewarded", [](engine::AdResult) {}); },
+                      .OnScreen = [&ads] { return ads.IsShowing(); }});
 }
-BENCHMARK(BM_AdVideoFrame)->Unit(benchmark::kMillisecond)->Iterations(1800);
 
-// The title's first second, again and again: the sign zooms in from fifty times its size while
-// the whole screen fades in from black (60 frames a showing, the scene loaded afresh between).
-void BM_TitleZoomFrame(benchmark::State& state) {
+struct Moment {
+  std::string_view Name;  // tells which showings filled the warm cache
+  std::string_view Scene;
+  Measured (*Play)(DrawnGame&);
+  std::optional<uint64_t> Seed;
+};
+
+enum class Cache { Warm, Cold };
+
+// The raster cache folders of the run, removed at its end: the warm one, which each moment
+// fills by a showing of its own the first time it is measured at a size, and the cold one,
+// emptied before every use.
+class CacheFolders {
+ public:
+  // Empty where no folder could be made: the rasters are then made afresh every time.
+  std::string Warm() const { return root_.empty() ? root_ : root_ + "/warm"; }
+  std::string EmptiedCold() const {
+    if (root_.empty()) return root_;
+    std::error_code ignored;
+    fs::remove_all(root_ + "/cold", ignored);
+    return root_ + "/cold";
+  }
+  // True the first time this moment asks at this size.
+  bool FirstFill(std::string_view moment, int width) {
+    return filled_.insert(std::string(moment) + "/" + std::to_string(width)).second;
+  }
+
+ private:
+  app::ScratchFolder scratch_;
+  std::string error_;
+  std::string root_ = scratch_.Make(error_);
+  std::set<std::string> filled_;
+};
+
+CacheFolders& Caches() {
+  static CacheFolders folders;
+  return folders;
+}
+
+// The moment played once on the scene opened afresh, and the floor on the same window after it.
+Measured PlayOnOpenedScene(const Opening& opening, const Moment& moment) {
+  ResidentPeak::Restart();
   DrawnGame drawn;
-  if (!OpenOrSkip(state, drawn, game::kTitleSceneName)) return;
-  int frame_of_showing = 0;
-  std::vector<double> frame_ms;
-  for (auto _ : state) {
-    if (frame_of_showing == 60) {
-      state.PauseTiming();
-      drawn.Load(game::kTitleSceneName);
-      drawn.Game().Fakes().Audio.FinishOneShots();
-      frame_of_showing = 0;
-      state.ResumeTiming();
-    }
-    frame_ms.push_back(drawn.TimedFrame());
-    ++frame_of_showing;
-  }
-  ReportFrameTimes(state, frame_ms);
+  std::string error;
+  if (!drawn.Open(opening, error)) return {.Error = "no offscreen window: " + error};
+  Measured measured = moment.Play(drawn);
+  measured.FloorMs = Median(drawn.TimedFloorFrames(60));
+  return measured;
 }
-BENCHMARK(BM_TitleZoomFrame)->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+void MeasureMoment(benchmark::State& state, const Moment& moment, Cache cache) {
+  Opening opening{.Scene = moment.Scene,
+                  .Width = static_cast<int>(state.range(0)),
+                  .Height = static_cast<int>(state.range(1)),
+                  .Seed = moment.Seed};
+  if (cache == Cache::Warm) {
+    opening.CacheFolder = Caches().Warm();
+    if (Caches().FirstFill(moment.Name, opening.Width)) {
+      InOwnProcess([&] { return PlayOnOpenedScene(opening, moment); });
+    }
+  } else {
+    opening.CacheFolder = Caches().EmptiedCold();
+  }
+  Measured measured;
+  for (auto _ : state) {
+    measured = InOwnProcess([&] { return PlayOnOpenedScene(opening, moment); });
+    state.SetIterationTime(TotalMs(measured.FrameMs) / 1e3);
+  }
+  Report(state, std::move(measured));
+}
+
+void BM_TitleZoomFrame(benchmark::State& state) {
+  MeasureMoment(state, {"title", game::kTitleSceneName, PlayTitleZoom}, Cache::Warm);
+}
+BENCHMARK(BM_TitleZoomFrame)->Apply(AtBothSizes)->Apply(RunsRepeated);
+
+void BM_BigWinFrame(benchmark::State& state) {
+  MeasureMoment(state, {"big win", game::kGameSceneName, PlayBigWin},
+                static_cast<Cache>(state.range(2)));
+}
+BENCHMARK(BM_BigWinFrame)
+    ->ArgNames({"", "", "cold_cache"})
+    ->Args({1280, 720, static_cast<int>(Cache::Warm)})
+    ->Args({1280, 720, static_cast<int>(Cache::Cold)})
+    ->Args({3840, 2160, static_cast<int>(Cache::Warm)})
+    ->Args({3840, 2160, static_cast<int>(Cache::Cold)})
+    ->Apply(RunsRepeated);
+
+void BM_ChestGameFrame(benchmark::State& state) {
+  MeasureMoment(state, {"chest game", game::kGameSceneName, PlayChestGame}, Cache::Warm);
+}
+BENCHMARK(BM_ChestGameFrame)->Apply(AtBothSizes)->Apply(RunsRepeated);
+
+void BM_AutoSpinFrame(benchmark::State& state) {
+  MeasureMoment(state, {"auto-spin", game::kGameSceneName, PlayAutoSpinMinute, kAutoSpinSeed},
+                Cache::Warm);
+}
+BENCHMARK(BM_AutoSpinFrame)->Apply(AtBothSizes)->Apply(RunsRepeated);
+
+void BM_AdVideoFrame(benchmark::State& state) {
+  MeasureMoment(state, {"ad video", game::kGameSceneName, PlayAdVideo}, Cache::Warm);
+}
+BENCHMARK(BM_AdVideoFrame)->Apply(AtBothSizes)->Apply(RunsRepeated);
 
 }  // namespace
 

@@ -21,7 +21,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +32,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "min_max.h"
 
 namespace {
 
@@ -120,15 +121,6 @@ int ThreadCount(pid_t pid) {
     ++count;
   }
   return count;
-}
-
-void AddMinMax(benchmark::internal::Benchmark* bench) {
-  bench
-      ->ComputeStatistics(
-          "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-      ->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-      });
 }
 
 // ---------------------------------------------------------------------------------------------
