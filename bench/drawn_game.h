@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/process_memory.h"
 #include "app/program_log.h"
 #include "harness/headless_game.h"
 #include "sdl/picture_cache.h"
@@ -55,6 +56,7 @@ class DrawnGame {
   }
 
   bool Open(const Opening& opening, std::string& error) {
+    app::ReturnLargeBlocksToTheSystem();  // as the game does, so the peaks are the game's
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
       error = SDL_GetError();

@@ -5,6 +5,7 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/process_memory.h"
 #include "app/program_log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -12,6 +13,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  app::ReturnLargeBlocksToTheSystem();
 #ifdef __EMSCRIPTEN__
   // A page has no command line: its options come from its address's query, and a bad one is
   // said on the console and passed over.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "sdl/byte_hash.h"
@@ -109,6 +110,11 @@ void TextCache::Fill(Entry& entry) {
   if (entry.Fill) {
     SDL_QueryTexture(entry.Fill.get(), nullptr, nullptr, &entry.View.Width, &entry.View.Height);
   }
+  // The backing is the fill's size, or larger by the outline on every side.
+  const auto side = [&](int fill, int grow) { return static_cast<std::size_t>(fill + 2 * grow); };
+  entry.Bytes = 4 * (side(entry.View.Width, 0) * side(entry.View.Height, 0) +
+                     side(entry.View.Width, entry.View.OutlinePixels) *
+                         side(entry.View.Height, entry.View.OutlinePixels));
 }
 
 const RenderedText* TextCache::Get(engine::FontFace face, int pixel_size, int wrap_pixels,
@@ -164,17 +170,45 @@ int TextCache::FittingSize(engine::FontFace face, int pixel_size, int width_pixe
   return size;
 }
 
+void TextCache::FreeEntryTextures(const Entry& entry) {
+  for (const TexturePtr* old : {&entry.Fill, &entry.Backing}) {
+    if (*old) freed_.push_back(old->get());
+  }
+}
+
+std::size_t TextCache::StaleBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [key, entry] : entries_) bytes += entry.LastUsed < frame_ ? entry.Bytes : 0;
+  return bytes;
+}
+
+void TextCache::TrimStale() {
+  std::size_t stale = StaleBytes();
+  if (stale <= kStaleBytes) return;
+  stale_.clear();
+  for (const auto& [key, entry] : entries_) {
+    if (entry.LastUsed < frame_) stale_.emplace_back(entry.LastUsed, key);
+  }
+  // The texts left behind last go first: a count's are never drawn again, while a text that has
+  // waited a while (a hidden dialog's) is likely to come back.
+  std::sort(stale_.begin(), stale_.end(), std::greater<>());
+  for (const auto& [last_drawn, key] : stale_) {
+    if (stale <= kStaleBytes) break;
+    const auto found = entries_.find(key);
+    stale -= found->second.Bytes;
+    FreeEntryTextures(found->second);
+    entries_.erase(found);
+  }
+}
+
 void TextCache::EndFrame() {
   freed_.clear();  // the frame just drawn has taken them into account
   ++frame_;
+  TrimStale();
   if (frame_ % 60 != 0) return;
   std::erase_if(entries_, [this](const auto& item) {
     const bool unused = item.second.LastUsed + kUnusedFramesBeforeFree < frame_;
-    if (unused) {
-      for (const TexturePtr* old : {&item.second.Fill, &item.second.Backing}) {
-        if (*old) freed_.push_back(old->get());
-      }
-    }
+    if (unused) FreeEntryTextures(item.second);
     return unused;
   });
 }

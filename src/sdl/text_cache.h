@@ -8,7 +8,10 @@
 //   renderer); a fade changes only the copies' opacity.
 // - An entry is keyed by face, pixel size, wrap width, alignment, colour and the text itself;
 //   entries unused for a few seconds are freed, so a counting balance does not pile up
-//   textures.
+//   textures. Those not drawn in the last frame may hold kStaleBytes at most: past that the
+//   ones left behind last go at once, so a count in large type (the big win's, at 4K some 2 MB a
+//   frame) keeps none of the texts it leaves behind, and a text hidden a while (a dialog's)
+//   keeps its texture.
 // - FittingSize() gives the largest pixel size, at most the one asked for, at which a text
 //   stays on one line within a width (its outline included); it is worked out once per text,
 //   size and width, and forgotten with the textures.
@@ -19,11 +22,13 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -79,6 +84,9 @@ class TextCache {
   const std::vector<SDL_Texture*>& Freed() const { return freed_; }
 
   std::size_t EntryCount() const { return entries_.size(); }
+  // The bytes of the textures held for texts not drawn in the last frame.
+  std::size_t StaleBytes() const;
+  static constexpr std::size_t kStaleBytes = std::size_t{8} << 20;
 
  private:
   struct Entry {
@@ -92,12 +100,15 @@ class TextCache {
     TexturePtr Backing;
     RenderedText View;
     uint64_t LastUsed = 0;
+    std::size_t Bytes = 0;  // of its textures
   };
 
   TTF_Font* Font(engine::FontFace face, int pixel_size, int outline);
   TexturePtr Render(TTF_Font* font, int wrap_pixels, engine::TextAlign align, SDL_Color colour,
                     const std::string& text) const;
   void Fill(Entry& entry);
+  void FreeEntryTextures(const Entry& entry);
+  void TrimStale();
 
   engine::DebugLog& log_;
   SDL_Renderer* renderer_ = nullptr;
@@ -108,6 +119,7 @@ class TextCache {
   uint64_t frame_ = 0;
   uint64_t generation_ = 0;
   std::vector<SDL_Texture*> freed_;
+  std::vector<std::pair<uint64_t, uint64_t>> stale_;  // (last drawn, key), reused by TrimStale
 };
 
 }  // namespace sdl

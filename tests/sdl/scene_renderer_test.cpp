@@ -252,6 +252,37 @@ TEST_F(SceneRendererTest, TextShrunkToFitStaysOnOneLineInsideItsBox) {
   }
 }
 
+// A count in large type leaves a text behind every frame. The cache keeps a few of them, not
+// seconds of them, while a text that is drawn again keeps its texture.
+TEST_F(SceneRendererTest, ACountInLargeTypeKeepsFewOfTheTextsItLeavesBehind) {
+  engine::GameObject& object = World().CreateObject("Count");
+  object.SetLocalPosition({32, 18});
+  auto& count = object.AddComponent<engine::TextLabel>();
+  count.FontSize = 30.0f;
+  count.Face = engine::FontFace::Display;
+  count.TextColor = {1, 1, 1, 1};
+  engine::GameObject& other = World().CreateObject("Caption");
+  other.SetLocalPosition({10, 5});
+  auto& caption = other.AddComponent<engine::TextLabel>();
+  caption.Text = "WIN";
+  caption.FontSize = 6.0f;
+  caption.TextColor = {1, 1, 1, 1};
+  Draw();
+  const RenderedText* first =
+      texts_.Get(caption.Face, 12, 0, caption.Align, {255, 255, 255, 255}, caption.Text);
+  other.SetActive(false);  // hidden a while, as a dialog's text is
+  for (int shown = 0; shown < 150; ++shown) {
+    count.Text = std::to_string(1000000 + shown * 7919);
+    Draw();
+    EXPECT_LE(texts_.StaleBytes(), TextCache::kStaleBytes);
+  }
+  other.SetActive(true);
+  Draw();
+  EXPECT_EQ(texts_.Get(caption.Face, 12, 0, caption.Align, {255, 255, 255, 255}, caption.Text),
+            first);
+  EXPECT_LT(texts_.EntryCount(), 100u);
+}
+
 TEST_F(SceneRendererTest, ArtRasterisedAheadOnWorkersDrawsTheSame) {
   Square("red", {32, 18}, {40, 20});
   engine::GameObject& later = Square("blue", {32, 18}, {10, 10});

@@ -1,0 +1,16 @@
+#include "app/process_memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace app {
+
+void ReturnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+  constexpr int kOwnMappingFrom = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+#endif
+}
+
+}  // namespace app
