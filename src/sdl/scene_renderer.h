@@ -22,6 +22,10 @@
 // and the black beneath everything only where nothing solid lies. What shows through
 // see-through art is painted under it, as it must be. GPU back buffers are undefined after a
 // present, so there every frame is drawn whole, in order.
+//
+// The software renderer turns a texture afresh at every turned copy; there a turned draw is a
+// plain copy of a picture turned once per angle step (rotation_cache.h), in the same place and
+// bounds. A GPU turns for free, so there SDL turns every copy.
 #pragma once
 
 #include <SDL.h>
@@ -33,6 +37,7 @@
 
 #include "engine/world.h"
 #include "sdl/picture_cache.h"
+#include "sdl/rotation_cache.h"
 #include "sdl/screen_mapping.h"
 #include "sdl/sdl_handles.h"
 #include "sdl/text_cache.h"
@@ -67,6 +72,8 @@ class SceneRenderer {
   // see-through art counts once for each layer).
   int64_t RepaintedPixels() const { return repainted_; }
   int64_t PaintedPixels() const { return painted_; }
+  // The turned pictures kept for the software renderer.
+  const RotationCache& Rotations() const { return rotations_; }
 
  private:
   struct DrawItem {
@@ -146,6 +153,8 @@ class SceneRenderer {
   SDL_Renderer& renderer_;
   PictureCache& pictures_;
   TextCache& texts_;
+  RotationCache rotations_;
+  bool turn_once_ = false;  // turned draws are copies of pictures turned once per angle step
   ScreenMapping mapping_;
   const engine::World* world_ = nullptr;
   std::vector<DrawItem> draws_;
