@@ -146,11 +146,18 @@ constexpr float kDisabledCaptionBrightness = 0.62f;
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, PictureCache& pictures, TextCache& texts)
-    : renderer_(renderer), pictures_(pictures), texts_(texts) {}
+    : renderer_(renderer), pictures_(pictures), texts_(texts), rotations_(renderer) {
+  // A GPU turns a copy for nothing; SDL's software renderer turns it afresh every time.
+  SDL_RendererInfo info{};
+  turn_once_ = SDL_GetRendererInfo(&renderer, &info) == 0 &&
+               (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+               (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
 
 bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& mapping) {
   mapping_ = mapping;
   pictures_.SetScreenSide(std::max(mapping.Drawable().Width, mapping.Drawable().Height));
+  rotations_.SetScreenSize(mapping.Drawable().Width, mapping.Drawable().Height);
   world_ = &world;
   draws_.clear();
   // Something new over the scene (a dialog, an options window, the video): its art, hidden parts
@@ -524,30 +531,46 @@ bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
 
 void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
   const bool copy = item.Opaque && item.Tint.a == 255;
-  // The plain copy is much cheaper than the turning one on the software renderer.
-  if (item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE) {
-    SDL_Rect source{};
-    SDL_FRect cut{};
-    const bool cut_to_clip = CutToClip(item.Texture, item.Target, clip, source, cut);
-    if (cut_to_clip && (source.w <= 0 || source.h <= 0)) return;
-    if (!cut_to_clip) {
-      source = {0, 0, 1 << 20, 1 << 20};
-      cut = item.Target;
-    }
-    if (PaintModulated(item, source, cut, clip, !copy)) return;
-    SDL_RenderSetClipRect(&renderer_, &clip);
-    SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
-    SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
-    SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(&renderer_, item.Texture, cut_to_clip ? &source : nullptr, &cut);
-  } else {
-    SDL_RenderSetClipRect(&renderer_, &clip);
-    SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
-    SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
-    SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyExF(&renderer_, item.Texture, nullptr, &item.Target, item.Angle, nullptr,
-                      item.Flip);
+  if (item.Angle != 0.0f || item.Flip != SDL_FLIP_NONE) {
+    PaintTurned(item, clip, copy);
+    return;
   }
+  // The plain copy is much cheaper than the turning one on the software renderer.
+  SDL_Rect source{};
+  SDL_FRect cut{};
+  const bool cut_to_clip = CutToClip(item.Texture, item.Target, clip, source, cut);
+  if (cut_to_clip && (source.w <= 0 || source.h <= 0)) return;
+  if (!cut_to_clip) {
+    source = {0, 0, 1 << 20, 1 << 20};
+    cut = item.Target;
+  }
+  if (PaintModulated(item, source, cut, clip, !copy)) return;
+  SDL_RenderSetClipRect(&renderer_, &clip);
+  SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
+  SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
+  SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(&renderer_, item.Texture, cut_to_clip ? &source : nullptr, &cut);
+}
+
+void SceneRenderer::PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool copy) {
+  // Made before the clip is set: making a picture draws on a target of its own.
+  const TurnedPicture picture =
+      turn_once_ ? rotations_.Get(*item.Texture, item.Target, item.Angle, item.Flip)
+                 : TurnedPicture{};
+  SDL_RenderSetClipRect(&renderer_, &clip);
+  if (picture.Texture != nullptr) {
+    // Blended even where the art is opaque: the turned picture's corners are see-through (and
+    // SDL's unblended turning copy would leave a dark seam along two of the art's edges).
+    SDL_SetTextureColorMod(picture.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
+    SDL_SetTextureAlphaMod(picture.Texture, item.Tint.a);
+    SDL_RenderCopy(&renderer_, picture.Texture, nullptr, &picture.Place);
+    return;
+  }
+  SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
+  SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
+  SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyExF(&renderer_, item.Texture, nullptr, &item.Target, item.Angle, nullptr,
+                    item.Flip);
 }
 
 void SceneRenderer::DrawWhole() {
@@ -753,6 +776,13 @@ void SceneRenderer::Draw() {
   std::sort(sorted_now_.begin(), sorted_now_.end());
   // After the caches dropped every texture the old frame cannot be trusted anywhere.
   const bool same_textures = drawn_generation_ == pictures_.Generation() + texts_.Generation();
+  if (same_textures) {
+    rotations_.Forget(pictures_.Freed());
+    rotations_.Forget(texts_.Freed());
+    rotations_.Forget(freed_groups_);
+  } else {
+    rotations_.Clear();
+  }
   if (retained_ && target_valid_ && same_textures && FindDirty(dirty_)) {
     DrawOnly(dirty_);
   } else {
@@ -763,6 +793,7 @@ void SceneRenderer::Draw() {
   freed_groups_.clear();
   texts_.EndFrame();
   pictures_.EndFrame();
+  rotations_.EndFrame();
   if (warm_rest_after_draw_ && world_ != nullptr) {
     warm_rest_after_draw_ = false;
     WarmRoots(*world_, WarmPass::Rest, /*keep=*/true);

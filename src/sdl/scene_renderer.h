@@ -22,6 +22,10 @@
 // and the black beneath everything only where nothing solid lies. What shows through
 // see-through art is painted under it, as it must be. GPU back buffers are undefined after a
 // present, so there every frame is drawn whole, in order.
+//
+// The software renderer turns a texture afresh at every turned copy; there a turned draw is a
+// plain copy of a picture turned once per angle step (rotation_cache.h), in the same place and
+// bounds. A GPU turns for free, so there SDL turns every copy.
 #pragma once
 
 #include <SDL.h>
@@ -34,6 +38,7 @@
 #include "engine/world.h"
 #include "sdl/modulated_copy.h"
 #include "sdl/picture_cache.h"
+#include "sdl/rotation_cache.h"
 #include "sdl/screen_mapping.h"
 #include "sdl/sdl_handles.h"
 #include "sdl/text_cache.h"
@@ -71,6 +76,8 @@ class SceneRenderer {
   // see-through art counts once for each layer).
   int64_t RepaintedPixels() const { return repainted_; }
   int64_t PaintedPixels() const { return painted_; }
+  // The turned pictures kept for the software renderer.
+  const RotationCache& Rotations() const { return rotations_; }
 
  private:
   struct DrawItem {
@@ -138,6 +145,8 @@ class SceneRenderer {
   void PlanArea(const SDL_Rect& area);
   bool WasFreed(SDL_Texture* texture) const;
   void Paint(const DrawItem& item, const SDL_Rect& clip);
+  // A turned draw: a picture turned once per angle step, or SDL's turning copy.
+  void PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool copy);
   // A tinted or fading copy made here instead of by SDL's slow blitter; false to leave it to SDL.
   bool PaintModulated(const DrawItem& item, const SDL_Rect& source, const SDL_FRect& target,
                       const SDL_Rect& clip, bool blend);
@@ -156,6 +165,8 @@ class SceneRenderer {
   SDL_Renderer& renderer_;
   PictureCache& pictures_;
   TextCache& texts_;
+  RotationCache rotations_;
+  bool turn_once_ = false;  // turned draws are copies of pictures turned once per angle step
   ScreenMapping mapping_;
   const engine::World* world_ = nullptr;
   std::vector<DrawItem> draws_;

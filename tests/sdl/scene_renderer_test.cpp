@@ -466,6 +466,54 @@ TEST_F(SceneRendererTest, RepaintingOnlyWhatChangedShowsWhatAWholeRepaintShows) 
   EXPECT_TRUE(std::equal(partly.begin(), partly.end(), whole));
 }
 
+// On the software renderer a turned sprite is a copy of a picture turned once per angle step:
+// it shows what SDL's own turning copy shows at that step, and a fade makes no new pictures.
+TEST_F(SceneRendererTest, ATurnedSpriteIsAPictureTurnedOncePerStep) {
+  engine::GameObject& piece = Square("frame", {32, 18}, {8, 8});  // 16 pixels at (56, 28)
+  auto* sprite = piece.GetComponent<engine::Sprite>();
+  for (int frame = 0; frame < 36; ++frame) {  // two turns, 20 degrees a frame
+    piece.SetLocalRotation(static_cast<float>(frame) * 20.0f);
+    sprite->Tint.a = 1.0f - static_cast<float>(frame) / 50.0f;
+    Draw();
+  }
+  EXPECT_EQ(scene_->Rotations().MadeCount(), 18u);
+
+  sprite->Tint.a = 1.0f;
+  // The world turns the other way from SDL: -31 degrees to SDL, drawn at its step of 328.
+  piece.SetLocalRotation(31.0f);
+  Draw();
+  const auto* pixels = static_cast<const uint32_t*>(surface_->pixels);
+  const std::vector<uint32_t> ours(pixels, pixels + kWidth * kHeight);
+  SDL_Texture* raster = pictures_.Get("frame", 16, 16).Texture;
+  ASSERT_NE(raster, nullptr);
+  SDL_RenderSetClipRect(renderer_.get(), nullptr);
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_SetTextureColorMod(raster, 255, 255, 255);
+  SDL_SetTextureAlphaMod(raster, 255);
+  SDL_SetTextureBlendMode(raster, SDL_BLENDMODE_BLEND);
+  const SDL_FRect target{56, 28, 16, 16};
+  SDL_RenderCopyExF(renderer_.get(), raster, nullptr, &target, 328.0, nullptr, SDL_FLIP_NONE);
+  SDL_RenderFlush(renderer_.get());
+  int differing = 0;  // by more than the two levels SDL's quick blend may round off
+  int green = 0;
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    for (const int shift : {16, 8, 0}) {
+      const auto channel = [shift](uint32_t pixel) {
+        return static_cast<int>(pixel >> shift) & 255;
+      };
+      if (std::abs(channel(ours[i]) - channel(pixels[i])) > 2) {
+        ++differing;
+        break;
+      }
+    }
+    if ((ours[i] & 0xffffffu) == 0x00ff00u) ++green;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(green, 100) << "the frame's border was drawn";
+  ExpectColour(At({32, 18}), {0, 0, 0});  // its see-through middle
+}
+
 // A sparse picture that fades repaints only the tiles where it has ink.
 TEST_F(SceneRendererTest, ASparsePictureRepaintsOnlyWhereItHasInk) {
   scene_->SetRetainedTarget(true);
