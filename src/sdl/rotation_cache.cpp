@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "sdl/byte_hash.h"
+#include "sdl/textures.h"
 
 namespace sdl {
 namespace {
@@ -111,7 +112,8 @@ RotationCache::Pictures::iterator RotationCache::Make(SDL_Texture& source, const
   MakeRoomFor(bytes);
   TexturePtr texture(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_TARGET, frame.w, frame.h));
-  if (!texture || !Turn(source, *texture, key, frame)) return pictures_.end();
+  if (texture) texture = Turn(source, std::move(texture), key, frame);
+  if (!texture) return pictures_.end();
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   ++made_;
   bytes_ += bytes;
@@ -119,11 +121,13 @@ RotationCache::Pictures::iterator RotationCache::Make(SDL_Texture& source, const
 }
 
 // Draws the source turned into the picture with blending off, so the picture holds SDL's turned
-// texels, see-through ones included, as they are.
-bool RotationCache::Turn(SDL_Texture& source, SDL_Texture& picture, const Key& key,
-                         const SDL_Rect& frame) {
+// texels, see-through ones included, as they are. What is kept is a streaming copy of it, whose
+// pixels the renderer's own tinted copies read (modulated_copy.h), or the picture itself where
+// no copy could be made; null when it could not be drawn.
+TexturePtr RotationCache::Turn(SDL_Texture& source, TexturePtr picture, const Key& key,
+                               const SDL_Rect& frame) {
   SDL_Texture* const previous = SDL_GetRenderTarget(&renderer_);
-  if (SDL_SetRenderTarget(&renderer_, &picture) != 0) return false;
+  if (SDL_SetRenderTarget(&renderer_, picture.get()) != 0) return {};
   Uint8 red = 0;
   Uint8 green = 0;
   Uint8 blue = 0;
@@ -140,8 +144,10 @@ bool RotationCache::Turn(SDL_Texture& source, SDL_Texture& picture, const Key& k
   const bool turned =
       SDL_RenderCopyExF(&renderer_, &source, nullptr, &at,
                         static_cast<double>(key.Step * kStepDegrees), nullptr, key.Flip) == 0;
+  TexturePtr readable = turned ? ReadableCopyOfTarget(renderer_, frame.w, frame.h) : nullptr;
   SDL_SetRenderTarget(&renderer_, previous);
-  return turned;
+  if (!turned) return {};
+  return readable ? std::move(readable) : std::move(picture);
 }
 
 void RotationCache::MakeRoomFor(std::size_t bytes) {

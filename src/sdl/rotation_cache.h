@@ -97,7 +97,7 @@ class RotationCache {
   using Pictures = std::unordered_map<Key, Picture, KeyHash>;
 
   Pictures::iterator Make(SDL_Texture& source, const Key& key);
-  bool Turn(SDL_Texture& source, SDL_Texture& picture, const Key& key, const SDL_Rect& frame);
+  TexturePtr Turn(SDL_Texture& source, TexturePtr picture, const Key& key, const SDL_Rect& frame);
   void MakeRoomFor(std::size_t bytes);
   // Frees the pictures `drop(key, picture)` is true of.
   template <typename Drop>

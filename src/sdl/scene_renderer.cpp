@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/widgets.h"
 #include "sdl/byte_hash.h"
+#include "sdl/textures.h"
 
 namespace sdl {
 namespace {
@@ -305,15 +306,7 @@ TexturePtr SceneRenderer::ReadableCopy(const ComposedGroup& group) {
   int width = 0;
   int height = 0;
   SDL_QueryTexture(group.Texture.get(), nullptr, nullptr, &width, &height);
-  TexturePtr readable(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, width, height));
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (!readable || SDL_LockTexture(readable.get(), nullptr, &pixels, &pitch) != 0) return {};
-  const bool read =
-      SDL_RenderReadPixels(&renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-  SDL_UnlockTexture(readable.get());
-  return read ? std::move(readable) : TexturePtr{};
+  return ReadableCopyOfTarget(renderer_, width, height);
 }
 
 const std::string& SceneRenderer::PictureFor(const engine::GameObject& object,
@@ -557,15 +550,21 @@ void SceneRenderer::PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool
   const TurnedPicture picture =
       turn_once_ ? rotations_.Get(*item.Texture, item.Target, item.Angle, item.Flip)
                  : TurnedPicture{};
-  SDL_RenderSetClipRect(&renderer_, &clip);
   if (picture.Texture != nullptr) {
-    // Blended even where the art is opaque: the turned picture's corners are see-through (and
-    // SDL's unblended turning copy would leave a dark seam along two of the art's edges).
-    SDL_SetTextureColorMod(picture.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
-    SDL_SetTextureAlphaMod(picture.Texture, item.Tint.a);
-    SDL_RenderCopy(&renderer_, picture.Texture, nullptr, &picture.Place);
+    // An unturned copy of the picture (tinted ones by our own blitter), blended even where the
+    // art is opaque: the turned picture's corners are see-through (and SDL's unblended turning
+    // copy would leave a dark seam along two of the art's edges).
+    DrawItem flat = item;
+    flat.Texture = picture.Texture;
+    flat.Target = {static_cast<float>(picture.Place.x), static_cast<float>(picture.Place.y),
+                   static_cast<float>(picture.Place.w), static_cast<float>(picture.Place.h)};
+    flat.Angle = 0.0f;
+    flat.Flip = SDL_FLIP_NONE;
+    flat.Opaque = false;
+    Paint(flat, clip);
     return;
   }
+  SDL_RenderSetClipRect(&renderer_, &clip);
   SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
   SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
   SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

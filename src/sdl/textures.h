@@ -15,4 +15,8 @@ bool IsSoftwareRenderer(SDL_Renderer& renderer);
 // Null, with SDL's error, when no texture could be made.
 TexturePtr TextureOf(SDL_Renderer& renderer, SDL_Surface& surface);
 
+// The renderer's current target (a target texture just drawn, `width` x `height`) copied into
+// a streaming ARGB8888 texture, whose pixels can be read; null when it could not be.
+TexturePtr ReadableCopyOfTarget(SDL_Renderer& renderer, int width, int height);
+
 }  // namespace sdl
