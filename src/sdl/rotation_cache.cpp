@@ -93,8 +93,23 @@ TurnedPicture RotationCache::Get(SDL_Texture& texture, const SDL_FRect& target, 
                                  SDL_RendererFlip flip) {
   if (static_cast<int>(target.w) <= 0 || static_cast<int>(target.h) <= 0) return {};
   const Key key{&texture, StampOf(texture), target.w, target.h, StepOf(angle), flip};
+  Key size = key;
+  size.Step = 0;
+  if (std::find(sizes_now_.begin(), sizes_now_.end(), size) == sizes_now_.end()) {
+    sizes_now_.push_back(size);
+  }
   auto found = pictures_.find(key);
-  if (found == pictures_.end()) found = Make(texture, key);
+  if (found == pictures_.end()) {
+    // Drawn in the frame before at another size only: it grows or shrinks as it turns.
+    const auto same_texture = [&](const Key& drawn) {
+      return drawn.Source == key.Source && drawn.Stamp == key.Stamp;
+    };
+    const bool resized =
+        std::any_of(sizes_before_.begin(), sizes_before_.end(), same_texture) &&
+        std::find(sizes_before_.begin(), sizes_before_.end(), size) == sizes_before_.end();
+    if (resized) return {};
+    found = Make(texture, key);
+  }
   if (found == pictures_.end()) return {};
   Picture& picture = found->second;
   picture.LastFrame = frame_;
@@ -176,6 +191,8 @@ void RotationCache::Forget(std::span<SDL_Texture* const> freed) {
 
 void RotationCache::EndFrame() {
   ++frame_;
+  sizes_before_.swap(sizes_now_);
+  sizes_now_.clear();
   if (frame_ % 60 != 0) return;
   EraseIf([this](const Key&, const Picture& picture) {
     return picture.LastFrame + kUnusedFramesBeforeFree < frame_;
@@ -184,6 +201,8 @@ void RotationCache::EndFrame() {
 
 void RotationCache::Clear() {
   pictures_.clear();
+  sizes_now_.clear();
+  sizes_before_.clear();
   bytes_ = 0;
 }
 

@@ -23,6 +23,9 @@
 //   screens' worth of pixels (7.4 MB at 1280x720, 66 MB at 3840x2160); past the bound the
 //   least recently drawn go first. A picture larger than the bound on its own is not kept: the
 //   caller turns it with SDL as before.
+// - No picture is made of a texture drawn in the frame before at another size only: art that
+//   grows or shrinks as it turns (a panel zooming in) would make a picture every frame and draw
+//   none twice, so it is turned by SDL as before until its size holds.
 // - Nothing on screen refers to these pictures, so freeing one never calls for a repaint.
 #pragma once
 
@@ -32,6 +35,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "sdl/sdl_handles.h"
 
@@ -105,6 +109,10 @@ class RotationCache {
 
   SDL_Renderer& renderer_;
   Pictures pictures_;
+  // The sizes turned in this frame and in the one before (keys at step 0), kept in vectors so
+  // a warm frame allocates nothing.
+  std::vector<Key> sizes_now_;
+  std::vector<Key> sizes_before_;
   std::size_t bytes_ = 0;
   std::size_t byte_bound_ = std::size_t{8} * 1280 * 720;
   uint64_t frame_ = 0;

@@ -223,10 +223,20 @@ TEST_F(RotationCacheTest, TurningOnMakesOnePicturePerStepAndNoMore) {
   EXPECT_EQ(cache_->MadeCount(), static_cast<uint64_t>(RotationCache::kSteps));
   EXPECT_EQ(cache_->PictureCount(), static_cast<std::size_t>(RotationCache::kSteps));
 
-  // Another size or flip is a picture of its own; a step's picture is shared across positions.
+  // A step's picture is shared across positions.
   cache_->Get(*art, {3.5f, 7.25f, 16, 10}, 10.0f, SDL_FLIP_NONE);
   EXPECT_EQ(cache_->MadeCount(), static_cast<uint64_t>(RotationCache::kSteps));
-  cache_->Get(*art, {40, 26, 17, 10}, 10.0f, SDL_FLIP_NONE);
+  // Growing as it turns, a new size every frame, it makes no picture: SDL turns it.
+  for (int frame = 1; frame <= 20; ++frame) {
+    cache_->EndFrame();
+    const float grown = 16.0f + static_cast<float>(frame);
+    EXPECT_EQ(cache_->Get(*art, {40, 26, grown, 10}, 10.0f, SDL_FLIP_NONE).Texture, nullptr);
+  }
+  EXPECT_EQ(cache_->MadeCount(), static_cast<uint64_t>(RotationCache::kSteps));
+  // Another size that holds, or another flip, is a picture of its own.
+  cache_->EndFrame();
+  cache_->EndFrame();
+  EXPECT_NE(cache_->Get(*art, {40, 26, 17, 10}, 10.0f, SDL_FLIP_NONE).Texture, nullptr);
   cache_->Get(*art, target, 10.0f, SDL_FLIP_HORIZONTAL);
   EXPECT_EQ(cache_->MadeCount(), static_cast<uint64_t>(RotationCache::kSteps) + 2);
 }
