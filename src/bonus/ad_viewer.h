@@ -47,6 +47,11 @@ class AdViewer : public engine::Component {
   // Returns at once; adCompleteCallback hears the outcome later, once.
   void ViewAd(OnAdComplete adCompleteCallback);
   void HandleAdResult(engine::AdResult result);
+  // What a caller says when a video brought no reward: its title, and the sentence for a video
+  // that failed or was not ready (a skipped one is told what it missed, in the caller's words).
+  static constexpr std::string_view kNoRewardTitle = "No Reward";
+  static constexpr std::string_view kNoVideoMessage =
+      "No video is ready right now. Try again in a few minutes.";
   // How the last video ended (nothing shown yet counts as a failure), so the caller can say why
   // there is no reward.
   engine::AdResult LastResult() const { return last_result_; }

@@ -105,9 +105,8 @@ void GameController::VideoAdRewardedEvent(bool OK) {
     const Ref<GameController> self(this);
     MessageBox::MakeUnder(GetWorld(), *MBTemplate, Holder.get())
         .Open(
-            "No Reward",
-            skipped ? "Watch the video to the end to open the coffins."
-                    : "No video is ready right now. Try again in a few minutes.",
+            AdViewer::kNoRewardTitle,
+            skipped ? "Watch the video to the end to open the coffins." : AdViewer::kNoVideoMessage,
             [self](int32_t) {
               if (self) self->NextSpin();
             },

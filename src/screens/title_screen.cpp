@@ -193,7 +193,7 @@ void TitleScreen::RewardedVideoAdRewardedEvent(bool OK) {
   const engine::Ref<TitleScreen> self(this);
   MessageBox::MakeUnder(GetWorld(), *MBTemplate, Holder.get())
       .Open(
-          NoRewardTitle, skipped ? NoRewardSkippedMessage : NoRewardNoVideoMessage,
+          AdViewer::kNoRewardTitle, skipped ? NoRewardSkippedMessage : AdViewer::kNoVideoMessage,
           [self](int32_t) {
             if (self) self->FadeScreenOut();
           },

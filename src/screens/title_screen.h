@@ -39,11 +39,8 @@ class TitleScreen : public engine::Component {
       "Watch a short ad and get an extra 25,000 to start with!";
   static constexpr std::string_view FirstPlayOKText = "Collect";
   static constexpr std::string_view FirstPlayCancelText = "Skip";
-  static constexpr std::string_view NoRewardTitle = "No Reward";
   static constexpr std::string_view NoRewardSkippedMessage =
       "Watch the video to the end to get the extra 25,000.";
-  static constexpr std::string_view NoRewardNoVideoMessage =
-      "No video is ready right now. Try again in a few minutes.";
 
   // --- Set in the scene -------------------------------------------------------------------
   engine::Ref<engine::PanelFader> Screen;

@@ -92,7 +92,6 @@ void GameController::Update() {
   }
   GlideSpinningReels();
   RunFrameTimers();
-  ShowStopWhileAutoSpinRuns();
 }
 
 // --- Balance count --------------------------------------------------------------------------
@@ -233,6 +232,7 @@ void GameController::CLICK_Bet() {
 void GameController::SetBetButtonsInteractable(bool interactable) {
   if (auto* raise = Button_RaiseBet.get()) raise->Interactable = interactable;
   if (auto* lower = Button_LowerBet.get()) lower->Interactable = interactable;
+  ShowStopWhileAutoSpinRuns();
 }
 
 void GameController::SetQuitInteractable(bool interactable) {

@@ -338,17 +338,18 @@ bool GameController::WaitsForPress() {
 
 void GameController::SELECT_AutoSpin(bool IsOn) {
   if (IsOn && WaitsForPress()) SpinAgain();
+  ShowStopWhileAutoSpinRuns();
 }
 
 void GameController::CLICK_StopAutoSpin() {
   PlaySound(ButtonSound);
   if (auto* toggle = AutoSpin.get()) toggle->SetIsOn(false);
-  ShowStopWhileAutoSpinRuns();
 }
 
 // From the press of an automatic chain to the end of its last spin the spin button is locked;
 // STOP stands over it then. A press refused for the balance gives the bet buttons back, and
-// with them the player's own controls: no STOP then.
+// with them the player's own controls: no STOP then. Kept so by the switch's changes and the bet
+// buttons' locking, the two things it hangs on.
 void GameController::ShowStopWhileAutoSpinRuns() {
   engine::Button* stop = ButtonStopAuto.get();
   if (stop == nullptr) return;
