@@ -5,13 +5,18 @@
 namespace engine {
 
 bool MemoryStore::Commit() {
-  if (!Staged().empty() && fail_commits_) {
+  const bool anything_staged = !Staged().empty() || !StagedHistory().empty();
+  if (anything_staged && fail_commits_) {
     ++failed_commit_count_;
     commit_error_ = "database or disk is full";  // what a full disk says
     return false;
   }
   commit_error_.clear();
-  MarkCommitted();
+  if (fail_history_ && !StagedHistory().empty()) {
+    MarkValuesCommitted("the history table cannot be written");
+  } else {
+    MarkCommitted();
+  }
   ++commit_count_;
   return true;
 }

@@ -26,6 +26,9 @@ class MemoryStore final : public StagedStore {
 
   // While on, every Commit() with staged values fails: it returns false and keeps them staged.
   void FailCommits(bool fail) { fail_commits_ = fail; }
+  // While on, the history's rows cannot be written (a broken table): commits write the values
+  // alone, keep the rows staged and say why in HistoryError().
+  void FailHistory(bool fail) { fail_history_ = fail; }
 
   // What the last successful commit left "on disk"; nullopt when the key is missing there or
   // holds the other kind of value.
@@ -47,6 +50,7 @@ class MemoryStore final : public StagedStore {
 
  private:
   bool fail_commits_ = false;
+  bool fail_history_ = false;
   std::string commit_error_;
   int commit_count_ = 0;
   int failed_commit_count_ = 0;

@@ -48,9 +48,41 @@ void StagedStore::SetString(std::string_view key, std::string_view value) {
   staged_.insert_or_assign(std::string(key), std::string(value));
 }
 
-void StagedStore::MarkCommitted() {
+void StagedStore::AppendHistory(std::string_view row) {
+  staged_history_.emplace_back(row);
+  // Rows that keep failing are bounded as the table is: the oldest would be trimmed anyway.
+  if (staged_history_.size() > kHistoryRows) staged_history_.erase(staged_history_.begin());
+}
+
+std::vector<std::optional<std::string>> StagedStore::History() const {
+  std::vector<std::optional<std::string>> rows(committed_history_.begin(),
+                                               committed_history_.end());
+  rows.insert(rows.end(), staged_history_.begin(), staged_history_.end());
+  if (rows.size() > kHistoryRows) rows.erase(rows.begin(), rows.end() - kHistoryRows);
+  return rows;
+}
+
+void StagedStore::MoveValuesOver() {
   for (auto& [key, value] : staged_) committed_.insert_or_assign(key, std::move(value));
   staged_.clear();
+}
+
+void StagedStore::MarkCommitted() {
+  MoveValuesOver();
+  for (auto& row : staged_history_) committed_history_.emplace_back(std::move(row));
+  staged_history_.clear();
+  while (committed_history_.size() > kHistoryRows) committed_history_.pop_front();
+  history_error_.clear();
+}
+
+void StagedStore::MarkValuesCommitted(std::string history_error) {
+  MoveValuesOver();
+  history_error_ = std::move(history_error);
+}
+
+void StagedStore::ReplaceCommittedHistory(std::deque<std::optional<std::string>> rows) {
+  committed_history_ = std::move(rows);
+  while (committed_history_.size() > kHistoryRows) committed_history_.pop_front();
 }
 
 }  // namespace engine

@@ -10,13 +10,22 @@
 // number as text, a real number, an integer beyond 32 bits). GetFound() gives it as it was
 // found, so a loader can judge it; KeepOriginal() keeps a copy of the file as it was first
 // opened, once, before anything is written over what the loader did not take.
+//
+// Beside the values, a store keeps a history: rows of one line of text each, in a table of their
+// own. A row appended is staged like a value and reaches permanent storage at the next Commit(),
+// in the same transaction as the values staged with it; only the newest kHistoryRows are kept. A
+// row that cannot be written never fails the values: Commit() answers for the values alone, and
+// HistoryError() says why the rows are not on disk (they stay staged, and the next commit tries
+// them again).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -48,6 +57,13 @@ class KeyValueStore {
   // Why the last commit failed, in a few words ("database or disk is full"); empty after one
   // that worked.
   virtual std::string CommitError() const = 0;
+
+  static constexpr std::size_t kHistoryRows = 1000;
+  virtual void AppendHistory(std::string_view row) = 0;
+  // Oldest first, the staged rows last; nullopt for a row the store found but could not read.
+  virtual std::vector<std::optional<std::string>> History() const = 0;
+  // Why the rows of the last commit are not on disk; empty when they are (or there were none).
+  virtual std::string HistoryError() const = 0;
 };
 
 // A store that passes everything to another, for the stores that only guard its commits (the
@@ -74,6 +90,9 @@ class ForwardingStore : public KeyValueStore {
   }
   void KeepOriginal(std::string_view why) override { beneath_.KeepOriginal(why); }
   std::string CommitError() const override { return beneath_.CommitError(); }
+  void AppendHistory(std::string_view row) override { beneath_.AppendHistory(row); }
+  std::vector<std::optional<std::string>> History() const override { return beneath_.History(); }
+  std::string HistoryError() const override { return beneath_.HistoryError(); }
 
  protected:
   KeyValueStore& Beneath() const { return beneath_; }

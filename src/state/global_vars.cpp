@@ -212,4 +212,8 @@ void GlobalVars::CreditNow(int32_t Amount) {
   NoteBalance(BalanceJournal::Entry::Credit, Amount, Tickets);
 }
 
+void GlobalVars::AppendSpinHistory(const SpinHistoryEntry& entry) {
+  store_.AppendHistory(FormatHistoryRow(entry));
+}
+
 }  // namespace game

@@ -28,6 +28,7 @@
 #include "engine/clock.h"
 #include "engine/store.h"
 #include "state/balance_journal.h"
+#include "state/spin_history.h"
 
 namespace game {
 
@@ -62,6 +63,12 @@ class GlobalVars {
   // (the caller saves when it is done). Saturates at the int32 limits instead of wrapping. In the
   // game scene every credit counts up through GameController::IncTickets instead.
   void CreditNow(int32_t Amount);
+  // The spin history (spin_history.h), newest first. A row appended reaches the store's history
+  // with the next Save(), in its commit.
+  void AppendSpinHistory(const SpinHistoryEntry& entry);
+  std::vector<std::optional<SpinHistoryEntry>> SpinHistory() const {
+    return ReadSpinHistory(store_);
+  }
   // Notes a change of the balance, or a save, in the process's journal, if it has one.
   void NoteBalance(BalanceJournal::Entry entry, int64_t amount, int64_t balance) {
     if (journal_ != nullptr) journal_->Note(entry, amount, balance);

@@ -279,6 +279,9 @@ class OrderedStore final : public engine::KeyValueStore {
   }
   void KeepOriginal(std::string_view why) override { inner.KeepOriginal(why); }
   std::string CommitError() const override { return inner.CommitError(); }
+  void AppendHistory(std::string_view row) override { inner.AppendHistory(row); }
+  std::vector<std::optional<std::string>> History() const override { return inner.History(); }
+  std::string HistoryError() const override { return inner.HistoryError(); }
 
   engine::MemoryStore inner;
   std::vector<std::string> SetKeys;
