@@ -1,6 +1,6 @@
 // The slot machine's hot paths: whole spins through the real scene (any spin, and one with a
-// three-line win), the frame a tap on the reels stops them in, a whole mini game, and the
-// evaluation of one window's five lines.
+// three-line win), the frame a tap on the reels stops them in, a whole mini game, the frame the
+// how-to-play page opens in, and the evaluation of one window's five lines.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -142,6 +142,28 @@ void BM_MiniGame(benchmark::State& state) {
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MiniGame)->Unit(benchmark::kMicrosecond);
+
+// The frame a tap on the pay table lands in: the how-to-play page built from its template (its
+// figures are the par sheet's, worked out once when the scene was built) and its fade begun.
+// Closing it and the frames until it is gone run outside the timing.
+void BM_OpenHowToPlay(benchmark::State& state) {
+  game::HeadlessGame game;
+  game.LoadGame();
+  for (auto _ : state) {
+    PutOffTheDailyBonus();
+    if (!game.Click("PayTableButton") || game.GetWorld().Find("HowToPlay") == nullptr) {
+      state.SkipWithError("the page did not open");
+      break;
+    }
+    state.PauseTiming();
+    game.RunSeconds(0.3);
+    game.Click("ButtonCloseHowToPlay");
+    game.RunSeconds(0.3);
+    game.Fakes().Audio.FinishOneShots();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenHowToPlay)->Unit(benchmark::kMicrosecond);
 
 // Every window of reels 1 and 2 with a spread of reel-3 stops, evaluated in turn so nothing
 // is folded away.

@@ -102,17 +102,23 @@ KeyOutcome Confirm(engine::World& world) {
 }
 
 // The phone's back button closes what is on top: a dialog that can be declined is declined (one
-// that only takes its OK waits for it), the options window closes as its SAVE closes it, and only
+// that only takes its OK waits for it), the options window closes as its SAVE closes it, the
+// how-to-play page as its CLOSE does, and only
 // with nothing open does it go back. The video is never cut short by it.
 KeyOutcome Back(engine::World& world) {
   // Each reaches its button only when nothing is drawn over it, so whichever is on top answers.
   if (Shown(world, "OptionsScreen") && TapNamed(world, "ButtonSave") == KeyOutcome::Tapped) {
     return KeyOutcome::Tapped;
   }
+  if (Shown(world, "HowToPlay") && TapNamed(world, "ButtonCloseHowToPlay") == KeyOutcome::Tapped) {
+    return KeyOutcome::Tapped;
+  }
   if (const game::MessageBox* dialog = TopmostWaitingDialog(world)) {
     return TapIfReachable(world, dialog->CancelButton.get());
   }
-  if (Shown(world, "OptionsScreen") || Shown(world, "AdVideo")) return KeyOutcome::Nothing;
+  if (Shown(world, "OptionsScreen") || Shown(world, "HowToPlay") || Shown(world, "AdVideo")) {
+    return KeyOutcome::Nothing;
+  }
   const std::string_view scene = world.ActiveScene();
   if (scene == game::kGameSceneName) return TapNamed(world, "ButtonQuit");
   if (scene == game::kTitleSceneName) return KeyOutcome::Quit;

@@ -9,7 +9,8 @@
 //   Up, Down       raise and lower the bet (Button_RaiseBet, Button_LowerBet)
 //   Escape         the phone's back button, on what is on top: the Cancel of the topmost
 //                  dialog still waiting for its answer (nothing for one with OK alone), the
-//                  options window's SAVE, nothing while the video plays; with nothing open, the
+//                  options window's SAVE, the how-to-play page's CLOSE (ButtonCloseHowToPlay),
+//                  nothing while the video plays; with nothing open, the
 //                  quit button in the game (locked during a spin, like the touch), closing the
 //                  application on the title, nothing on the splash
 //

@@ -21,12 +21,14 @@
 #include "rules/par_sheet.h"
 #include "rules/symbols.h"
 #include "scenes/game_templates.h"
+#include "scenes/how_to_play_template.h"
 #include "scenes/message_box_template.h"
 #include "scenes/options_template.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/tuning.h"
 #include "screens/background_sound.h"
+#include "screens/how_to_play.h"
 #include "slot/game_controller.h"
 
 namespace game {
@@ -40,13 +42,6 @@ using engine::World;
 constexpr Vec2 kScreenCenter = kDesignSpace.Center();
 constexpr Vec2 kReelWindowCenter = {169.0f, 325.0f};
 constexpr Vec2 kReelWindowSize = {330.0f, 150.0f};
-
-// Paylines in five colours, line 1 first.
-constexpr std::array<engine::Color, 5> kPaylineColors = {{{0.95f, 0.26f, 0.21f, 1.0f},
-                                                          {0.13f, 0.59f, 0.95f, 1.0f},
-                                                          {0.3f, 0.69f, 0.31f, 1.0f},
-                                                          {1.0f, 0.6f, 0.0f, 1.0f},
-                                                          {0.61f, 0.15f, 0.69f, 1.0f}}};
 
 // One pay-table row: up to three symbol pictures and a caption. The rows of mixed symbols say
 // "ANY" before them; the wild and blank rows say what they count.
@@ -156,12 +151,11 @@ void BuildReels(World& world, GameController& controller) {
   for (int line = 1; line <= kLineCount; ++line) {
     const auto index = static_cast<std::size_t>(line - 1);
     GameObject& payline = Place(world, engine::Format("Payline{0}", {line}), &lines, {});
-    AddSprite(payline, engine::Format("payline_{0}", {line}), kReelWindowSize,
-              kPaylineColors[index]);
+    AddSprite(payline, engine::Format("payline_{0}", {line}), kReelWindowSize, PaylineColor(line));
     controller.Paylines.emplace_back(payline);
     GameObject& marker = Place(world, engine::Format("PaylineMarker{0}", {line}), &markers,
                                {kMarkerX, kMarkerY[index]});
-    AddSprite(marker, "line_marker", {kMarkerSize, kMarkerSize}, kPaylineColors[index]);
+    AddSprite(marker, "line_marker", {kMarkerSize, kMarkerSize}, PaylineColor(line));
     MakeLabel(world, "Number", &marker, {0.0f, 0.5f}, engine::Format("{0}", {line}),
               {.FontSize = 11.0f, .Color = kWhite, .Face = engine::FontFace::Display});
   }
@@ -248,9 +242,9 @@ void BuildPayNotes(World& world, GameObject& table) {
 }
 
 // The machine's true odds, from the par sheet of the tuning above, in the right column's free
-// sixth row. Worked out once per process: the sheet takes a few milliseconds.
+// sixth row.
 void BuildPublishedOdds(World& world, GameObject& table) {
-  static const std::string odds = PublishedOdds(ComputeParSheet(tuning::Machine(), 1), "\n");
+  static const std::string odds = PublishedOdds(tuning::ShippedParSheet(), "\n");
   const float y = kPayTopRow - kPayRowStep * static_cast<float>(kPayRowsPerColumn - 1);
   MakeLabel(world, "PublishedOdds", &table, {kPayColumnLeft[1] + kPayColumnWidth * 0.5f, y}, odds,
             {.FontSize = 9.0f, .Color = kCream, .Box = {kPayColumnWidth - 10.0f, 24.0f}});
@@ -263,6 +257,12 @@ void BuildPayTable(World& world, GameController& controller) {
   for (int kind = 0; kind < kWinKindCount; ++kind) BuildPayRow(world, controller, table, kind);
   BuildPayNotes(world, table);
   BuildPublishedOdds(world, table);
+  // The whole table, drawn as nothing, opens the rules page while the machine waits for a press.
+  auto& rules = Place(world, "PayTableButton", &table, {}).AddComponent<engine::Button>();
+  rules.Size = kPayPanelSize;
+  rules.OnClick = [ref = engine::Ref<GameController>(controller)] {
+    if (GameController* alive = ref.get()) OpenHowToPlay(*alive, HowToPlayTemplate());
+  };
 }
 
 void BuildWinWindows(World& world, GameController& controller) {

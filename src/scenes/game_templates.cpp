@@ -62,6 +62,13 @@ std::vector<engine::Template> MakeSymbolTemplates() {
   return templates;
 }
 
+// Paylines in five colours, line 1 first.
+constexpr std::array<engine::Color, 5> kPaylineColors = {{{0.95f, 0.26f, 0.21f, 1.0f},
+                                                          {0.13f, 0.59f, 0.95f, 1.0f},
+                                                          {0.3f, 0.69f, 0.31f, 1.0f},
+                                                          {1.0f, 0.6f, 0.0f, 1.0f},
+                                                          {0.61f, 0.15f, 0.69f, 1.0f}}};
+
 // Pieces of the burst, at fixed places so a burst never draws on the game's random source.
 constexpr int kConfettiPieces = 28;
 constexpr std::array<engine::Color, 5> kConfettiColors = {{{0.95f, 0.26f, 0.21f, 1.0f},
@@ -99,6 +106,11 @@ void BuildSmoke(engine::GameObject& root) {
 std::string_view SymbolPicture(int code) {
   return code >= 0 && code < kSymbolCodeCount ? kSymbolPictures[static_cast<std::size_t>(code)]
                                               : std::string_view{};
+}
+
+engine::Color PaylineColor(int line) {
+  const auto index = static_cast<std::size_t>(line - 1);
+  return index < kPaylineColors.size() ? kPaylineColors[index] : kWhite;
 }
 
 std::span<const engine::Template> SymbolTemplates() {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
+#include "engine/math.h"
 #include "engine/template.h"
 
 namespace game {
@@ -16,5 +18,8 @@ const engine::Template& SmokeTemplate();
 
 // The picture of a symbol code, empty for codes that show nothing.
 std::string_view SymbolPicture(int code);
+
+// The colour of line 1 to 5, wherever the game draws the line or its numbered marker.
+engine::Color PaylineColor(int line);
 
 }  // namespace game

@@ -49,4 +49,11 @@ inline MachineTuning Machine() {
           .ChestCount = ChestCount};
 }
 
+// Its par sheet at a bet of 1, worked out on first use and kept for the process: the pay table
+// and the how-to-play page publish its figures, and working it out takes a few milliseconds.
+inline const ParSheet& ShippedParSheet() {
+  static const ParSheet sheet = ComputeParSheet(Machine(), 1);
+  return sheet;
+}
+
 }  // namespace game::tuning

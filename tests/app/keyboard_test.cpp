@@ -178,6 +178,23 @@ TEST(KeyboardTest, EscapeClosesWhatIsOnTopBeforeItGoesBack) {
   EXPECT_EQ(game.GetWorld().ActiveScene(), game::kTitleSceneName);
 }
 
+// The how-to-play page closes as its CLOSE does; the game stays, and no key reaches under it.
+TEST(KeyboardTest, EscapeClosesTheHowToPlayPageAndNothingUnderItAnswersAKey) {
+  game::HeadlessGame game;
+  game.LoadGame();
+  ASSERT_TRUE(game.Click("PayTableButton"));
+  game.RunSeconds(0.5);
+  ASSERT_NE(game.GetWorld().Find("HowToPlay"), nullptr);
+  for (const GameKey key : {GameKey::Space, GameKey::Up}) {
+    EXPECT_EQ(Press(game, key), KeyOutcome::Nothing);
+  }
+  EXPECT_FALSE(game.Controller().ReelsSpinning);
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Tapped);
+  game.RunSeconds(0.5);
+  EXPECT_EQ(game.GetWorld().Find("HowToPlay"), nullptr);
+  EXPECT_EQ(game.GetWorld().ActiveScene(), game::kGameSceneName);
+}
+
 TEST(KeyboardTest, EscapeLeavesTheGameOnlyOnceTheSpinIsOverAndClosesTheTitle) {
   game::HeadlessGame game;
   game.LoadGame();

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program_run.h"
@@ -121,7 +121,7 @@ TEST_P(SettledScreens, TheScriptDrawsItsPicturePixelForPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Docs, SettledScreens,
                          ::testing::Values("adbonus", "advideo", "bigwin", "minigame", "multiline",
-                                           "options", "screenshot", "title"));
+                                           "options", "screenshot", "title", "howtoplay"));
 
 }  // namespace
 }  // namespace e2e
