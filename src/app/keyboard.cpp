@@ -109,10 +109,16 @@ KeyOutcome Back(engine::World& world) {
   if (Shown(world, "OptionsScreen") && TapNamed(world, "ButtonSave") == KeyOutcome::Tapped) {
     return KeyOutcome::Tapped;
   }
+  if (Shown(world, "AutoSpinLimits") &&
+      TapNamed(world, "ButtonCloseLimits") == KeyOutcome::Tapped) {
+    return KeyOutcome::Tapped;
+  }
   if (const game::MessageBox* dialog = TopmostWaitingDialog(world)) {
     return TapIfReachable(world, dialog->CancelButton.get());
   }
-  if (Shown(world, "OptionsScreen") || Shown(world, "AdVideo")) return KeyOutcome::Nothing;
+  if (Shown(world, "OptionsScreen") || Shown(world, "AutoSpinLimits") || Shown(world, "AdVideo")) {
+    return KeyOutcome::Nothing;
+  }
   const std::string_view scene = world.ActiveScene();
   if (scene == game::kGameSceneName) return TapNamed(world, "ButtonQuit");
   if (scene == game::kTitleSceneName) return KeyOutcome::Quit;

@@ -9,9 +9,10 @@
 //   Up, Down       raise and lower the bet (Button_RaiseBet, Button_LowerBet)
 //   Escape         the phone's back button, on what is on top: the Cancel of the topmost
 //                  dialog still waiting for its answer (nothing for one with OK alone), the
-//                  options window's SAVE, nothing while the video plays; with nothing open, the
-//                  quit button in the game (locked during a spin, like the touch), closing the
-//                  application on the title, nothing on the splash
+//                  options window's SAVE, the auto-spin limits panel's CLOSE, nothing while
+//                  the video plays; with nothing open, the quit button in the game (locked
+//                  during a spin, like the touch), closing the application on the title,
+//                  nothing on the splash
 //
 // Rules it keeps:
 // - A key is a tap at the centre of its button, queued on the world's pointer input like any
