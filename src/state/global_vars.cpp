@@ -19,10 +19,11 @@ namespace {
 constexpr std::string_view kNextBonusKey = "NextBonus";
 constexpr std::string_view kQuickSpinKey = "QuickSpin";
 constexpr std::string_view kSpinUnderWayKey = "SpinUnderWay";
+// Kept short: every save stages every key, and a key this short needs no text of its own.
 constexpr std::string_view kAutoSpinCountKey = "AutoSpinCount";
-constexpr std::string_view kAutoSpinStopWinKey = "AutoSpinStopWin";
-constexpr std::string_view kAutoSpinStopBonusKey = "AutoSpinStopBonus";
-constexpr std::string_view kAutoSpinStopLossKey = "AutoSpinStopLoss";
+constexpr std::string_view kAutoStopWinKey = "AutoStopWin";
+constexpr std::string_view kAutoStopBonusKey = "AutoStopBonus";
+constexpr std::string_view kAutoStopLossKey = "AutoStopLoss";
 // A spin's record is a few dozen characters; anything longer is not one.
 constexpr std::size_t kLongestSpinRecord = 160;
 
@@ -186,9 +187,9 @@ void GlobalVars::Load() {
   SpinUnderWay = store_.GetString(kSpinUnderWayKey, "");
   if (SpinUnderWay.size() > kLongestSpinRecord) SpinUnderWay.clear();
   LoadChoice(kAutoSpinCountKey, AutoSpin.Spins, kAutoSpinCounts, 4u);
-  LoadChoice(kAutoSpinStopWinKey, AutoSpin.WinTimesBet, kAutoSpinWinTimes, 8u);
-  LoadChoice(kAutoSpinStopBonusKey, AutoSpin.OnBonus, kAutoSpinBonusSwitch, 16u);
-  LoadChoice(kAutoSpinStopLossKey, AutoSpin.Loss, kAutoSpinLosses, 32u);
+  LoadChoice(kAutoStopWinKey, AutoSpin.WinTimesBet, kAutoSpinWinTimes, 8u);
+  LoadChoice(kAutoStopBonusKey, AutoSpin.OnBonus, kAutoSpinBonusSwitch, 16u);
+  LoadChoice(kAutoStopLossKey, AutoSpin.Loss, kAutoSpinLosses, 32u);
   MusicVolume = static_cast<float>(Music);
   SoundVolume = static_cast<float>(Sound);
   TicketsStillCounting = 0;
@@ -209,9 +210,9 @@ bool GlobalVars::Save() {
   store_.SetInt(kQuickSpinKey, QuickSpin);  // after the six keys of the first release
   store_.SetString(kSpinUnderWayKey, SpinUnderWay);
   store_.SetInt(kAutoSpinCountKey, AutoSpin.Spins);
-  store_.SetInt(kAutoSpinStopWinKey, AutoSpin.WinTimesBet);
-  store_.SetInt(kAutoSpinStopBonusKey, AutoSpin.OnBonus);
-  store_.SetInt(kAutoSpinStopLossKey, AutoSpin.Loss);
+  store_.SetInt(kAutoStopWinKey, AutoSpin.WinTimesBet);
+  store_.SetInt(kAutoStopBonusKey, AutoSpin.OnBonus);
+  store_.SetInt(kAutoStopLossKey, AutoSpin.Loss);
   const bool saved = store_.Commit();
   last_save_error_ = saved ? std::string() : store_.CommitError();
   if (!saved && last_save_error_.empty()) last_save_error_ = "the disk refused it";

@@ -217,9 +217,9 @@ TEST_F(AutoSpinLimitsTest, ThePanelSetsTheLimitsWhileAChainRuns) {
 
   ASSERT_TRUE(game.Click("ButtonCloseLimits"));
   EXPECT_EQ(game.Fakes().Store.CommittedInt("AutoSpinCount"), 25);
-  EXPECT_EQ(game.Fakes().Store.CommittedInt("AutoSpinStopWin"), 100);
-  EXPECT_EQ(game.Fakes().Store.CommittedInt("AutoSpinStopBonus"), 1);
-  EXPECT_EQ(game.Fakes().Store.CommittedInt("AutoSpinStopLoss"), 5000);
+  EXPECT_EQ(game.Fakes().Store.CommittedInt("AutoStopWin"), 100);
+  EXPECT_EQ(game.Fakes().Store.CommittedInt("AutoStopBonus"), 1);
+  EXPECT_EQ(game.Fakes().Store.CommittedInt("AutoStopLoss"), 5000);
   game.RunSeconds(0.3);
   EXPECT_EQ(game.GetWorld().Find("AutoSpinLimits"), nullptr);
   EXPECT_TRUE(c.AutoSpin->IsOn());

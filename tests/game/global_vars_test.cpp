@@ -296,8 +296,8 @@ TEST(GlobalVarsQuickSpinTest, WrittenAfterTheSixKeysAndOffWhenAbsent) {
   ASSERT_TRUE(GlobalVars::Get().Save());
   EXPECT_EQ(store.SetKeys,
             (std::vector<std::string>{"Bet", "Tickets", "Music", "Sound", "FirstTime", "NextBonus",
-                                      "QuickSpin", "SpinUnderWay", "AutoSpinCount",
-                                      "AutoSpinStopWin", "AutoSpinStopBonus", "AutoSpinStopLoss"}));
+                                      "QuickSpin", "SpinUnderWay", "AutoSpinCount", "AutoStopWin",
+                                      "AutoStopBonus", "AutoStopLoss"}));
   GlobalVars::BeginProcess(store, clock);
   GlobalVars::Get().Load();
   EXPECT_EQ(GlobalVars::Get().QuickSpin, 1) << "read back by the next process";
@@ -351,18 +351,12 @@ TEST_F(GlobalVarsTest, AutoSpinLimitsComeBackAndAnythingElseIsNoLimit) {
     engine::FoundValue stored;
     bool taken;
   } cases[] = {
-      {"AutoSpinCount", int64_t{100}, true},
-      {"AutoSpinCount", int64_t{7}, false},
-      {"AutoSpinCount", int64_t{-10}, false},
-      {"AutoSpinCount", std::string("10"), false},
-      {"AutoSpinStopWin", int64_t{10}, true},
-      {"AutoSpinStopWin", int64_t{20}, false},
-      {"AutoSpinStopWin", 50.0, false},
-      {"AutoSpinStopBonus", int64_t{1}, true},
-      {"AutoSpinStopBonus", int64_t{2}, false},
-      {"AutoSpinStopLoss", int64_t{50000}, true},
-      {"AutoSpinStopLoss", int64_t{2000}, false},
-      {"AutoSpinStopLoss", engine::OtherKind{"NULL"}, false},
+      {"AutoSpinCount", int64_t{100}, true},  {"AutoSpinCount", int64_t{7}, false},
+      {"AutoSpinCount", int64_t{-10}, false}, {"AutoSpinCount", std::string("10"), false},
+      {"AutoStopWin", int64_t{10}, true},     {"AutoStopWin", int64_t{20}, false},
+      {"AutoStopWin", 50.0, false},           {"AutoStopBonus", int64_t{1}, true},
+      {"AutoStopBonus", int64_t{2}, false},   {"AutoStopLoss", int64_t{50000}, true},
+      {"AutoStopLoss", int64_t{2000}, false}, {"AutoStopLoss", engine::OtherKind{"NULL"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored.index()));
