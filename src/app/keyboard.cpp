@@ -1,5 +1,6 @@
 #include "app/keyboard.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/input.h"
@@ -101,24 +102,33 @@ KeyOutcome Confirm(engine::World& world) {
   return KeyOutcome::Nothing;
 }
 
+// Our own panels and pages, each with the button that closes it (the options window's SAVE
+// closes it as a tap does).
+struct ClosingButton {
+  std::string_view Panel;
+  std::string_view Button;
+};
+constexpr std::array<ClosingButton, 3> kPanels = {{{"OptionsScreen", "ButtonSave"},
+                                                   {"HowToPlay", "ButtonCloseHowToPlay"},
+                                                   {"AutoSpinLimits", "ButtonCloseLimits"}}};
+
 // The phone's back button closes what is on top: a dialog that can be declined is declined (one
-// that only takes its OK waits for it), the options window closes as its SAVE closes it, the
-// how-to-play page as its CLOSE does, and only
-// with nothing open does it go back. The video is never cut short by it.
+// that only takes its OK waits for it), a panel of ours closes as its close button closes it,
+// and only with nothing open does it go back. The video is never cut short by it.
 KeyOutcome Back(engine::World& world) {
   // Each reaches its button only when nothing is drawn over it, so whichever is on top answers.
-  if (Shown(world, "OptionsScreen") && TapNamed(world, "ButtonSave") == KeyOutcome::Tapped) {
-    return KeyOutcome::Tapped;
-  }
-  if (Shown(world, "HowToPlay") && TapNamed(world, "ButtonCloseHowToPlay") == KeyOutcome::Tapped) {
-    return KeyOutcome::Tapped;
+  for (const ClosingButton& panel : kPanels) {
+    if (Shown(world, panel.Panel) && TapNamed(world, panel.Button) == KeyOutcome::Tapped) {
+      return KeyOutcome::Tapped;
+    }
   }
   if (const game::MessageBox* dialog = TopmostWaitingDialog(world)) {
     return TapIfReachable(world, dialog->CancelButton.get());
   }
-  if (Shown(world, "OptionsScreen") || Shown(world, "HowToPlay") || Shown(world, "AdVideo")) {
-    return KeyOutcome::Nothing;
-  }
+  const bool panel_open =
+      std::any_of(kPanels.begin(), kPanels.end(),
+                  [&](const ClosingButton& panel) { return Shown(world, panel.Panel); });
+  if (panel_open || Shown(world, "AdVideo")) return KeyOutcome::Nothing;
   const std::string_view scene = world.ActiveScene();
   if (scene == game::kGameSceneName) return TapNamed(world, "ButtonQuit");
   if (scene == game::kTitleSceneName) return KeyOutcome::Quit;

@@ -10,9 +10,10 @@
 //   Escape         the phone's back button, on what is on top: the Cancel of the topmost
 //                  dialog still waiting for its answer (nothing for one with OK alone), the
 //                  options window's SAVE, the how-to-play page's CLOSE (ButtonCloseHowToPlay),
-//                  nothing while the video plays; with nothing open, the
-//                  quit button in the game (locked during a spin, like the touch), closing the
-//                  application on the title, nothing on the splash
+//                  the auto-spin limits panel's CLOSE (ButtonCloseLimits), nothing while the
+//                  video plays; with nothing open, the quit button in the game (locked during
+//                  a spin, like the touch), closing the application on the title, nothing on
+//                  the splash
 //
 // Rules it keeps:
 // - A key is a tap at the centre of its button, queued on the world's pointer input like any

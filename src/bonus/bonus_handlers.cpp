@@ -113,6 +113,7 @@ void GameController::VideoAdRewardedEvent(bool OK) {
             "OK", "");
     return;
   }
+  NoteBonusForChain();
   const Ref<GameController> self(this);
   coffins->Begin([self](int32_t amount) {
     if (self) self->DONE_AdBonus(amount);

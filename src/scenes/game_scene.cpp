@@ -6,7 +6,8 @@
 //                a numbered marker beside it where each line starts, on the left; the pay
 //                table on the right: two columns of rows in win-kind order, then a note on
 //                the wild and one on the chest; the line-win banner under the reels
-//   bottom bar   bet down / bet / bet up, total bet, auto-spin toggle, the spin button
+//   bottom bar   bet down / bet / bet up, total bet, the auto-spin limits button and the
+//                auto-spin toggle, the spin button
 //   overlays     big-win window, the mini game's chest cave and the ad-bonus panel (hidden),
 //                the dialog holder
 // Every object a controller field points at is named like the field, so tests and scripts
@@ -20,6 +21,7 @@
 #include "engine/format.h"
 #include "rules/par_sheet.h"
 #include "rules/symbols.h"
+#include "scenes/auto_spin_limits_template.h"
 #include "scenes/game_templates.h"
 #include "scenes/how_to_play_template.h"
 #include "scenes/message_box_template.h"
@@ -318,7 +320,7 @@ void BuildControls(World& world, GameController& controller) {
   raise.OnClick = Bind(controller, &GameController::CLICK_RaiseBet);
   controller.Button_RaiseBet = raise;
 
-  controller.TotalBetText = MakeLabel(world, "TotalBetText", nullptr, {236.0f, 146.0f}, "",
+  controller.TotalBetText = MakeLabel(world, "TotalBetText", nullptr, {228.0f, 146.0f}, "",
                                       {.FontSize = 18.0f, .Face = engine::FontFace::Display});
 
   // The caption sits between the toggle's two lamps.
@@ -326,10 +328,16 @@ void BuildControls(World& world, GameController& controller) {
   AddSprite(auto_spin, "toggle_autospin", {124.0f, 40.0f});
   auto& toggle = auto_spin.AddComponent<engine::Toggle>();
   toggle.Size = {124.0f, 40.0f};
-  MakeLabel(world, "Text", &auto_spin, {0.0f, 1.5f}, "AUTO SPIN",
-            {.FontSize = 13.0f, .Face = engine::FontFace::Display});
+  controller.AutoSpinText =
+      MakeLabel(world, "AutoSpinText", &auto_spin, {0.0f, 1.5f}, GameController::DisplayAutoSpin,
+                {.FontSize = 13.0f, .Face = engine::FontFace::Display});
   toggle.OnValueChanged = Bind(controller, &GameController::SELECT_AutoSpin);
   controller.AutoSpin = toggle;
+  // Beside the toggle, what ends its chain: the limits panel.
+  MakeButton(world, "ButtonAutoSpinLimits", nullptr, {311.0f, 146.0f}, {30.0f, 30.0f},
+             "button_limits")
+      .OnClick = Bind(controller, &GameController::CLICK_AutoSpinLimits);
+  controller.AutoSpinLimitsScreen = &AutoSpinLimitsTemplate();
 
   engine::Button& spin = MakeButton(world, "ButtonSpin", nullptr, {526.0f, 146.0f}, {120.0f, 70.0f},
                                     "button_spin", "SPIN", 30.0f);

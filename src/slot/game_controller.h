@@ -7,7 +7,8 @@
 //                              and quit
 //   slot/reels.cpp             stop draws, reel drawing and the glide between spin steps
 //   slot/paylines.cpp          line evaluation into the controller's fields
-//   slot/spin_cycle.cpp        the press, the spin clock, the stops, evaluation, next spin
+//   slot/spin_cycle.cpp        the press, the spin clock, the stops, evaluation, next spin,
+//                              auto-spin and its limits
 //   slot/landing.cpp           the landing bounce and the move-up feature
 //   state/game_timers.cpp      the per-frame timers: save-failure notice, daily bonus, ad offer
 //   slot/settle.cpp            settling a spin at once when the application closes or the
@@ -56,6 +57,10 @@
 //   move-up, which reel 3's second draw reads, is made by the steps reel 2 stops after, as at
 //   normal pace, not by the game time its landing takes. The spin button stays locked while
 //   the reels move; the tap is taken only while a reel still moves.
+// - Auto-spin's limits (state/auto_spin_limits.h) only end a chain, never change a spin: a chain
+//   begins when the toggle is switched on, and a limit reached switches the toggle off at the
+//   next NextSpin, which then gives the controls back. The limits are read there, so a choice
+//   made in the limits panel while a chain runs takes effect at the next NextSpin.
 #pragma once
 
 #include <array>
@@ -111,6 +116,9 @@ class GameController : public engine::Component, public SymbolCodes {
   Ref<engine::GameObject> WinTextWindow;
   Ref<engine::TextLabel> WinText;
   Ref<engine::Toggle> AutoSpin;
+  // The toggle's caption: AUTO SPIN, or the spins left while a chain with a count runs.
+  Ref<engine::TextLabel> AutoSpinText;
+  const engine::Template* AutoSpinLimitsScreen = nullptr;  // opened by the button beside it
   Ref<engine::GameObject> BigWinWindow;
   Ref<engine::Image> BigWinBackground;
   Ref<engine::TextLabel> BigWinAmountText;
@@ -183,6 +191,8 @@ class GameController : public engine::Component, public SymbolCodes {
   static constexpr std::string_view DisplayTotalWinText = "Total Win: {0:N0}";
   static constexpr std::string_view DisplayBigWinText = "{0:N0}";
   static constexpr std::string_view DisplayNextBonus = "Next Bonus: {0}:{1:00}:{2:00}";
+  static constexpr std::string_view DisplayAutoSpin = "AUTO SPIN";
+  static constexpr std::string_view DisplaySpinsLeft = "{0} LEFT";
   static constexpr int32_t NextAdTime = 5;  // minutes between advertisement offers
   static constexpr int64_t kNextAdTicks = int64_t{NextAdTime} * engine::kTicksPerMinute;
   static constexpr int64_t kAdRecheckTicks = engine::kTicksPerMinute;  // after a raised offer
@@ -237,6 +247,11 @@ class GameController : public engine::Component, public SymbolCodes {
   void SELECT_AutoSpin(bool IsOn);
   // STOP: auto-spin off; the chain ends at the next NextSpin, as switching the toggle off does.
   void CLICK_StopAutoSpin();
+  // The button beside the toggle: opens the limits panel over the machine, which goes on
+  // beneath it (a chain keeps running).
+  void CLICK_AutoSpinLimits();
+  // The toggle's caption shows the spins left of the chain under way, or AUTO SPIN.
+  void ShowSpinsLeft();
 
   // --- Landing and move-up ----------------------------------------------------------------
   void DoMoveUp1();
@@ -365,6 +380,17 @@ class GameController : public engine::Component, public SymbolCodes {
 
   void StartNextSpinWait(float seconds, engine::Tweens::Completion then);
 
+  // Auto-spin's chain, from the toggle switched on to its end (spin_cycle.cpp).
+  struct AutoSpinChain {
+    int32_t SpinsCharged = 0;  // every charged spin since, a spin-till-win run's included
+    int64_t StartBalance = 0;  // the exact balance when the toggle was switched on
+    bool BonusCame = false;    // the mini game or the coffins, since the chain's last press
+  };
+  // Whether a limit ends the chain at this NextSpin. Only the chain's own spins are judged for
+  // their win and their bonus: a spin the player pressed before switching the toggle on is not.
+  bool ChainLimitReached();
+  void NoteBonusForChain();
+
   // Mini-game hand-off shared by the spin's end and the win presentation.
   void BeginMiniGame(bool with_voice);
   void StartMiniGame();
@@ -400,8 +426,9 @@ class GameController : public engine::Component, public SymbolCodes {
   int32_t reel1_stop_step_ = 0;  // the step reel 1 stopped on
   bool win_owed_ = false;        // a win evaluated and not yet credited
   int64_t win_meter_ = 0;
-  bool resume_due_ = false;         // a spin under way was found on start; finished next frame
-  int32_t presentation_parts_ = 0;  // parts of the presentation still running
+  bool resume_due_ = false;             // a spin under way was found on start; finished next frame
+  std::optional<AutoSpinChain> chain_;  // while the auto-spin toggle is on
+  int32_t presentation_parts_ = 0;      // parts of the presentation still running
   WinShowing win_showing_ = WinShowing::Nothing;
 };
 

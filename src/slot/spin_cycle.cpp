@@ -9,13 +9,17 @@
 // a second draw that keeps the lower-paying of two in 74 spins of 100. The end of reel 3's landing
 // calls FinishSpin, and every path after a spin comes back to NextSpin. Between two steps the frame
 // draws the reels where their motion has them (reels.cpp), from the spin clock's MoveProgress.
+// Auto-spin's chain runs from the toggle switched on until it is switched off, by the player, by
+// a balance short of the bet or by one of the limits the player chose, each judged at NextSpin.
 #include <algorithm>
 #include <utility>
 
 #include "engine/check.h"
+#include "engine/format.h"
 #include "engine/random.h"
 #include "engine/world.h"
 #include "rules/reel_model.h"
+#include "screens/auto_spin_limits_panel.h"
 #include "screens/message_box.h"
 #include "slot/game_controller.h"
 #include "state/balance_journal.h"
@@ -60,6 +64,11 @@ void GameController::CLICK_Spin() {
     vars.NoteBalance(BalanceJournal::Entry::Charge, -total_bet, ExactTickets());
   } else {
     DecTickets(static_cast<int32_t>(total_bet));  // covered by the balance, so it fits
+  }
+  if (chain_) {
+    ++chain_->SpinsCharged;
+    chain_->BonusCame = false;
+    ShowSpinsLeft();
   }
   ResetWinMeter();
   RecordSpinUnderWay();
@@ -271,6 +280,7 @@ void GameController::EvaluateSpin() {
 
 void GameController::FinishSpin() {
   EvaluateSpin();
+  if (NeedsMiniGame) NoteBonusForChain();
   if (TotalWin >= 1) {
     SpinTillWin = NewSpinTillWin;
     NewSpinTillWin = false;
@@ -302,7 +312,9 @@ void GameController::NextSpin() {
     return;
   }
   engine::Toggle* auto_spin = AutoSpin.get();
-  if (ExactTickets() < TotalBet() && auto_spin != nullptr) auto_spin->SetIsOn(false);
+  if (auto_spin != nullptr && (ExactTickets() < TotalBet() || ChainLimitReached())) {
+    auto_spin->SetIsOn(false);
+  }
   if (SpinTillWin || (auto_spin != nullptr && auto_spin->IsOn())) {
     StartNextSpinWait(2.0f, [this] { SpinAgain(); });
     return;
@@ -336,7 +348,14 @@ bool GameController::WaitsForPress() {
          !ReelsSpinning;
 }
 
+// The chain begins here, whatever the machine is doing: its count and its balance start now.
 void GameController::SELECT_AutoSpin(bool IsOn) {
+  if (IsOn) {
+    chain_ = AutoSpinChain{.StartBalance = ExactTickets()};
+  } else {
+    chain_.reset();
+  }
+  ShowSpinsLeft();
   if (IsOn && WaitsForPress()) SpinAgain();
   ShowStopWhileAutoSpinRuns();
 }
@@ -344,6 +363,49 @@ void GameController::SELECT_AutoSpin(bool IsOn) {
 void GameController::CLICK_StopAutoSpin() {
   PlaySound(ButtonSound);
   if (auto* toggle = AutoSpin.get()) toggle->SetIsOn(false);
+}
+
+// --- Auto-spin's limits ------------------------------------------------------------------------
+
+bool GameController::ChainLimitReached() {
+  if (!chain_) return false;
+  const AutoSpinLimits& limits = GlobalVars::Get().AutoSpin;
+  const AutoSpinChain& chain = *chain_;
+  if (limits.Spins > 0 && chain.SpinsCharged >= limits.Spins) return true;
+  const int64_t fallen = chain.StartBalance - ExactTickets();
+  if (limits.Loss > 0 && fallen > limits.Loss) return true;
+  if (chain.SpinsCharged == 0) return false;  // the spin that ended was the player's own
+  if (limits.WinTimesBet > 0 && win_meter_ >= int64_t{limits.WinTimesBet} * TotalBet()) {
+    return true;
+  }
+  return limits.OnBonus == 1 && chain.BonusCame;
+}
+
+void GameController::NoteBonusForChain() {
+  if (chain_) chain_->BonusCame = true;
+}
+
+void GameController::ShowSpinsLeft() {
+  engine::TextLabel* caption = AutoSpinText.get();
+  if (caption == nullptr) return;
+  const int32_t count = GlobalVars::Get().AutoSpin.Spins;
+  if (!chain_ || count == 0) {
+    caption->Text = DisplayAutoSpin;
+    return;
+  }
+  engine::FormatTo(caption->Text, DisplaySpinsLeft, {std::max(0, count - chain_->SpinsCharged)});
+}
+
+void GameController::CLICK_AutoSpinLimits() {
+  PlaySound(ButtonSound);
+  if (AutoSpinLimitsScreen == nullptr) return;
+  engine::GameObject& screen = GetWorld().Instantiate(*AutoSpinLimitsScreen);
+  if (auto* panel = screen.GetComponent<AutoSpinLimitsPanel>()) {
+    const Ref<GameController> self(this);
+    panel->Changed = [self] {
+      if (self) self->ShowSpinsLeft();
+    };
+  }
 }
 
 // From the press of an automatic chain to the end of its last spin the spin button is locked;

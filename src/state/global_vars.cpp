@@ -19,6 +19,11 @@ namespace {
 constexpr std::string_view kNextBonusKey = "NextBonus";
 constexpr std::string_view kQuickSpinKey = "QuickSpin";
 constexpr std::string_view kSpinUnderWayKey = "SpinUnderWay";
+// Kept short: every save stages every key, and a key this short needs no text of its own.
+constexpr std::string_view kAutoSpinCountKey = "AutoSpinCount";
+constexpr std::string_view kAutoStopWinKey = "AutoStopWin";
+constexpr std::string_view kAutoStopBonusKey = "AutoStopBonus";
+constexpr std::string_view kAutoStopLossKey = "AutoStopLoss";
 // A spin's record is a few dozen characters; anything longer is not one.
 constexpr std::size_t kLongestSpinRecord = 160;
 
@@ -111,15 +116,34 @@ void GlobalVars::LoadChecked(std::string_view key, int32_t& field, const Checked
                         : whole  ? rule.Beyond(*whole)
                                  : rule.Unreadable.value_or(field);
   const bool as_it_stands = in_range && std::holds_alternative<int64_t>(*found);
-  // Every scene start reads the store again; what it holds is said once a process.
-  if (!as_it_stands && (reported_keys_ & rule.ReportBit) == 0) {
-    reported_keys_ |= rule.ReportBit;
-    std::string why = "\"";
-    why.append(key).append("\" held ").append(Shown(*found)).append(", taken as ");
-    why.append(std::to_string(value));
-    store_.KeepOriginal(why);
-  }
+  if (!as_it_stands) ReportOnce(rule.ReportBit, key, *found, value);
   field = value;
+}
+
+// Every scene start reads the store again; what it holds is said once a process.
+void GlobalVars::ReportOnce(unsigned report_bit, std::string_view key,
+                            const engine::FoundValue& found, int32_t taken) {
+  if ((reported_keys_ & report_bit) != 0) return;
+  reported_keys_ |= report_bit;
+  std::string why = "\"";
+  why.append(key).append("\" held ").append(Shown(found)).append(", taken as ");
+  why.append(std::to_string(taken));
+  store_.KeepOriginal(why);
+}
+
+// A limit is one of its ladder's values, stored as an integer, or the ladder's first rung (no
+// limit): the file decides, so a limit a process chose and did not save is gone.
+void GlobalVars::LoadChoice(std::string_view key, int32_t& field, std::span<const int32_t> choices,
+                            unsigned report_bit) {
+  field = choices.front();
+  const std::optional<engine::FoundValue> found = store_.GetFound(key);
+  if (!found) return;
+  const auto* number = std::get_if<int64_t>(&*found);
+  if (number != nullptr && std::find(choices.begin(), choices.end(), *number) != choices.end()) {
+    field = static_cast<int32_t>(*number);
+    return;
+  }
+  ReportOnce(report_bit, key, *found, field);
 }
 
 void GlobalVars::BeginProcess(engine::KeyValueStore& store, engine::WallClock& clock,
@@ -162,6 +186,10 @@ void GlobalVars::Load() {
   QuickSpin = store_.GetInt(kQuickSpinKey, 0) != 0 ? 1 : 0;
   SpinUnderWay = store_.GetString(kSpinUnderWayKey, "");
   if (SpinUnderWay.size() > kLongestSpinRecord) SpinUnderWay.clear();
+  LoadChoice(kAutoSpinCountKey, AutoSpin.Spins, kAutoSpinCounts, 4u);
+  LoadChoice(kAutoStopWinKey, AutoSpin.WinTimesBet, kAutoSpinWinTimes, 8u);
+  LoadChoice(kAutoStopBonusKey, AutoSpin.OnBonus, kAutoSpinBonusSwitch, 16u);
+  LoadChoice(kAutoStopLossKey, AutoSpin.Loss, kAutoSpinLosses, 32u);
   MusicVolume = static_cast<float>(Music);
   SoundVolume = static_cast<float>(Sound);
   TicketsStillCounting = 0;
@@ -181,6 +209,10 @@ bool GlobalVars::Save() {
   store_.SetString(kNextBonusKey, std::string_view(digits, static_cast<size_t>(end - digits)));
   store_.SetInt(kQuickSpinKey, QuickSpin);  // after the six keys of the first release
   store_.SetString(kSpinUnderWayKey, SpinUnderWay);
+  store_.SetInt(kAutoSpinCountKey, AutoSpin.Spins);
+  store_.SetInt(kAutoStopWinKey, AutoSpin.WinTimesBet);
+  store_.SetInt(kAutoStopBonusKey, AutoSpin.OnBonus);
+  store_.SetInt(kAutoStopLossKey, AutoSpin.Loss);
   const bool saved = store_.Commit();
   last_save_error_ = saved ? std::string() : store_.CommitError();
   if (!saved && last_save_error_.empty()) last_save_error_ = "the disk refused it";

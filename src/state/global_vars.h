@@ -6,8 +6,10 @@
 // afresh, reading the clock then (not at bind) for the two time stamps. Between runs the state
 // lives in the key-value store: Load() takes whatever keys are there and keeps defaults for the
 // rest, Save() writes every saved key and commits: the six of the first release, then the
-// quick-spin switch, which a file written before it lacks and which then reads as off, and the
-// spin under way, which such a file lacks too (none). A stored bet
+// quick-spin switch, which a file written before it lacks and which then reads as off, the
+// spin under way, which such a file lacks too (none), and the four auto-spin limits
+// (auto_spin_limits.h), which a file from before them lacks and which then read as no limit. A
+// stored limit that is not one of its choices reads as no limit too. A stored bet
 // outside 1 to 250 counts as the initial bet; a stored balance is read as any whole number (an
 // integer of any size, a real number, a text of digits) and clamped to 0 to the largest 32-bit
 // balance; anything else leaves the field as it is. A value not taken as it stands is said in one
@@ -22,11 +24,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/clock.h"
 #include "engine/store.h"
+#include "state/auto_spin_limits.h"
 #include "state/balance_journal.h"
 #include "state/spin_history.h"
 
@@ -88,6 +92,8 @@ class GlobalVars {
   // what the next start needs to finish it by the machine's rules (game_controller.h). Saved
   // after the quick-spin switch; a file without it has no spin under way.
   std::string SpinUnderWay;
+  // How long auto-spin runs and what ends it sooner; saved after the spin under way.
+  AutoSpinLimits AutoSpin;
   // While a bonus plays at a bet of its own (the ad bonus's mini game at 25), the player's own
   // bet: Save() writes it instead of Bet, so a save in the middle keeps the player's bet.
   std::optional<int32_t> PlayersOwnBet;
@@ -119,6 +125,10 @@ class GlobalVars {
 
  private:
   void LoadChecked(std::string_view key, int32_t& field, const CheckedRule& rule);
+  void LoadChoice(std::string_view key, int32_t& field, std::span<const int32_t> choices,
+                  unsigned report_bit);
+  void ReportOnce(unsigned report_bit, std::string_view key, const engine::FoundValue& found,
+                  int32_t taken);
 
   engine::KeyValueStore& store_;
   BalanceJournal* journal_;

@@ -147,8 +147,9 @@ TEST(KeyboardTest, SpaceDuringAWinJumpsToItsEnd) {
   }
 }
 
-// Back closes what is on top, one thing a press: the options window as its SAVE would, then the
-// dialog drawn last is declined, then the one under it; only then does it leave the game.
+// Back closes what is on top, one thing a press: the auto-spin limits panel as its CLOSE would,
+// the options window as its SAVE would, then the dialog drawn last is declined, then the one
+// under it; only then does it leave the game.
 TEST(KeyboardTest, EscapeClosesWhatIsOnTopBeforeItGoesBack) {
   game::HeadlessGame game;
   game.LoadGame();
@@ -156,10 +157,17 @@ TEST(KeyboardTest, EscapeClosesWhatIsOnTopBeforeItGoesBack) {
   OpenDialog(game, answers, 1);
   OpenDialog(game, answers, 2);
   game.RunFrames(1);
-  game.GetWorld().Instantiate(*game.Controller().OptionsScreen);  // over the dialogs
+  game.GetWorld().Instantiate(*game.Controller().OptionsScreen);         // over the dialogs
+  game.GetWorld().Instantiate(*game.Controller().AutoSpinLimitsScreen);  // over them all
   game.RunSeconds(1.0);
   ASSERT_NE(game.GetWorld().Find("OptionsScreen"), nullptr);
-  const int commits = game.Fakes().Store.CommitCount();
+  int commits = game.Fakes().Store.CommitCount();
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Tapped);
+  game.RunSeconds(0.5);
+  EXPECT_EQ(game.GetWorld().Find("AutoSpinLimits"), nullptr) << "the panel on top closed first";
+  EXPECT_NE(game.GetWorld().Find("OptionsScreen"), nullptr);
+  EXPECT_GT(game.Fakes().Store.CommitCount(), commits) << "as CLOSE closes it, saving";
+  commits = game.Fakes().Store.CommitCount();
   EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Tapped);
   game.RunSeconds(1.0);
   EXPECT_EQ(game.GetWorld().Find("OptionsScreen"), nullptr) << "closed first";

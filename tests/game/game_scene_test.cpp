@@ -31,6 +31,7 @@ TEST_F(GameScene, ControllerFieldsPointAtObjectsNamedLikeThem) {
       {"WinTextWindow", c.WinTextWindow.get()},
       {"WinText", &c.WinText->Owner()},
       {"AutoSpin", &c.AutoSpin->Owner()},
+      {"AutoSpinText", &c.AutoSpinText->Owner()},
       {"BigWinWindow", c.BigWinWindow.get()},
       {"BigWinAmountText", &c.BigWinAmountText->Owner()},
       {"BigWinTitleText", &c.BigWinTitleText->Owner()},
@@ -52,6 +53,7 @@ TEST_F(GameScene, ControllerFieldsPointAtObjectsNamedLikeThem) {
   }
   ASSERT_NE(c.BigWinBackground.get(), nullptr);
   EXPECT_NE(c.OptionsScreen, nullptr);
+  EXPECT_NE(c.AutoSpinLimitsScreen, nullptr);
   EXPECT_NE(c.Confetti, nullptr);
   EXPECT_NE(c.MBTemplate, nullptr);
   EXPECT_EQ(c.SoundPlayer.get(), c.GetComponent<engine::AudioPlayer>());
@@ -127,7 +129,7 @@ TEST_F(GameScene, TheLayoutKeepsTheReelWindowAndControlsOnScreen) {
     EXPECT_TRUE(c.Minigame->WinAmountsText[i]);
   }
   for (const char* name : {"ButtonSpin", "Button_RaiseBet", "Button_LowerBet", "AutoSpin",
-                           "ButtonOptions", "ButtonQuit"}) {
+                           "ButtonAutoSpinLimits", "ButtonOptions", "ButtonQuit"}) {
     const engine::GameObject* object = game.GetWorld().Find(name);
     const auto* selectable = object->GetComponent<engine::Selectable>();
     const engine::Vec2 at = object->WorldPosition();

@@ -299,7 +299,8 @@ TEST(GlobalVarsQuickSpinTest, WrittenAfterTheSixKeysAndOffWhenAbsent) {
   ASSERT_TRUE(GlobalVars::Get().Save());
   EXPECT_EQ(store.SetKeys,
             (std::vector<std::string>{"Bet", "Tickets", "Music", "Sound", "FirstTime", "NextBonus",
-                                      "QuickSpin", "SpinUnderWay"}));
+                                      "QuickSpin", "SpinUnderWay", "AutoSpinCount", "AutoStopWin",
+                                      "AutoStopBonus", "AutoStopLoss"}));
   GlobalVars::BeginProcess(store, clock);
   GlobalVars::Get().Load();
   EXPECT_EQ(GlobalVars::Get().QuickSpin, 1) << "read back by the next process";
@@ -331,6 +332,53 @@ TEST(GlobalVarsQuickSpinTest, WrittenAfterTheSixKeysAndOffWhenAbsent) {
     EXPECT_EQ(vars.QuickSpin, c.loaded);
     EXPECT_EQ(vars.Tickets, 777) << "the other keys read as ever";
     EXPECT_TRUE(older.KeptOriginals.empty());
+  }
+}
+
+// The auto-spin limits come back in the next process as they were chosen; a save from before
+// them has none and runs auto-spin until stopped, never stopping for a win, a bonus or a loss;
+// a stored value off its ladder is no limit, said in one line naming the key.
+TEST_F(GlobalVarsTest, AutoSpinLimitsComeBackAndAnythingElseIsNoLimit) {
+  GlobalVars& first = GlobalVars::Get();
+  EXPECT_EQ(first.AutoSpin, AutoSpinLimits{}) << "a first run has no limit";
+  first.AutoSpin = {.Spins = 25, .WinTimesBet = 50, .OnBonus = 1, .Loss = 10000};
+  ASSERT_TRUE(first.Save());
+  StartProcess();
+  GlobalVars::Get().Load();
+  EXPECT_EQ(GlobalVars::Get().AutoSpin,
+            (AutoSpinLimits{.Spins = 25, .WinTimesBet = 50, .OnBonus = 1, .Loss = 10000}));
+  EXPECT_TRUE(store_.KeptOriginals.empty());
+
+  const struct {
+    const char* key;
+    engine::FoundValue stored;
+    bool taken;
+  } cases[] = {
+      {"AutoSpinCount", int64_t{100}, true},  {"AutoSpinCount", int64_t{7}, false},
+      {"AutoSpinCount", int64_t{-10}, false}, {"AutoSpinCount", std::string("10"), false},
+      {"AutoStopWin", int64_t{10}, true},     {"AutoStopWin", int64_t{20}, false},
+      {"AutoStopWin", 50.0, false},           {"AutoStopBonus", int64_t{1}, true},
+      {"AutoStopBonus", int64_t{2}, false},   {"AutoStopLoss", int64_t{50000}, true},
+      {"AutoStopLoss", int64_t{2000}, false}, {"AutoStopLoss", engine::OtherKind{"NULL"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored.index()));
+    store_ = engine::MemoryStore();
+    store_.SetInt("Tickets", 777);  // a save from before the limits, and one key added
+    store_.PutFound(c.key, c.stored);
+    StartProcess();
+    GlobalVars& vars = GlobalVars::Get();
+    vars.AutoSpin = {.Spins = 50, .WinTimesBet = 100, .OnBonus = 1, .Loss = 1000};
+    vars.Load();  // whatever the process held, the file decides
+    const AutoSpinLimits& limits = vars.AutoSpin;
+    const int32_t nonzero = (limits.Spins != 0) + (limits.WinTimesBet != 0) +
+                            (limits.OnBonus != 0) + (limits.Loss != 0);
+    EXPECT_EQ(nonzero, c.taken ? 1 : 0);
+    EXPECT_EQ(vars.Tickets, 777);
+    ASSERT_EQ(store_.KeptOriginals.size(), c.taken ? 0u : 1u);
+    if (!c.taken) {
+      EXPECT_NE(store_.KeptOriginals[0].find(c.key), std::string::npos) << "the line names the key";
+    }
   }
 }
 
