@@ -90,7 +90,7 @@ bool HoldsTogether(const SpinHistoryEntry& entry) {
 
 std::string LocalText(int64_t ticks) {
   const engine::LocalDateTime time = engine::LocalFromTicks(ticks);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.Year, time.Month, time.Day,
                 time.Hour, time.Minute, time.Second);
   return text;
