@@ -150,8 +150,8 @@ void BuildTopics(World& world, GameObject& page, const ParSheet& sheet) {
   }};
   const std::array<Topic, 3> switches = {{
       {"HowToPlayAutoSpin", "AUTO SPIN", 0,
-       "Spins on by itself, a short pause between spins, until you press STOP or your "
-       "tickets run short.",
+       "Spins on by itself until you press STOP, your tickets run short or a limit you "
+       "set beside it is reached.",
        2.0f},
       {"HowToPlayQuickSpin", "QUICK SPIN", 0,
        "Switch it on in Options: the reels land three times sooner, with the same results.", 2.0f},
