@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kNextBonusKey = "NextBonus";
 constexpr std::string_view kQuickSpinKey = "QuickSpin";
 constexpr std::string_view kSpinUnderWayKey = "SpinUnderWay";
+constexpr std::string_view kSpinUnderWayRowKey = "SpinUnderWayRow";
 // A spin's record is a few dozen characters; anything longer is not one.
 constexpr std::size_t kLongestSpinRecord = 160;
 
@@ -162,6 +163,10 @@ void GlobalVars::Load() {
   QuickSpin = store_.GetInt(kQuickSpinKey, 0) != 0 ? 1 : 0;
   SpinUnderWay = store_.GetString(kSpinUnderWayKey, "");
   if (SpinUnderWay.size() > kLongestSpinRecord) SpinUnderWay.clear();
+  // A row without its spin is nobody's; one that cannot be read is no row.
+  SpinUnderWayRow.reset();
+  if (!SpinUnderWay.empty())
+    SpinUnderWayRow = ParseHistoryRow(store_.GetString(kSpinUnderWayRowKey));
   MusicVolume = static_cast<float>(Music);
   SoundVolume = static_cast<float>(Sound);
   TicketsStillCounting = 0;
@@ -181,17 +186,21 @@ bool GlobalVars::Save() {
   store_.SetString(kNextBonusKey, std::string_view(digits, static_cast<size_t>(end - digits)));
   store_.SetInt(kQuickSpinKey, QuickSpin);  // after the six keys of the first release
   store_.SetString(kSpinUnderWayKey, SpinUnderWay);
+  store_.SetString(kSpinUnderWayRowKey, SpinUnderWayRow ? FormatHistoryRow(*SpinUnderWayRow) : "");
   const bool saved = store_.Commit();
   last_save_error_ = saved ? std::string() : store_.CommitError();
   if (!saved && last_save_error_.empty()) last_save_error_ = "the disk refused it";
+  // The balance is on the disk; the rows that are not stay staged for the next save.
+  last_history_error_ = saved ? store_.HistoryError() : std::string();
   NoteBalance(saved ? BalanceJournal::Entry::Save : BalanceJournal::Entry::SaveFailed, 0, tickets);
   return saved;
 }
 
 std::optional<std::string> GlobalVars::TakeSaveFailureNotice() {
-  if (failure_told_ || !LastSaveFailed()) return std::nullopt;
+  if (failure_told_ || (!LastSaveFailed() && last_history_error_.empty())) return std::nullopt;
   failure_told_ = true;
-  return last_save_error_;
+  if (LastSaveFailed()) return last_save_error_;
+  return "the spin history cannot be written: " + last_history_error_;
 }
 
 int32_t GlobalVars::SavedTickets() const {
@@ -214,6 +223,12 @@ void GlobalVars::CreditNow(int32_t Amount) {
 
 void GlobalVars::AppendSpinHistory(const SpinHistoryEntry& entry) {
   store_.AppendHistory(FormatHistoryRow(entry));
+}
+
+void GlobalVars::AppendSpinUnderWayRow() {
+  if (!SpinUnderWayRow) return;
+  AppendSpinHistory(*SpinUnderWayRow);
+  SpinUnderWayRow.reset();
 }
 
 }  // namespace game

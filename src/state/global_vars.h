@@ -6,8 +6,9 @@
 // afresh, reading the clock then (not at bind) for the two time stamps. Between runs the state
 // lives in the key-value store: Load() takes whatever keys are there and keeps defaults for the
 // rest, Save() writes every saved key and commits: the six of the first release, then the
-// quick-spin switch, which a file written before it lacks and which then reads as off, and the
-// spin under way, which such a file lacks too (none). A stored bet
+// quick-spin switch, which a file written before it lacks and which then reads as off, the
+// spin under way, which such a file lacks too (none), and that spin's history row (none). A
+// stored bet
 // outside 1 to 250 counts as the initial bet; a stored balance is read as any whole number (an
 // integer of any size, a real number, a text of digits) and clamped to 0 to the largest 32-bit
 // balance; anything else leaves the field as it is. A value not taken as it stands is said in one
@@ -57,7 +58,11 @@ class GlobalVars {
   // Whether the last save failed: what the player has is not on the disk.
   bool LastSaveFailed() const { return !last_save_error_.empty(); }
   const std::string& LastSaveError() const { return last_save_error_; }
-  // The reason of the first failed save of the process, once: the player is told once.
+  // Why the spin history's rows of the last save are not on the disk, though its values are;
+  // empty when they are.
+  const std::string& LastHistoryError() const { return last_history_error_; }
+  // The reason of the first failed save of the process (its values, or its history's rows),
+  // once: the player is told once.
   std::optional<std::string> TakeSaveFailureNotice();
   // Credits the balance at once, with no count shown, and notes it in the journal; does not save
   // (the caller saves when it is done). Saturates at the int32 limits instead of wrapping. In the
@@ -66,6 +71,8 @@ class GlobalVars {
   // The spin history (spin_history.h), newest first. A row appended reaches the store's history
   // with the next Save(), in its commit.
   void AppendSpinHistory(const SpinHistoryEntry& entry);
+  // Appends SpinUnderWayRow, if there is one, and lets it go: the caller saves.
+  void AppendSpinUnderWayRow();
   std::vector<std::optional<SpinHistoryEntry>> SpinHistory() const {
     return ReadSpinHistory(store_);
   }
@@ -88,6 +95,11 @@ class GlobalVars {
   // what the next start needs to finish it by the machine's rules (game_controller.h). Saved
   // after the quick-spin switch; a file without it has no spin under way.
   std::string SpinUnderWay;
+  // The history row of that spin, as far as it is known (the press's times and bet, then its
+  // stops and lines, then its mini game's chests and picks): appended in the save that settles
+  // the spin, the one that clears the record. Saved after SpinUnderWay; a file without it, or
+  // without a spin under way, has none.
+  std::optional<SpinHistoryEntry> SpinUnderWayRow;
   // While a bonus plays at a bet of its own (the ad bonus's mini game at 25), the player's own
   // bet: Save() writes it instead of Bet, so a save in the middle keeps the player's bet.
   std::optional<int32_t> PlayersOwnBet;
@@ -123,6 +135,7 @@ class GlobalVars {
   engine::KeyValueStore& store_;
   BalanceJournal* journal_;
   std::string last_save_error_;
+  std::string last_history_error_;
   unsigned reported_keys_ = 0;  // the checked keys already said to be not taken as they stand
   bool failure_told_ = false;
 };

@@ -299,7 +299,7 @@ TEST(GlobalVarsQuickSpinTest, WrittenAfterTheSixKeysAndOffWhenAbsent) {
   ASSERT_TRUE(GlobalVars::Get().Save());
   EXPECT_EQ(store.SetKeys,
             (std::vector<std::string>{"Bet", "Tickets", "Music", "Sound", "FirstTime", "NextBonus",
-                                      "QuickSpin", "SpinUnderWay"}));
+                                      "QuickSpin", "SpinUnderWay", "SpinUnderWayRow"}));
   GlobalVars::BeginProcess(store, clock);
   GlobalVars::Get().Load();
   EXPECT_EQ(GlobalVars::Get().QuickSpin, 1) << "read back by the next process";
