@@ -11,6 +11,7 @@
 #include <ctime>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ namespace sqlite {
 namespace {
 
 constexpr int kBusyTimeoutMs = 200;
+// A reader waits longer: the game's commit is a few milliseconds, but a slow disk may make more.
+constexpr int kReaderBusyTimeoutMs = 2000;
 // The game's one table as the store makes it. SQLite keeps this text, "IF NOT EXISTS" left out,
 // as the table's schema; a table of that name made otherwise is no save of the game.
 constexpr const char* kTableSql = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value)";
@@ -601,6 +604,66 @@ int SqliteStore::WriteHistory(std::string& history_error, int64_t& rows) {
   Run(statements_.RollbackTo.get(), ignored);
   Run(statements_.Release.get(), ignored);
   return SQLITE_DONE;
+}
+
+SavedHistory ReadSavedHistory(const std::string& path) {
+  SavedHistory saved;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    const int failure = errno;
+    saved.Exists = failure != ENOENT;
+    if (saved.Exists) saved.Error = ErrnoText(failure);
+    return saved;
+  }
+  saved.Exists = true;
+  if (S_ISLNK(info.st_mode)) {
+    saved.Error = kLinkReason;
+    return saved;
+  }
+  sqlite3* raw = nullptr;
+  int code =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+  if (code != SQLITE_OK) {
+    saved.Error = Message(db.get(), code);
+    return saved;
+  }
+  sqlite3_busy_timeout(db.get(), kReaderBusyTimeoutMs);
+  sqlite3_stmt* stmt = nullptr;
+  code = sqlite3_prepare_v2(db.get(), "SELECT sql FROM sqlite_schema WHERE lower(name) = 'history'",
+                            -1, &stmt, nullptr);
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> schema(stmt, &sqlite3_finalize);
+  std::optional<std::string> layout;
+  if (code == SQLITE_OK && (code = sqlite3_step(schema.get())) == SQLITE_ROW) {
+    layout = Text(schema.get(), 0);
+  }
+  if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
+    saved.Error = Message(db.get(), code);
+    return saved;
+  }
+  if (!layout) return saved;  // a save from before the history
+  if (Normalised(*layout) != Normalised(kHistorySql)) {
+    saved.Error = "its history table is not the game's: " + Normalised(*layout);
+    return saved;
+  }
+  code = sqlite3_prepare_v2(db.get(), "SELECT row FROM history ORDER BY id", -1, &stmt, nullptr);
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> rows(stmt, &sqlite3_finalize);
+  while (code == SQLITE_OK && (code = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    if (sqlite3_column_type(rows.get(), 0) == SQLITE_TEXT) {
+      saved.Rows.emplace_back(Text(rows.get(), 0));
+    } else {
+      saved.Rows.emplace_back(std::nullopt);
+    }
+    code = SQLITE_OK;
+  }
+  if (code != SQLITE_DONE) {
+    saved.Rows.clear();
+    saved.Error = Message(db.get(), code);
+    return saved;
+  }
+  constexpr std::size_t kMost = engine::KeyValueStore::kHistoryRows;
+  if (saved.Rows.size() > kMost) saved.Rows.erase(saved.Rows.begin(), saved.Rows.end() - kMost);
+  return saved;
 }
 
 }  // namespace sqlite

@@ -33,9 +33,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/staged_store.h"
@@ -116,5 +118,17 @@ class SqliteStore final : public engine::StagedStore {
   std::string open_error_;
   std::string commit_error_;
 };
+
+// The history of the save at `path` as it stands on the disk, read through a connection of its
+// own that only reads: nothing is written or made, no link is followed, and no lock outlives the
+// read, so a game playing on the save is not disturbed (a commit under way is waited for briefly).
+struct SavedHistory {
+  bool Exists = false;  // false: no file there, nothing saved yet
+  // Oldest first, the newest kHistoryRows; nullopt for a row that is not text. Empty for a save
+  // from before the history.
+  std::vector<std::optional<std::string>> Rows;
+  std::string Error;  // why a file that is there could not be read; empty when it was
+};
+SavedHistory ReadSavedHistory(const std::string& path);
 
 }  // namespace sqlite
