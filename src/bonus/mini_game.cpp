@@ -349,6 +349,8 @@ bool MiniGame::Resume(std::string_view record, DONE_Minigame FinishedFunction) {
   const auto opened = std::count_if(chests->begin(), chests->end(),
                                     [](const Chest& chest) { return chest.Opened; });
   if (opened > 3) return false;
+  // Begin saves the row afresh: the order it had saved is taken first.
+  const std::optional<SpinHistoryEntry> saved_row = GlobalVars::Get().SpinUnderWayRow;
   Begin(std::move(FinishedFunction));
   MGAmountTotal = 0;
   for (std::size_t i = 0; i < chests->size(); ++i) {
@@ -356,7 +358,7 @@ bool MiniGame::Resume(std::string_view record, DONE_Minigame FinishedFunction) {
     ChestsOpened[i] = (*chests)[i].Opened;
     if (ChestsOpened[i]) MGAmountTotal += WinAmount[i];
   }
-  picks_ = PicksOf(*chests, GlobalVars::Get().SpinUnderWayRow);
+  picks_ = PicksOf(*chests, saved_row);
   ChestsLeft = 3 - static_cast<int32_t>(opened);
   SaveProgress();
   return true;

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bonus/mini_game.h"
 #include "game_fixture.h"
 #include "screens/message_box.h"
 #include "state/global_vars.h"
@@ -259,6 +261,39 @@ TEST(InterruptedSpinTest, AnOwedMiniGameIsFinishedAndPaidOnce) {
     }
   }
   EXPECT_GT(under_way, 2) << "kills in the mini game itself";
+}
+
+// The file a game leaves killed after its player picked these chests of the mini game.
+SavedFile KilledAfterPicks(std::initializer_list<const char*> chests) {
+  HeadlessGame game;
+  game.Fakes().Ads.Ready = false;
+  game.Fakes().Random.Reseed(6);
+  GameController& c = game.LoadGame();
+  c.SetNextStops(8, 8, 0);  // the chest on line 1
+  EXPECT_TRUE(game.Click("ButtonSpin", 0.0));
+  for (int frame = 0; frame < 60 * 30 && !(c.Minigame->IsRunning() && c.Minigame->CanOpenChests);
+       ++frame) {
+    game.RunFrames(1);
+  }
+  for (const char* chest : chests) {
+    EXPECT_TRUE(c.Minigame->CanOpenChests);
+    EXPECT_TRUE(game.Click(chest));
+    game.RunSeconds(1.5);
+  }
+  return FileOf(game.Fakes().Store);
+}
+
+// The picks a player made before a kill keep their order in the spin's row, whatever the order
+// of the chests on the panel; settling's picks follow.
+TEST(InterruptedSpinTest, TheRowKeepsThePicksMadeBeforeAKillInTheirOrder) {
+  const SavedFile killed = KilledAfterPicks({"Chest3", "Chest1"});
+  ASSERT_TRUE(Text(killed, "SpinUnderWay").starts_with("minigame"));
+  const NextStart next = StartOn(killed);
+  const std::optional<SpinHistoryEntry> row = TheRow(killed, next.File);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->Picks.size(), 3u);
+  EXPECT_EQ(row->Picks[0], 3);
+  EXPECT_EQ(row->Picks[1], 1);
 }
 
 // Started as the application starts, on the splash: a spin under way takes the player straight
