@@ -1,9 +1,15 @@
 // The slot machine's hot paths: whole spins through the real scene (any spin, and one with a
-// three-line win), the frame a tap on the reels stops them in, a whole mini game, the frame the
-// how-to-play page opens in, and the evaluation of one window's five lines.
+// three-line win, and any spin saved to a real file), the frame a tap on the reels stops them
+// in, a whole mini game, the frame the how-to-play page opens in, and the evaluation of one
+// window's five lines. The spins save their history rows as the game does.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -12,6 +18,7 @@
 #include "harness/headless_game.h"
 #include "rules/line_evaluation.h"
 #include "scenes/tuning.h"
+#include "sqlite/sqlite_store.h"
 #include "state/global_vars.h"
 
 namespace {
@@ -60,6 +67,57 @@ void BM_WholeSpin(benchmark::State& state) {
   MeasureSpins(state, game, /*play=*/true, [] {});
 }
 BENCHMARK(BM_WholeSpin)->Unit(benchmark::kMicrosecond);
+
+class QuietLog final : public engine::DebugLog {
+ public:
+  void Log(std::string_view) override {}
+};
+
+int64_t FileSize(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+// Whole spins on the real store, in a fresh file of a temporary folder, every commit on the disk:
+// what a spin costs then, and what it adds to the file. The history's rows grow the file until
+// the newest thousand are kept; from then on each commit trims the oldest, and the file holds its
+// size. bytes_per_spin is the growth over the first thousand spins; bytes_past_1000 what the
+// spins after them added in all.
+void BM_WholeSpinOnTheSave(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "boothill-bench-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = folder + "/state.db";
+  int64_t size_at_start = 0;
+  int64_t size_at_1000 = 0;
+  int64_t spins = 0;
+  {
+    QuietLog log;
+    sqlite::SqliteStore store(path, log);
+    game::HeadlessGame game;
+    game::GlobalVars::BeginProcess(store, game.Fakes().Clock);
+    game.LoadGame();
+    game.RunSeconds(2.0);  // the start-up's saves
+    size_at_start = FileSize(path);
+    MeasureSpins(state, game, /*play=*/true, [&] {
+      if (++spins == 1001) size_at_1000 = FileSize(path);
+    });
+    game::GlobalVars::Get().Save();
+  }
+  const int64_t size_at_end = FileSize(path);
+  std::filesystem::remove_all(folder);
+  const int64_t first = std::min<int64_t>(spins, 1000);
+  state.counters["bytes_per_spin"] =
+      static_cast<double>((spins > 1000 ? size_at_1000 : size_at_end) - size_at_start) /
+      static_cast<double>(first);
+  if (spins > 1000) {
+    state.counters["bytes_past_1000"] = static_cast<double>(size_at_end - size_at_1000);
+  }
+  state.counters["file_bytes"] = static_cast<double>(size_at_end);
+}
+BENCHMARK(BM_WholeSpinOnTheSave)->Iterations(1500)->Unit(benchmark::kMicrosecond);
 
 // The frames from a tap on the reels right after the press to reel 1's stop: the most spin steps
 // a frame ever runs (the extra moves and reel 1's travel, up to 96 steps, each redrawing the

@@ -68,7 +68,6 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestLiveFrame = 0.25;  // after a stall, game time does not leap ahead
 constexpr int kDemoSpins = 12;
 constexpr int kDemoMaxFrames = 60 * 60 * 5;
-constexpr const char* kStoreFileName = "state.db";
 constexpr std::chrono::milliseconds kLongestArtWriteWait{40};
 
 std::string AssetFolder() {
@@ -493,15 +492,14 @@ bool GameApp::OpenStore() {
 }
 
 std::string GameApp::SavePath() const {
-  return (std::filesystem::path(save_.folder) / kStoreFileName).string();
+  return (std::filesystem::path(save_.folder) / kSaveFileName).string();
 }
 
 void GameApp::MakeServices() {
   services_.clock = std::make_unique<GameWallClock>(options_.Clock);
   services_.random = std::make_unique<engine::SeededRandom>(options_.Seed.value_or(FreshSeed()));
 #ifdef __EMSCRIPTEN__
-  services_.platform =
-      std::make_unique<web::PagePlatform>(BOOTHILL_VERSION, log_);
+  services_.platform = std::make_unique<web::PagePlatform>(BOOTHILL_VERSION, log_);
 #else
   services_.platform = std::make_unique<sdl::HostPlatform>(BOOTHILL_VERSION, log_);
 #endif

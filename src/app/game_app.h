@@ -43,6 +43,9 @@
 
 namespace app {
 
+// The saved game's file in the data folder.
+inline constexpr const char* kSaveFileName = "state.db";
+
 // Ends the process with the run's exit code once its saves are done and closed; the window, the
 // sound and the art workers are left for the system to take back, so the process is gone as
 // soon as its window closes. In the browser it returns once the game is started: the page calls

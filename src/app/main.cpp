@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/game_app.h"
+#include "app/history_listing.h"
 #include "app/options.h"
 #include "app/process_memory.h"
 #include "app/program_log.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     std::fputs(parsed.Output.c_str(), parsed.ExitCode == 0 ? stdout : stderr);
     return parsed.ExitCode;
   }
+  if (parsed.Values.History) return app::PrintSavedHistory(parsed.Values.DataDir, stdout, stderr);
   app::RunGame(std::move(parsed.Values));
 #endif
 }

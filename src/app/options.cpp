@@ -137,14 +137,18 @@ const auto kOptionEntries = std::to_array<OptionEntry<Options>>({
      }},
     {"--scene", "NAME", "Start on the scene NAME: Splash (default), \"Title Screen\" or Game",
      nullptr, ApplyScene},
+    {"--history", nullptr,
+     "Print the saved spin history as JSON lines, oldest first, and exit (the save is only read)",
+     &Options::History},
 });
 
-// --script, --bench-frames and --demo each decide what the whole run does.
+// --script, --bench-frames, --demo and --history each decide what the whole run does.
 std::string CheckOneRunMode(const Options& values) {
   std::vector<std::string_view> modes;
   if (!values.ScriptPath.empty()) modes.push_back("--script");
   if (values.BenchFrames) modes.push_back("--bench-frames");
   if (values.Demo) modes.push_back("--demo");
+  if (values.History) modes.push_back("--history");
   if (modes.size() < 2) return {};
   return std::string(modes[0]) + " and " + std::string(modes[1]) + " cannot be used together";
 }

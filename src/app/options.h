@@ -9,7 +9,8 @@
 //   --help, each line starting "boothill: "; exit code 2. --help and --version exit 0.
 // - Each value option is given at most once and never with an empty value; a value that is
 //   itself an option ("--seed --mute") counts as a missing value, not as a file name.
-// - --script, --bench-frames and --demo each drive the whole run, so at most one is given.
+// - --script, --bench-frames, --demo and --history each drive the whole run, so at most one is
+//   given.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,8 @@ struct Options {
   std::string ShotsDir = "demo-shots";
   game::AdMode Ads = game::AdMode::Video;  // how the rewarded videos behave
   std::string LedgerPath;                  // where the balance journal is appended; empty: none
-  std::string Scene;  // the scene to start on after the splash has loaded the state; empty: none
+  std::string Scene;     // the scene to start on after the splash has loaded the state; empty: none
+  bool History = false;  // print the saved spin history and exit (history_listing.h)
 
   // Runs meant to be repeatable step time in fixed 1/60 s frames whatever the real time, so a
   // slow machine (or a screenshot) does not change what happens.

@@ -15,6 +15,7 @@
 #include "engine/world.h"
 #include "screens/message_box.h"
 #include "slot/game_controller.h"
+#include "slot/spin_row.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -49,10 +50,16 @@ void GameController::DONE_Minigame(int32_t Win) {
   const bool after_a_spin = !vars.PlayersOwnBet.has_value();
   vars.PlayersOwnBet.reset();
   NeedsMiniGame = false;
-  // The mini game's total and the spin's record cleared, saved together.
+  // The mini game's total and the spin's record cleared, saved together, with the spin's row.
   vars.SpinUnderWay.clear();
   IncTickets(Win);
-  if (after_a_spin) AddToWinMeter(Win);
+  if (after_a_spin) {
+    AddToWinMeter(Win);
+    if (const MiniGame* mini_game = Minigame.get()) {
+      NoteMiniGame(mini_game->WinAmount, mini_game->Picks(), Win);
+    }
+    SettleSpinRow(ExactTickets());
+  }
   vars.Save();
   TotalWin = Win;
   if (!DisplayWinEffect()) NextSpin();

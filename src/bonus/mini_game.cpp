@@ -66,6 +66,7 @@ void MiniGame::Begin(DONE_Minigame FinishedFunction) {
        }});
   MGAmountWon = 0;
   MGAmountTotal = 0;
+  picks_.clear();
   WinAmount.assign(chests, 0);
   for (std::size_t i = 0; i < chests; ++i) {
     SetChestPicture(i, BoxLook::Closed);
@@ -172,7 +173,7 @@ void MiniGame::CLICK_Selection(int32_t Which) {
 void MiniGame::OpenSelection(int32_t Which) {
   const auto chest = static_cast<std::size_t>(Which);
   engine::World& world = GetWorld();
-  ChestsOpened[chest] = true;
+  NotePick(chest);
   PlayOnce(SOUND_EggOpen);
   SetChestPicture(chest, BoxLook::Opening);
   if (engine::GameObject* chest_object = ButtonSelect[chest].get()) {
@@ -279,9 +280,20 @@ std::string MiniGame::Record() const {
   return record;
 }
 
+void MiniGame::NotePick(std::size_t chest) {
+  ChestsOpened[chest] = true;
+  picks_.push_back(static_cast<int32_t>(chest));
+}
+
+// The order of the picks is no part of what is owed, only of the spin's history row, which is
+// saved with the record (the chests with them: a row's picks are of its chests).
 void MiniGame::SaveProgress() {
   GlobalVars& vars = GlobalVars::Get();
   vars.SpinUnderWay = Record();
+  if (vars.SpinUnderWayRow) {
+    vars.SpinUnderWayRow->Chests = WinAmount;
+    vars.SpinUnderWayRow->Picks = picks_;
+  }
   vars.Save();
 }
 
@@ -316,6 +328,19 @@ std::optional<std::vector<Chest>> ReadChests(std::string_view record) {
   return chests;
 }
 
+// The order the row saved when it opens exactly the chests open, else the open chests in order.
+std::vector<int32_t> PicksOf(const std::vector<Chest>& chests,
+                             const std::optional<SpinHistoryEntry>& row) {
+  std::vector<int32_t> in_order;
+  for (std::size_t i = 0; i < chests.size(); ++i) {
+    if (chests[i].Opened) in_order.push_back(static_cast<int32_t>(i));
+  }
+  if (!row) return in_order;
+  std::vector<int32_t> saved = row->Picks;
+  std::sort(saved.begin(), saved.end());
+  return saved == in_order ? row->Picks : in_order;
+}
+
 }  // namespace
 
 bool MiniGame::Resume(std::string_view record, DONE_Minigame FinishedFunction) {
@@ -324,6 +349,8 @@ bool MiniGame::Resume(std::string_view record, DONE_Minigame FinishedFunction) {
   const auto opened = std::count_if(chests->begin(), chests->end(),
                                     [](const Chest& chest) { return chest.Opened; });
   if (opened > 3) return false;
+  // Begin saves the row afresh: the order it had saved is taken first.
+  const std::optional<SpinHistoryEntry> saved_row = GlobalVars::Get().SpinUnderWayRow;
   Begin(std::move(FinishedFunction));
   MGAmountTotal = 0;
   for (std::size_t i = 0; i < chests->size(); ++i) {
@@ -331,6 +358,7 @@ bool MiniGame::Resume(std::string_view record, DONE_Minigame FinishedFunction) {
     ChestsOpened[i] = (*chests)[i].Opened;
     if (ChestsOpened[i]) MGAmountTotal += WinAmount[i];
   }
+  picks_ = PicksOf(*chests, saved_row);
   ChestsLeft = 3 - static_cast<int32_t>(opened);
   SaveProgress();
   return true;
@@ -354,7 +382,7 @@ void MiniGame::SettleNow() {
     }
     const std::size_t pick =
         closed[static_cast<std::size_t>(random.Range(0, static_cast<int32_t>(closed.size())))];
-    ChestsOpened[pick] = true;
+    NotePick(pick);
     MGAmountTotal += WinAmount[pick];
     --ChestsLeft;
   }

@@ -92,6 +92,10 @@ class MiniGame : public engine::Component {
   bool Resume(std::string_view record, DONE_Minigame FinishedFunction);
   // The record of the game under way.
   std::string Record() const;
+  // The chests opened, in the order they were picked (the reveal's are no picks). A game taken up
+  // again keeps the order its spin's history row had saved, or else takes its open chests in
+  // their order on the panel.
+  const std::vector<int32_t>& Picks() const { return picks_; }
 
  protected:
   void OnApplicationQuit() override { SettleNow(); }
@@ -111,6 +115,9 @@ class MiniGame : public engine::Component {
   void PlayOnce(const engine::AudioClip& clip);
   void StopSteps();
 
+  void NotePick(std::size_t chest);
+
+  std::vector<int32_t> picks_;
   bool running_ = false;
   int32_t counting_chest_ = -1;  // the chest whose amount is counting up
   std::size_t big_chest_ = 0;

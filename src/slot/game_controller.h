@@ -44,7 +44,8 @@
 //   first, by SettleNow's rules, from the same draws: the same stops, the same second draw, the
 //   mini game with random picks (one under way keeps its chests and its picks: the mini game
 //   saves them as it goes); it saves, says so in one line and in a message box, and gives the
-//   controls back.
+//   controls back. Every charged spin writes its history row once, in the save that clears its
+//   record (slot/spin_row.h), whichever of these roads it takes.
 // - An announced daily bonus and a picked coffin prize are owed too: leaving the scene, closing
 //   the application (SettleNow) or pausing it credits them at once, so a prize shown on screen
 //   is never lost. A bonus dialog answered after its bonus was settled credits nothing.

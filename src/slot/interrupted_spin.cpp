@@ -31,6 +31,7 @@
 #include "rules/reel_model.h"
 #include "screens/message_box.h"
 #include "slot/game_controller.h"
+#include "slot/spin_row.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -129,6 +130,8 @@ void GameController::FinishInterruptedSpin() {
     UpdateReel(4, Reel2);
     UpdateReel(7, Reel3);
     next_stops_ = spin->Stops;
+    // A save from before the history keeps no row of the spin: this one has its times.
+    if (!vars.SpinUnderWayRow) BeginSpinRow(world, vars.Bet);
     StartSpin();
     SettleNow();
   } else {
@@ -139,6 +142,13 @@ void GameController::FinishInterruptedSpin() {
   // could not be read, a panel without its mini game) goes now.
   if (!vars.SpinUnderWay.empty()) {
     vars.SpinUnderWay.clear();
+    // A spin paid, its mini game not to be had (a panel without one), is written as it was paid;
+    // a record that could not be read paid nothing, so nothing is written.
+    if (record == "chests" || record.starts_with("minigame")) {
+      SettleSpinRow(ExactTickets());
+    } else {
+      vars.SpinUnderWayRow.reset();
+    }
     vars.Save();
   }
   // What is owed is paid; what would only have been shown goes (a mini game's celebration).

@@ -22,6 +22,7 @@
 #include "screens/auto_spin_limits_panel.h"
 #include "screens/message_box.h"
 #include "slot/game_controller.h"
+#include "slot/spin_row.h"
 #include "state/balance_journal.h"
 #include "state/global_vars.h"
 
@@ -72,9 +73,10 @@ void GameController::CLICK_Spin() {
   }
   ResetWinMeter();
   RecordSpinUnderWay();
+  BeginSpinRow(world, vars.Bet);
   StartSpin();
   // The charge and what decides the outcome, in one transaction: killed from here on, the next
-  // start finishes this spin.
+  // start finishes this spin (and writes its history row).
   vars.Save();
 }
 
@@ -269,11 +271,14 @@ void GameController::EvaluateSpin() {
   ReelsSpinning = false;
   spin_stops_.reset();
   win_owed_ = TotalWin >= 1;
+  NoteSpinOutcome(*this);
   // Nothing to credit: the record goes (or stays, for the mini game) at once, so a kill from here
-  // on finds nothing to finish. A win's record goes with its credit (CreditWin).
+  // on finds nothing to finish. A win's record goes with its credit (CreditWin). The history row
+  // goes with the record.
   if (!win_owed_) {
     GlobalVars& vars = GlobalVars::Get();
     vars.SpinUnderWay = NeedsMiniGame ? "chests" : "";
+    if (!NeedsMiniGame) SettleSpinRow(ExactTickets());
     vars.Save();
   }
 }

@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -18,11 +22,20 @@ namespace sqlite {
 namespace {
 
 constexpr int kBusyTimeoutMs = 200;
+// A reader waits longer: the game's commit is a few milliseconds, but a slow disk may make more.
+constexpr int kReaderBusyTimeoutMs = 2000;
 // The game's one table as the store makes it. SQLite keeps this text, "IF NOT EXISTS" left out,
 // as the table's schema; a table of that name made otherwise is no save of the game.
 constexpr const char* kTableSql = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value)";
 // The index SQLite makes for the table's primary key.
 constexpr std::string_view kTableIndex = "sqlite_autoindex_kv_1";
+// The history's table: its rows in the order written, the id SQLite's own row id (so no index).
+constexpr const char* kHistorySql =
+    "CREATE TABLE history (id INTEGER PRIMARY KEY, row TEXT NOT NULL)";
+constexpr const char* kCreateHistorySql =
+    "CREATE TABLE IF NOT EXISTS history (id INTEGER PRIMARY KEY, row TEXT NOT NULL)";
+// Indexes SQLite makes for a history table's constraints (none in the game's layout).
+constexpr std::string_view kHistoryIndexes = "sqlite_autoindex_history_";
 constexpr const char* kLinkReason = "it is a link, and the game writes no file a link leads to";
 // Names tried for a copy of the file before giving up.
 constexpr int kMostNames = 1000;
@@ -309,7 +322,12 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
     return Opened::kCorrupt;
   }
   stmt.reset();
-  if (const Opened schema = CheckSchema(db.get(), error); schema != Opened::kYes) return schema;
+  std::string history_fault;
+  std::string history_kind;
+  if (const Opened schema = CheckSchema(db.get(), error, history_fault, history_kind);
+      schema != Opened::kYes) {
+    return schema;
+  }
 
   for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
     if (!prepare(sql, stmt)) return failed(code);
@@ -320,6 +338,19 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
   // No declared type on value: SQLite keeps each value's own kind, INTEGER or TEXT.
   if (!prepare("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value)", stmt) ||
       (code = sqlite3_step(stmt.get())) != SQLITE_DONE) {
+    return failed(code);
+  }
+  // The values are the save; a history the game cannot read is put aside in the copy of the
+  // file and started afresh, so it never costs the player the balance.
+  if (!history_fault.empty()) {
+    KeepCopy("save file " + path_ + ": " + history_fault + ", started afresh");
+    const std::string drop =
+        (history_kind == "view" ? "DROP VIEW " : "DROP TABLE ") + std::string("history");
+    if ((code = sqlite3_exec(db.get(), drop.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+      return failed(code);
+    }
+  }
+  if (!prepare(kCreateHistorySql, stmt) || (code = sqlite3_step(stmt.get())) != SQLITE_DONE) {
     return failed(code);
   }
 
@@ -358,29 +389,54 @@ SqliteStore::Opened SqliteStore::Open(std::string& error) {
     }
   }
   if (code != SQLITE_DONE) return failed(code);
+
+  std::deque<std::optional<std::string>> rows;
+  int64_t row_count = 0;
+  if (!prepare("SELECT row FROM history ORDER BY id", stmt)) return failed(code);
+  while ((code = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    ++row_count;
+    // Only text is a row; anything else (a blob) is one the history marks as unreadable.
+    if (sqlite3_column_type(stmt.get(), 0) == SQLITE_TEXT) {
+      rows.emplace_back(Text(stmt.get(), 0));
+    } else {
+      rows.emplace_back(std::nullopt);
+    }
+    if (rows.size() > kHistoryRows) rows.pop_front();
+  }
+  if (code != SQLITE_DONE) return failed(code);
   stmt.reset();
 
-  Stmt begin, upsert, commit;
-  if (!prepare("BEGIN IMMEDIATE", begin) ||
-      !prepare("INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", upsert) ||
-      !prepare("COMMIT", commit)) {
+  Statements statements;
+  if (!prepare("BEGIN IMMEDIATE", statements.Begin) ||
+      !prepare("INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", statements.Upsert) ||
+      !prepare("SAVEPOINT history_rows", statements.Savepoint) ||
+      !prepare("INSERT INTO history (row) VALUES (?1)", statements.Insert) ||
+      !prepare("DELETE FROM history WHERE id IN (SELECT id FROM history ORDER BY id LIMIT ?1)",
+               statements.Trim) ||
+      !prepare("ROLLBACK TO history_rows", statements.RollbackTo) ||
+      !prepare("RELEASE history_rows", statements.Release) ||
+      !prepare("COMMIT", statements.Commit)) {
     return failed(code);
   }
   ReplaceCommitted(std::move(values));
-  begin_ = std::move(begin);
-  upsert_ = std::move(upsert);
-  commit_ = std::move(commit);
+  ReplaceCommittedHistory(std::move(rows));
+  rows_on_disk_ = row_count;
+  statements_ = std::move(statements);
   db_ = std::move(db);
   return Opened::kYes;
 }
 
-SqliteStore::Opened SqliteStore::CheckSchema(sqlite3* db, std::string& error) {
+SqliteStore::Opened SqliteStore::CheckSchema(sqlite3* db, std::string& error,
+                                             std::string& history_fault,
+                                             std::string& history_kind) {
   sqlite3_stmt* raw = nullptr;
   int code = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &raw, nullptr);
   const Stmt stmt(raw);
   std::string others;  // what the game never makes, as "table accounts, index by_owner"
   std::string kv_type;
   std::string kv_sql;
+  std::string history_type;
+  std::string history_sql;
   while (code == SQLITE_OK || code == SQLITE_ROW) {
     code = sqlite3_step(stmt.get());
     if (code != SQLITE_ROW) break;
@@ -389,6 +445,11 @@ SqliteStore::Opened SqliteStore::CheckSchema(sqlite3* db, std::string& error) {
     if (name == "kv") {
       kv_type = type;
       kv_sql = Text(stmt.get(), 2);
+    } else if (name == "history") {
+      history_type = type;
+      history_sql = Text(stmt.get(), 2);
+    } else if (type == "index" && name.starts_with(kHistoryIndexes)) {
+      // A history table of another layout may carry indexes of its own; they go with it.
     } else if (name != kTableIndex || type != "index") {
       others += (others.empty() ? "" : ", ") + type + " " + Text(stmt.get(), 1);
     }
@@ -410,6 +471,12 @@ SqliteStore::Opened SqliteStore::CheckSchema(sqlite3* db, std::string& error) {
     error = "its table kv has another layout: " + Normalised(kv_sql);
     return Opened::kCorrupt;
   }
+  if (!history_type.empty() && history_type != "table") {
+    history_fault = "its history is a " + history_type + ", not the game's table";
+  } else if (!history_type.empty() && Normalised(history_sql) != Normalised(kHistorySql)) {
+    history_fault = "its table history has another layout: " + Normalised(history_sql);
+  }
+  history_kind = history_type;
   return Opened::kYes;
 }
 
@@ -435,6 +502,10 @@ void SqliteStore::KeepOriginal(std::string_view why) {
     log_.Log(said + "; the file as it was is kept in " + original_copy_);
     return;
   }
+  KeepCopy(said);
+}
+
+void SqliteStore::KeepCopy(const std::string& said) {
   std::string copy;
   std::string error;
   if (!CopyPrivately(path_, path_ + ".original-" + TimeStamp(), copy, error)) {
@@ -446,41 +517,153 @@ void SqliteStore::KeepOriginal(std::string_view why) {
 }
 
 bool SqliteStore::Commit() {
-  if (Staged().empty()) return true;
-  const std::string count = std::to_string(Staged().size());
+  if (Staged().empty() && StagedHistory().empty()) return true;
+  const std::string count = std::to_string(Staged().size()) + " values and " +
+                            std::to_string(StagedHistory().size()) + " history rows";
   if (!db_) {
     commit_error_ = "the save file is not open";
-    log_.Log("cannot commit " + count + " values: save file " + path_ +
+    log_.Log("cannot commit " + count + ": save file " + path_ +
              " is not open; they stay in memory");
     return false;
   }
 
   std::string error;
-  int code = Run(begin_.get(), error);
+  int code = Run(statements_.Begin.get(), error);
   for (auto it = Staged().begin(); code == SQLITE_DONE && it != Staged().end(); ++it) {
-    BindText(upsert_.get(), 1, it->first);
+    sqlite3_stmt* upsert = statements_.Upsert.get();
+    BindText(upsert, 1, it->first);
     if (const auto* number = std::get_if<int32_t>(&it->second)) {
-      sqlite3_bind_int(upsert_.get(), 2, *number);
+      sqlite3_bind_int(upsert, 2, *number);
     } else {
-      BindText(upsert_.get(), 2, std::get<std::string>(it->second));
+      BindText(upsert, 2, std::get<std::string>(it->second));
     }
-    code = Run(upsert_.get(), error);
+    code = Run(upsert, error);
   }
-  if (code == SQLITE_DONE) code = Run(commit_.get(), error);
+  std::string history_error;
+  int64_t rows_after = rows_on_disk_;
+  if (code == SQLITE_DONE && !StagedHistory().empty()) {
+    code = WriteHistory(history_error, rows_after);
+    // A failure that ended the whole transaction (a full disk) fails the values too.
+    if (code != SQLITE_DONE) error = history_error;
+  }
+  if (code == SQLITE_DONE) code = Run(statements_.Commit.get(), error);
 
   if (code != SQLITE_DONE) {
     if (!sqlite3_get_autocommit(db_.get())) {
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    log_.Log("commit of " + count + " values to " + path_ + " failed (" + error +
+    log_.Log("commit of " + count + " to " + path_ + " failed (" + error +
              "); they stay staged for the next commit");
     commit_error_ = error;
     return false;
   }
 
   commit_error_.clear();
-  MarkCommitted();
+  rows_on_disk_ = rows_after;
+  if (history_error.empty()) {
+    MarkCommitted();
+    return true;
+  }
+  // Said once while the same fault lasts: every save tries the rows again.
+  if (history_error != HistoryError()) {
+    log_.Log("the history rows could not be written to " + path_ + " (" + history_error +
+             "); the values were saved, the rows stay staged for the next commit");
+  }
+  MarkValuesCommitted(history_error);
   return true;
+}
+
+// The staged rows and the trim to the newest rows, inside the values' transaction, behind a
+// savepoint: rows that cannot be written are rolled back alone, their reason in `history_error`,
+// and the values commit all the same. Returns SQLITE_DONE unless the whole transaction is gone.
+int SqliteStore::WriteHistory(std::string& history_error, int64_t& rows) {
+  int code = Run(statements_.Savepoint.get(), history_error);
+  int64_t written = rows;
+  for (auto it = StagedHistory().begin(); code == SQLITE_DONE && it != StagedHistory().end();
+       ++it) {
+    BindText(statements_.Insert.get(), 1, *it);
+    code = Run(statements_.Insert.get(), history_error);
+    if (code == SQLITE_DONE) ++written;
+  }
+  const auto most = static_cast<int64_t>(kHistoryRows);
+  if (code == SQLITE_DONE && written > most) {
+    sqlite3_bind_int64(statements_.Trim.get(), 1, written - most);
+    code = Run(statements_.Trim.get(), history_error);
+    if (code == SQLITE_DONE) written = most;
+  }
+  if (code == SQLITE_DONE) {
+    std::string error;
+    if ((code = Run(statements_.Release.get(), error)) == SQLITE_DONE) {
+      rows = written;
+      return code;
+    }
+    history_error = error;
+  }
+  if (sqlite3_get_autocommit(db_.get())) return code;  // SQLite rolled the transaction back
+  std::string ignored;
+  Run(statements_.RollbackTo.get(), ignored);
+  Run(statements_.Release.get(), ignored);
+  return SQLITE_DONE;
+}
+
+SavedHistory ReadSavedHistory(const std::string& path) {
+  SavedHistory saved;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    const int failure = errno;
+    saved.Exists = failure != ENOENT;
+    if (saved.Exists) saved.Error = ErrnoText(failure);
+    return saved;
+  }
+  saved.Exists = true;
+  if (S_ISLNK(info.st_mode)) {
+    saved.Error = kLinkReason;
+    return saved;
+  }
+  sqlite3* raw = nullptr;
+  int code =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+  if (code != SQLITE_OK) {
+    saved.Error = Message(db.get(), code);
+    return saved;
+  }
+  sqlite3_busy_timeout(db.get(), kReaderBusyTimeoutMs);
+  sqlite3_stmt* stmt = nullptr;
+  code = sqlite3_prepare_v2(db.get(), "SELECT sql FROM sqlite_schema WHERE lower(name) = 'history'",
+                            -1, &stmt, nullptr);
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> schema(stmt, &sqlite3_finalize);
+  std::optional<std::string> layout;
+  if (code == SQLITE_OK && (code = sqlite3_step(schema.get())) == SQLITE_ROW) {
+    layout = Text(schema.get(), 0);
+  }
+  if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
+    saved.Error = Message(db.get(), code);
+    return saved;
+  }
+  if (!layout) return saved;  // a save from before the history
+  if (Normalised(*layout) != Normalised(kHistorySql)) {
+    saved.Error = "its history table is not the game's: " + Normalised(*layout);
+    return saved;
+  }
+  code = sqlite3_prepare_v2(db.get(), "SELECT row FROM history ORDER BY id", -1, &stmt, nullptr);
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> rows(stmt, &sqlite3_finalize);
+  while (code == SQLITE_OK && (code = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    if (sqlite3_column_type(rows.get(), 0) == SQLITE_TEXT) {
+      saved.Rows.emplace_back(Text(rows.get(), 0));
+    } else {
+      saved.Rows.emplace_back(std::nullopt);
+    }
+    code = SQLITE_OK;
+  }
+  if (code != SQLITE_DONE) {
+    saved.Rows.clear();
+    saved.Error = Message(db.get(), code);
+    return saved;
+  }
+  constexpr std::size_t kMost = engine::KeyValueStore::kHistoryRows;
+  if (saved.Rows.size() > kMost) saved.Rows.erase(saved.Rows.begin(), saved.Rows.end() - kMost);
+  return saved;
 }
 
 }  // namespace sqlite

@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kNextBonusKey = "NextBonus";
 constexpr std::string_view kQuickSpinKey = "QuickSpin";
 constexpr std::string_view kSpinUnderWayKey = "SpinUnderWay";
+constexpr std::string_view kSpinUnderWayRowKey = "SpinUnderWayRow";
 // Kept short: every save stages every key, and a key this short needs no text of its own.
 constexpr std::string_view kAutoSpinCountKey = "AutoSpinCount";
 constexpr std::string_view kAutoStopWinKey = "AutoStopWin";
@@ -186,6 +187,10 @@ void GlobalVars::Load() {
   QuickSpin = store_.GetInt(kQuickSpinKey, 0) != 0 ? 1 : 0;
   SpinUnderWay = store_.GetString(kSpinUnderWayKey, "");
   if (SpinUnderWay.size() > kLongestSpinRecord) SpinUnderWay.clear();
+  // A row without its spin is nobody's; one that cannot be read is no row.
+  SpinUnderWayRow.reset();
+  if (!SpinUnderWay.empty())
+    SpinUnderWayRow = ParseHistoryRow(store_.GetString(kSpinUnderWayRowKey));
   LoadChoice(kAutoSpinCountKey, AutoSpin.Spins, kAutoSpinCounts, 4u);
   LoadChoice(kAutoStopWinKey, AutoSpin.WinTimesBet, kAutoSpinWinTimes, 8u);
   LoadChoice(kAutoStopBonusKey, AutoSpin.OnBonus, kAutoSpinBonusSwitch, 16u);
@@ -209,6 +214,7 @@ bool GlobalVars::Save() {
   store_.SetString(kNextBonusKey, std::string_view(digits, static_cast<size_t>(end - digits)));
   store_.SetInt(kQuickSpinKey, QuickSpin);  // after the six keys of the first release
   store_.SetString(kSpinUnderWayKey, SpinUnderWay);
+  store_.SetString(kSpinUnderWayRowKey, SpinUnderWayRow ? FormatHistoryRow(*SpinUnderWayRow) : "");
   store_.SetInt(kAutoSpinCountKey, AutoSpin.Spins);
   store_.SetInt(kAutoStopWinKey, AutoSpin.WinTimesBet);
   store_.SetInt(kAutoStopBonusKey, AutoSpin.OnBonus);
@@ -216,14 +222,17 @@ bool GlobalVars::Save() {
   const bool saved = store_.Commit();
   last_save_error_ = saved ? std::string() : store_.CommitError();
   if (!saved && last_save_error_.empty()) last_save_error_ = "the disk refused it";
+  // The balance is on the disk; the rows that are not stay staged for the next save.
+  last_history_error_ = saved ? store_.HistoryError() : std::string();
   NoteBalance(saved ? BalanceJournal::Entry::Save : BalanceJournal::Entry::SaveFailed, 0, tickets);
   return saved;
 }
 
 std::optional<std::string> GlobalVars::TakeSaveFailureNotice() {
-  if (failure_told_ || !LastSaveFailed()) return std::nullopt;
+  if (failure_told_ || (!LastSaveFailed() && last_history_error_.empty())) return std::nullopt;
   failure_told_ = true;
-  return last_save_error_;
+  if (LastSaveFailed()) return last_save_error_;
+  return "the spin history cannot be written: " + last_history_error_;
 }
 
 int32_t GlobalVars::SavedTickets() const {
@@ -246,6 +255,12 @@ void GlobalVars::CreditNow(int32_t Amount) {
 
 void GlobalVars::AppendSpinHistory(const SpinHistoryEntry& entry) {
   store_.AppendHistory(FormatHistoryRow(entry));
+}
+
+void GlobalVars::AppendSpinUnderWayRow() {
+  if (!SpinUnderWayRow) return;
+  AppendSpinHistory(*SpinUnderWayRow);
+  SpinUnderWayRow.reset();
 }
 
 }  // namespace game

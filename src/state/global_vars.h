@@ -7,15 +7,16 @@
 // lives in the key-value store: Load() takes whatever keys are there and keeps defaults for the
 // rest, Save() writes every saved key and commits: the six of the first release, then the
 // quick-spin switch, which a file written before it lacks and which then reads as off, the
-// spin under way, which such a file lacks too (none), and the four auto-spin limits
-// (auto_spin_limits.h), which a file from before them lacks and which then read as no limit. A
-// stored limit that is not one of its choices reads as no limit too. A stored bet
-// outside 1 to 250 counts as the initial bet; a stored balance is read as any whole number (an
-// integer of any size, a real number, a text of digits) and clamped to 0 to the largest 32-bit
-// balance; anything else leaves the field as it is. A value not taken as it stands is said in one
-// line, and the store keeps the file as it was (KeepOriginal). Nothing else touches the store, so a
-// change made in memory is lost unless saved. A saved bonus time that is not a plain tick count
-// within the calendar counts as 0, which makes the daily bonus due at once rather than never.
+// spin under way, which such a file lacks too (none), that spin's history row (none), and the
+// four auto-spin limits (auto_spin_limits.h), which a file from before them lacks and which then
+// read as no limit. A stored limit that is not one of its choices reads as no limit too. A
+// stored bet outside 1 to 250 counts as the initial bet; a stored balance is read as any whole
+// number (an integer of any size, a real number, a text of digits) and clamped to 0 to the largest
+// 32-bit balance; anything else leaves the field as it is. A value not taken as it stands is said
+// in one line, and the store keeps the file as it was (KeepOriginal). Nothing else touches the
+// store, so a change made in memory is lost unless saved. A saved bonus time that is not a plain
+// tick count within the calendar counts as 0, which makes the daily bonus due at once rather than
+// never.
 //
 // Single-threaded, like the rest of the game. References from Get() die at the next
 // BeginProcess(), which only the app's start-up and tests call; the store, the clock and the
@@ -61,7 +62,11 @@ class GlobalVars {
   // Whether the last save failed: what the player has is not on the disk.
   bool LastSaveFailed() const { return !last_save_error_.empty(); }
   const std::string& LastSaveError() const { return last_save_error_; }
-  // The reason of the first failed save of the process, once: the player is told once.
+  // Why the spin history's rows of the last save are not on the disk, though its values are;
+  // empty when they are.
+  const std::string& LastHistoryError() const { return last_history_error_; }
+  // The reason of the first failed save of the process (its values, or its history's rows),
+  // once: the player is told once.
   std::optional<std::string> TakeSaveFailureNotice();
   // Credits the balance at once, with no count shown, and notes it in the journal; does not save
   // (the caller saves when it is done). Saturates at the int32 limits instead of wrapping. In the
@@ -70,6 +75,8 @@ class GlobalVars {
   // The spin history (spin_history.h), newest first. A row appended reaches the store's history
   // with the next Save(), in its commit.
   void AppendSpinHistory(const SpinHistoryEntry& entry);
+  // Appends SpinUnderWayRow, if there is one, and lets it go: the caller saves.
+  void AppendSpinUnderWayRow();
   std::vector<std::optional<SpinHistoryEntry>> SpinHistory() const {
     return ReadSpinHistory(store_);
   }
@@ -92,7 +99,12 @@ class GlobalVars {
   // what the next start needs to finish it by the machine's rules (game_controller.h). Saved
   // after the quick-spin switch; a file without it has no spin under way.
   std::string SpinUnderWay;
-  // How long auto-spin runs and what ends it sooner; saved after the spin under way.
+  // The history row of that spin, as far as it is known (the press's times and bet, then its
+  // stops and lines, then its mini game's chests and picks): appended in the save that settles
+  // the spin, the one that clears the record. Saved after SpinUnderWay; a file without it, or
+  // without a spin under way, has none.
+  std::optional<SpinHistoryEntry> SpinUnderWayRow;
+  // How long auto-spin runs and what ends it sooner; saved after the spin and its row.
   AutoSpinLimits AutoSpin;
   // While a bonus plays at a bet of its own (the ad bonus's mini game at 25), the player's own
   // bet: Save() writes it instead of Bet, so a save in the middle keeps the player's bet.
@@ -133,6 +145,7 @@ class GlobalVars {
   engine::KeyValueStore& store_;
   BalanceJournal* journal_;
   std::string last_save_error_;
+  std::string last_history_error_;
   unsigned reported_keys_ = 0;  // the checked keys already said to be not taken as they stand
   bool failure_told_ = false;
 };

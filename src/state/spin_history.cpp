@@ -38,14 +38,22 @@ std::optional<Number> NumberIn(std::string_view text, Number lowest, Number high
   return value;
 }
 
+// Decimal digits, as a stream would write them, without a stream: every save writes a row.
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 template <class Item, class Write>
-void JoinTo(std::ostream& out, const std::vector<Item>& items, Write write) {
+void JoinTo(std::string& out, const std::vector<Item>& items, Write write) {
   if (items.empty()) {
-    out << '-';
+    out += '-';
     return;
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out << ',';
+    if (i > 0) out += ',';
     write(items[i]);
   }
 }
@@ -90,7 +98,7 @@ bool HoldsTogether(const SpinHistoryEntry& entry) {
 
 std::string LocalText(int64_t ticks) {
   const engine::LocalDateTime time = engine::LocalFromTicks(ticks);
-  char text[64];
+  char text[64];  // room for any int the fields could hold, so no warning of a cut
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.Year, time.Month, time.Day,
                 time.Hour, time.Minute, time.Second);
   return text;
@@ -103,19 +111,25 @@ std::string_view WinKindName(Wins kind) {
 }
 
 std::string FormatHistoryRow(const SpinHistoryEntry& entry) {
-  std::ostringstream out;
-  out << kVersion << ' ' << entry.GameMilliseconds << ' ' << entry.WallTicks << ' ' << entry.Bet;
-  for (int32_t stop : entry.Stops) out << ' ' << stop;
-  out << ' ';
+  std::string out(kVersion);
+  out.reserve(96);
+  for (const int64_t number : {entry.GameMilliseconds, entry.WallTicks, int64_t{entry.Bet}}) {
+    AppendNumber(out += ' ', number);
+  }
+  for (int32_t stop : entry.Stops) AppendNumber(out += ' ', stop);
+  out += ' ';
   JoinTo(out, entry.Lines, [&](const HistoryLineWin& win) {
-    out << win.Line << ':' << static_cast<int>(win.Kind) << ':' << win.Amount;
+    AppendNumber(out, win.Line);
+    AppendNumber(out += ':', static_cast<int>(win.Kind));
+    AppendNumber(out += ':', win.Amount);
   });
-  out << ' ';
-  JoinTo(out, entry.Chests, [&](int32_t amount) { out << amount; });
-  out << ' ';
-  JoinTo(out, entry.Picks, [&](int32_t pick) { out << pick; });
-  out << ' ' << entry.Credited << ' ' << entry.BalanceAfter;
-  return out.str();
+  out += ' ';
+  JoinTo(out, entry.Chests, [&](int32_t amount) { AppendNumber(out, amount); });
+  out += ' ';
+  JoinTo(out, entry.Picks, [&](int32_t pick) { AppendNumber(out, pick); });
+  AppendNumber(out += ' ', entry.Credited);
+  AppendNumber(out += ' ', entry.BalanceAfter);
+  return out;
 }
 
 std::optional<SpinHistoryEntry> ParseHistoryRow(std::string_view row) {

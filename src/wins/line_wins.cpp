@@ -11,6 +11,7 @@
 #include "engine/format.h"
 #include "engine/world.h"
 #include "slot/game_controller.h"
+#include "slot/spin_row.h"
 #include "state/global_vars.h"
 
 namespace game {
@@ -54,7 +55,8 @@ void GameController::DoWins(int32_t Which) {
 }
 
 // The credit and the record of the spin (cleared, or left for the mini game still owed) are
-// saved together: no kill can pay the spin twice or not at all.
+// saved together, with the spin's history row when nothing more is owed: no kill can pay the spin
+// twice or not at all, nor write its row twice or not at all.
 void GameController::CreditWin() {
   if (!win_owed_) return;
   win_owed_ = false;
@@ -62,6 +64,7 @@ void GameController::CreditWin() {
   vars.SpinUnderWay = NeedsMiniGame ? "chests" : "";
   IncTickets(TotalWin);
   AddToWinMeter(TotalWin);
+  if (!NeedsMiniGame) SettleSpinRow(ExactTickets());
   vars.Save();
 }
 

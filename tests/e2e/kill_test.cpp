@@ -6,7 +6,9 @@
 // line by line, so it holds every balance up to the kill: a save can never hold a figure shown
 // while a count ran), and the next start works, finishing first a spin the kill cut short (the
 // file then holds its record). A daily bonus announced when the kill came is never lost and
-// never paid twice: it is in the file, or the next start pays it.
+// never paid twice: it is in the file, or the next start pays it. Every spin charged has its
+// history row once, in the file or written by the next start: none twice, none lost but the one
+// a kill caught between its charge and the save of it.
 //
 // BOOTHILL_KILLS sets how many kills each moment takes (2 by default; `make reliability` asks
 // for many).
@@ -50,6 +52,7 @@ int KillCount() {
 struct Ledger {
   std::set<int64_t> Reached;
   std::vector<int64_t> Saved;
+  int64_t Charges = 0;  // the spins charged
 };
 
 Ledger ReadLedger(const fs::path& file) {
@@ -60,6 +63,7 @@ Ledger ReadLedger(const fs::path& file) {
     const std::size_t at = line.find(kBalance);
     if (at == std::string::npos) continue;
     const int64_t balance = std::stoll(line.substr(at + kBalance.size()));
+    if (line.find(R"("reason":"charge")") != std::string::npos) ++ledger.Charges;
     if (line.find(R"("reason":"save)") != std::string::npos) {
       ledger.Saved.push_back(balance);
     } else {
@@ -73,6 +77,7 @@ struct FileCheck {
   std::string Integrity;           // "ok" when the file is sound
   std::optional<int64_t> Tickets;  // none when nothing was saved yet
   std::string SpinUnderWay;        // the record of a spin charged and not yet paid
+  int64_t HistoryRows = 0;         // the spins the history holds
 };
 
 FileCheck CheckFile(const fs::path& file) {
@@ -103,6 +108,8 @@ FileCheck CheckFile(const fs::path& file) {
       check.SpinUnderWay = reinterpret_cast<const char*>(text);
     }
   });
+  ask("SELECT count(*) FROM history",
+      [&](sqlite3_stmt* stmt) { check.HistoryRows = sqlite3_column_int64(stmt, 0); });
   sqlite3_close(db);
   return check;
 }
@@ -209,9 +216,11 @@ TEST_P(KillTest, AKilledRunLeavesASoundFileWithABalanceItsLedgerReached) {
   ASSERT_EQ(through.ExitCode, 0) << through.Err;
   const double run_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const std::optional<int64_t> played = CheckFile(whole / "data" / "state.db").Tickets;
+  const FileCheck played_file = CheckFile(whole / "data" / "state.db");
+  const std::optional<int64_t> played = played_file.Tickets;
   ASSERT_TRUE(played);
   const Ledger played_ledger = ReadLedger(whole / "ledger.jsonl");
+  EXPECT_EQ(played_file.HistoryRows, played_ledger.Charges) << "a row for every spin played";
   ASSERT_FALSE(played_ledger.Saved.empty());
   for (const int64_t saved : played_ledger.Saved) {
     EXPECT_EQ(played_ledger.Reached.count(saved), 1u)
@@ -249,6 +258,9 @@ TEST_P(KillTest, AKilledRunLeavesASoundFileWithABalanceItsLedgerReached) {
     const Next next = NextStart(run);
     // A spin the kill cut short is finished first thing, and said so.
     EXPECT_EQ(next.File.SpinUnderWay, "");
+    const int64_t charged = ReadLedger(run / "ledger.jsonl").Charges;
+    EXPECT_LE(next.File.HistoryRows, charged) << "no spin written twice";
+    EXPECT_GE(next.File.HistoryRows, charged - 1) << "no spin saved and lost";
     if (!spin_under_way.empty()) {
       ++spins_finished_;
       EXPECT_NE(next.Said.find("the last spin, cut short, was finished"), std::string::npos)

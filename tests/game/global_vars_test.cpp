@@ -297,10 +297,10 @@ TEST(GlobalVarsQuickSpinTest, WrittenAfterTheSixKeysAndOffWhenAbsent) {
   EXPECT_EQ(GlobalVars::Get().QuickSpin, 0) << "a first run plays at normal speed";
   GlobalVars::Get().QuickSpin = 1;
   ASSERT_TRUE(GlobalVars::Get().Save());
-  EXPECT_EQ(store.SetKeys,
-            (std::vector<std::string>{"Bet", "Tickets", "Music", "Sound", "FirstTime", "NextBonus",
-                                      "QuickSpin", "SpinUnderWay", "AutoSpinCount", "AutoStopWin",
-                                      "AutoStopBonus", "AutoStopLoss"}));
+  EXPECT_EQ(store.SetKeys, (std::vector<std::string>{
+                               "Bet", "Tickets", "Music", "Sound", "FirstTime", "NextBonus",
+                               "QuickSpin", "SpinUnderWay", "SpinUnderWayRow", "AutoSpinCount",
+                               "AutoStopWin", "AutoStopBonus", "AutoStopLoss"}));
   GlobalVars::BeginProcess(store, clock);
   GlobalVars::Get().Load();
   EXPECT_EQ(GlobalVars::Get().QuickSpin, 1) << "read back by the next process";

@@ -2,30 +2,37 @@
 // save taken as the file, the world dropped) at every moment of a seeded spin, from the press to
 // the hand-off, and a new start on that file ends on the very balance the spin left when it
 // played through. The same holds for a spin whose stops a script chose, and a mini game owed is
-// finished with random picks, paid once.
+// finished with random picks, paid once. Either way the spin's history row is written once: by
+// the game killed, or by the next start, as the spin played through wrote it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bonus/mini_game.h"
 #include "game_fixture.h"
 #include "screens/message_box.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
+#include "state/spin_history.h"
 
 namespace game {
 namespace {
 
 constexpr uint64_t kOtherSeed = 0xD1CE;  // the next start's own draws, which must not matter
 
-// What a file holds: every key the game saves, as the last commit left it.
+// What a file holds: every key the game saves, as the last commit left it, and the history's rows
+// (which the next start's store does not take over: the rows it writes are its own).
 struct SavedFile {
   std::vector<std::pair<std::string, int32_t>> Ints;
   std::vector<std::pair<std::string, std::string>> Texts;
+  std::vector<std::optional<SpinHistoryEntry>> Rows;
 };
 
 SavedFile FileOf(const engine::MemoryStore& store) {
@@ -34,11 +41,12 @@ SavedFile FileOf(const engine::MemoryStore& store) {
     if (const std::optional<int32_t> value = store.CommittedInt(key))
       file.Ints.emplace_back(key, *value);
   }
-  for (const char* key : {"NextBonus", "SpinUnderWay"}) {
+  for (const char* key : {"NextBonus", "SpinUnderWay", "SpinUnderWayRow"}) {
     if (const std::optional<std::string> value = store.CommittedString(key)) {
       file.Texts.emplace_back(key, *value);
     }
   }
+  file.Rows = ReadSpinHistory(store);
   return file;
 }
 
@@ -120,11 +128,19 @@ std::string Text(const SavedFile& file, std::string_view key) {
   return {};
 }
 
+// The one row the killed game and the next start wrote between them.
+std::optional<SpinHistoryEntry> TheRow(const SavedFile& killed, const SavedFile& next) {
+  EXPECT_EQ(killed.Rows.size() + next.Rows.size(), 1u) << "one row, written once";
+  const SavedFile& written = killed.Rows.empty() ? next : killed;
+  return written.Rows.empty() ? std::nullopt : written.Rows.front();
+}
+
 // The balance the spin left played through.
 int64_t ExpectEveryKillFinishedAsPlayed(const Spin& spin) {
   const Outcome played = PlaySpin(spin, std::nullopt);
   EXPECT_TRUE(played.Settled);
   EXPECT_EQ(Text(played.File, "SpinUnderWay"), "") << "a spin played through leaves no record";
+  EXPECT_EQ(played.File.Rows.size(), 1u);
   int kills = 0;
   // Every 50 ms of game time, from the press to the hand-off.
   for (int frames = 0; frames < 60 * 20; frames += 3) {
@@ -138,6 +154,9 @@ int64_t ExpectEveryKillFinishedAsPlayed(const Spin& spin) {
     EXPECT_EQ(Int(next.File, "Tickets"), played.Balance) << "finished, and saved";
     EXPECT_EQ(Text(next.File, "SpinUnderWay"), "");
     EXPECT_TRUE(next.ControlsBack);
+    if (!played.File.Rows.empty()) {
+      EXPECT_EQ(TheRow(killed.File, next.File), played.File.Rows.front()) << "as played through";
+    }
     if (!Text(killed.File, "SpinUnderWay").empty()) {
       EXPECT_NE(next.Said.find("the last spin, cut short, was finished"), std::string::npos);
     }
@@ -193,6 +212,18 @@ bool PaidAsTheChestsHeld(const std::string& record, int64_t paid) {
   return false;
 }
 
+// The chests a mini game's record has open, in their order on the panel.
+std::vector<int32_t> OpenedChests(const std::string& record) {
+  std::istringstream in(record);
+  std::string word;
+  in >> word;
+  std::vector<int32_t> opened;
+  for (int32_t chest = 0; in >> word; ++chest) {
+    if (word.back() == '1') opened.push_back(chest);
+  }
+  return opened;
+}
+
 // A chest on line 1: the mini game is owed once the spin has paid. Cut short anywhere, the next
 // start pays the spin once and finishes the mini game with random picks; one cut short while it
 // ran keeps its chests and the picks made.
@@ -212,14 +243,57 @@ TEST(InterruptedSpinTest, AnOwedMiniGameIsFinishedAndPaidOnce) {
     // The mini game pays three chests of at least 25 times the bet each.
     EXPECT_GE(next.Balance, 50000 - charge + 3 * 25 * GlobalVars::kInitialBet) << next.Said;
     EXPECT_LE(next.Balance, played.Balance + 3 * 370 * GlobalVars::kInitialBet) << next.Said;
+    const std::optional<SpinHistoryEntry> row = TheRow(killed.File, next.File);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Credited, next.Balance - (50000 - charge));
+    EXPECT_EQ(row->BalanceAfter, next.Balance);
+    EXPECT_EQ(row->Chests.size(), 5u);
+    EXPECT_EQ(row->Picks.size(), 3u);
     const std::string record = Text(killed.File, "SpinUnderWay");
     if (record.starts_with("minigame")) {
       ++under_way;
       EXPECT_TRUE(PaidAsTheChestsHeld(record, next.Balance - *Int(killed.File, "Tickets")))
           << record << " paid " << next.Balance - *Int(killed.File, "Tickets");
+      // The picks made (from the left) come first in the row, then settling's.
+      const std::vector<int32_t> made = OpenedChests(record);
+      ASSERT_LE(made.size(), row->Picks.size());
+      EXPECT_TRUE(std::equal(made.begin(), made.end(), row->Picks.begin())) << record;
     }
   }
   EXPECT_GT(under_way, 2) << "kills in the mini game itself";
+}
+
+// The file a game leaves killed after its player picked these chests of the mini game.
+SavedFile KilledAfterPicks(std::initializer_list<const char*> chests) {
+  HeadlessGame game;
+  game.Fakes().Ads.Ready = false;
+  game.Fakes().Random.Reseed(6);
+  GameController& c = game.LoadGame();
+  c.SetNextStops(8, 8, 0);  // the chest on line 1
+  EXPECT_TRUE(game.Click("ButtonSpin", 0.0));
+  for (int frame = 0; frame < 60 * 30 && !(c.Minigame->IsRunning() && c.Minigame->CanOpenChests);
+       ++frame) {
+    game.RunFrames(1);
+  }
+  for (const char* chest : chests) {
+    EXPECT_TRUE(c.Minigame->CanOpenChests);
+    EXPECT_TRUE(game.Click(chest));
+    game.RunSeconds(1.5);
+  }
+  return FileOf(game.Fakes().Store);
+}
+
+// The picks a player made before a kill keep their order in the spin's row, whatever the order
+// of the chests on the panel; settling's picks follow.
+TEST(InterruptedSpinTest, TheRowKeepsThePicksMadeBeforeAKillInTheirOrder) {
+  const SavedFile killed = KilledAfterPicks({"Chest3", "Chest1"});
+  ASSERT_TRUE(Text(killed, "SpinUnderWay").starts_with("minigame"));
+  const NextStart next = StartOn(killed);
+  const std::optional<SpinHistoryEntry> row = TheRow(killed, next.File);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->Picks.size(), 3u);
+  EXPECT_EQ(row->Picks[0], 3);
+  EXPECT_EQ(row->Picks[1], 1);
 }
 
 // Started as the application starts, on the splash: a spin under way takes the player straight

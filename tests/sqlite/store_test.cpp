@@ -892,5 +892,158 @@ TEST_F(SqliteStoreTest, KilledWhileCommittingLeavesOneConsistentState) {
   EXPECT_EQ(ModeOf(path_), 0600u);
 }
 
+// ---- The history beside the values ---------------------------------------------------------
+
+using Rows = std::vector<std::optional<std::string>>;
+
+Rows Numbered(int first, int last) {
+  Rows rows;
+  for (int n = first; n <= last; ++n) rows.emplace_back("row " + std::to_string(n));
+  return rows;
+}
+
+// Rows reach the disk with the values of their commit, or alone, in the order appended; the
+// file keeps only the newest thousand, and so does what a reopening reads.
+TEST_F(SqliteStoreTest, HistoryRowsSurviveReopeningTrimmedToTheNewest) {
+  {
+    SqliteStore store(path_, log_);
+    store.SetInt("coins", 10);
+    store.AppendHistory("row 1");
+    store.AppendHistory("row 2");
+    ASSERT_TRUE(store.Commit());
+    store.AppendHistory("row 3");  // rows alone are written too
+    ASSERT_TRUE(store.Commit());
+    EXPECT_TRUE(store.HistoryError().empty());
+  }
+  EXPECT_EQ(SqliteStore(path_, log_).History(), Numbered(1, 3));
+  {
+    SqliteStore store(path_, log_);
+    for (int n = 4; n <= 1005; ++n) {
+      store.AppendHistory("row " + std::to_string(n));
+      if (n % 250 == 0 || n == 1005) {
+        ASSERT_TRUE(store.Commit());
+      }
+    }
+    EXPECT_EQ(store.History(), Numbered(6, 1005));
+  }
+  EXPECT_EQ(SqliteStore(path_, log_).History(), Numbered(6, 1005));
+  EXPECT_EQ(RawDb(path_).Query("SELECT count(*) FROM history"), "1000");
+  EXPECT_TRUE(log_.Lines.empty());
+}
+
+// A save written before the history has the game's table alone: it opens as it was, with an
+// empty history, and takes rows from then on.
+TEST_F(SqliteStoreTest, ASaveFromBeforeTheHistoryOpensWithAnEmptyOne) {
+  ASSERT_EQ(MakeDatabase(path_,
+                         "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value);"
+                         "INSERT INTO kv VALUES ('Tickets', 4321)"),
+            SQLITE_OK);
+  {
+    SqliteStore store(path_, log_);
+    ASSERT_TRUE(store.IsOpen()) << store.OpenError();
+    EXPECT_EQ(store.GetInt("Tickets"), 4321);
+    EXPECT_TRUE(store.History().empty());
+    store.AppendHistory("row 1");
+    ASSERT_TRUE(store.Commit());
+  }
+  SqliteStore reopened(path_, log_);
+  EXPECT_EQ(reopened.History(), Numbered(1, 1));
+  EXPECT_TRUE(log_.Lines.empty());
+  EXPECT_TRUE(FilesStartingWith(folder_.Path(), "save.db.corrupt-").empty());
+  EXPECT_TRUE(FilesStartingWith(folder_.Path(), "save.db.original-").empty());
+}
+
+// A history table the game did not make is said in one line, kept in the copy of the file, and
+// made afresh; the values are the save's as they were.
+TEST_F(SqliteStoreTest, AHistoryOfAnotherLayoutIsStartedAfreshAndTheValuesKept) {
+  constexpr const char* kValues =
+      "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value);"
+      "INSERT INTO kv VALUES ('Tickets', 4321);";
+  struct Layout {
+    const char* Name;
+    const char* Sql;
+  };
+  const Layout layouts[] = {
+      {"other columns",
+       "CREATE TABLE history (at INTEGER, spin TEXT UNIQUE); INSERT INTO history VALUES (1, 'x')"},
+      {"a row that may be missing",
+       "CREATE TABLE history (id INTEGER PRIMARY KEY, row TEXT); INSERT INTO history VALUES (1, "
+       "NULL)"},
+      {"a view", "CREATE VIEW history AS SELECT 1 AS id, 'x' AS row"},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.Name);
+    TempFolder folder;
+    const std::string path = folder.File("save.db");
+    ASSERT_EQ(MakeDatabase(path, std::string(kValues) + layout.Sql), SQLITE_OK);
+    const std::string before = ReadFile(path);
+    RecordingLog log;
+    {
+      SqliteStore store(path, log);
+      ASSERT_TRUE(store.IsOpen()) << store.OpenError();
+      EXPECT_EQ(store.GetInt("Tickets"), 4321);
+      EXPECT_TRUE(store.History().empty());
+      ASSERT_EQ(log.Lines.size(), 1u);
+      EXPECT_TRUE(log.Contains("history")) << log.Lines[0];
+      const auto copies = FilesStartingWith(folder.Path(), "save.db.original-");
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(ReadFile(copies[0]), before);
+      EXPECT_TRUE(log.Contains(copies[0])) << log.Lines[0];
+      store.AppendHistory("row 1");
+      ASSERT_TRUE(store.Commit());
+    }
+    RecordingLog reopen_log;
+    EXPECT_EQ(SqliteStore(path, reopen_log).History(), Numbered(1, 1));
+    EXPECT_TRUE(reopen_log.Lines.empty());
+    EXPECT_TRUE(FilesStartingWith(folder.Path(), "save.db.corrupt-").empty());
+  }
+}
+
+// A row in the file that is not text (written by hand) is one the history cannot read, in its
+// place among the others.
+TEST_F(SqliteStoreTest, AHistoryRowThatIsNotTextReadsAsUnreadable) {
+  {
+    SqliteStore store(path_, log_);
+    store.AppendHistory("row 1");
+    ASSERT_TRUE(store.Commit());
+  }
+  ASSERT_EQ(RawDb(path_).Exec("INSERT INTO history (row) VALUES (x'00ff');"
+                              "INSERT INTO history (row) VALUES ('row 3')"),
+            SQLITE_OK);
+  const Rows expected = {"row 1", std::nullopt, "row 3"};
+  EXPECT_EQ(SqliteStore(path_, log_).History(), expected);
+}
+
+// Rows that cannot be written never cost the values: the values commit, the rows stay staged
+// with the reason in HistoryError(), said once while the fault lasts, and the next commit after
+// it is gone writes them.
+TEST_F(SqliteStoreTest, RowsThatCannotBeWrittenLeaveTheValuesCommitted) {
+  SqliteStore store(path_, log_);
+  store.SetInt("coins", 1);
+  ASSERT_TRUE(store.Commit());
+  RawDb raw(path_);
+  ASSERT_EQ(raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON history "
+                     "BEGIN SELECT RAISE(ABORT, 'the history refuses rows'); END"),
+            SQLITE_OK);
+  for (int coins = 2; coins <= 3; ++coins) {
+    store.SetInt("coins", coins);
+    store.AppendHistory("row " + std::to_string(coins - 1));
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(raw.Query("SELECT value FROM kv WHERE key = 'coins'"), std::to_string(coins));
+    EXPECT_EQ(store.HistoryError(), "the history refuses rows");
+    EXPECT_TRUE(store.CommitError().empty());
+  }
+  EXPECT_EQ(raw.Query("SELECT count(*) FROM history"), "0");
+  EXPECT_EQ(store.History(), Numbered(1, 2));
+  EXPECT_EQ(log_.Lines.size(), 1u);
+  EXPECT_TRUE(log_.Contains("history refuses rows"));
+
+  ASSERT_EQ(raw.Exec("DROP TRIGGER refuse"), SQLITE_OK);
+  ASSERT_TRUE(store.Commit());  // the rows alone are still staged
+  EXPECT_TRUE(store.HistoryError().empty());
+  EXPECT_EQ(raw.Query("SELECT count(*) FROM history"), "2");
+  EXPECT_EQ(SqliteStore(path_, log_).History(), Numbered(1, 2));
+}
+
 }  // namespace
 }  // namespace engine
