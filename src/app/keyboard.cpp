@@ -1,6 +1,7 @@
 #include "app/keyboard.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "engine/input.h"
 #include "engine/widgets.h"
@@ -72,6 +73,14 @@ KeyOutcome TapNamed(engine::World& world, std::string_view name) {
   return name.empty() ? KeyOutcome::Nothing : TapIfReachable(world, world.Find(name));
 }
 
+// The first of these a touch could reach and press; a covered or locked one is passed over.
+KeyOutcome FirstTapped(engine::World& world, std::initializer_list<std::string_view> names) {
+  for (const std::string_view name : names) {
+    if (TapNamed(world, name) == KeyOutcome::Tapped) return KeyOutcome::Tapped;
+  }
+  return KeyOutcome::Nothing;
+}
+
 std::string_view MainButton(std::string_view scene) {
   if (scene == game::kGameSceneName) return "ButtonSpin";
   if (scene == game::kTitleSceneName) return "ButtonPlay";
@@ -94,7 +103,8 @@ KeyOutcome Confirm(engine::World& world) {
   const std::string_view scene = world.ActiveScene();
   const KeyOutcome main = TapNamed(world, MainButton(scene));
   if (main != KeyOutcome::Nothing || scene != game::kGameSceneName) return main;
-  for (const std::string_view other : {"TapToStop", "ButtonSkipWin", "ButtonSkipBigWin"}) {
+  for (const std::string_view other :
+       {"TapToStop", "ButtonSkipWin", "ButtonSkipBigWin", "ButtonStopReplay"}) {
     const KeyOutcome outcome = TapNamed(world, other);
     if (outcome != KeyOutcome::Nothing) return outcome;
   }
@@ -114,7 +124,9 @@ KeyOutcome Back(engine::World& world) {
   }
   if (Shown(world, "OptionsScreen") || Shown(world, "AdVideo")) return KeyOutcome::Nothing;
   const std::string_view scene = world.ActiveScene();
-  if (scene == game::kGameSceneName) return TapNamed(world, "ButtonQuit");
+  if (scene == game::kGameSceneName) {
+    return FirstTapped(world, {"ButtonHistoryClose", "ButtonStopReplay", "ButtonQuit"});
+  }
   if (scene == game::kTitleSceneName) return KeyOutcome::Quit;
   return KeyOutcome::Nothing;
 }
@@ -167,9 +179,9 @@ KeyOutcome PressKey(engine::World& world, GameKey key) {
     case GameKey::Enter:
       return Confirm(world);
     case GameKey::Up:
-      return TapNamed(world, "Button_RaiseBet");
+      return FirstTapped(world, {"HistoryScrollUp", "Button_RaiseBet"});
     case GameKey::Down:
-      return TapNamed(world, "Button_LowerBet");
+      return FirstTapped(world, {"HistoryScrollDown", "Button_LowerBet"});
     case GameKey::Escape:
       return Back(world);
   }
