@@ -2,12 +2,13 @@
 //
 // The history button opens the panel while the machine waits for the player (it is locked with
 // the bet buttons); a tap on one of its spins closes it and replays that spin. A replay is the
-// normal cycle with three differences the cycle asks Replaying() about: the stops are the row's
-// (as a script's are, so nothing is drawn, and the extra moves are fixed instead of drawn), the
-// lines pay at the row's bet, and nothing is owed: no charge, credit, save, record, celebration or
-// win sound. The reels' own sounds play. The stops decide what is shown, never the row's own
-// account of it: a row whose stops give another result (a file edited by hand) shows what the
-// stops give, and a mini game only when they ask for one, with the row's chests and picks.
+// normal cycle on the row's stops (given as a script's are, so nothing is drawn; the extra moves
+// are fixed instead of drawn), with two differences the cycle asks Replaying() about: the lines
+// pay at the row's bet, and nothing is owed: no charge, credit, save, record, celebration or win
+// sound. The reels' own sounds play (the whirr, the stops, a move-up). The stops decide what is
+// shown, never the row's own account of it: a row whose stops give another result (a file edited by
+// hand) shows what the stops give, and a mini game only when they ask for one, with the row's
+// chests and picks.
 //
 // While a replay runs, the banner "REPLAY" stays up and a touch area over everything but the
 // dialogs ends it at a tap. It ends by itself a while after its presentation. Ending puts back
