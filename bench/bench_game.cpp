@@ -1,7 +1,8 @@
 // The slot machine's hot paths: whole spins through the real scene (any spin, and one with a
 // three-line win, and any spin saved to a real file), the frame a tap on the reels stops them
-// in, a whole mini game, the frame the how-to-play page opens in, and the evaluation of one
-// window's five lines. The spins save their history rows as the game does.
+// in, a whole mini game, the frame the how-to-play page opens in, the evaluation of one
+// window's five lines, and the history panel opening on a full history. The spins save their
+// history rows as the game does.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -245,6 +246,53 @@ void BM_EvaluateWindow(benchmark::State& state) {
   state.counters["allocs"] = static_cast<double>(g_allocations - before);
 }
 BENCHMARK(BM_EvaluateWindow);
+
+// The history button pressed with the save's history full (the newest 1,000 spins, one in a
+// hundred unreadable), to the panel on screen in the same frame: the rows read and parsed, the
+// panel built, the rows on screen filled. The panel is taken down outside the timing.
+void BM_HistoryPanelOpen(benchmark::State& state) {
+  game::HeadlessGame game;
+  game.LoadGame();
+  game.Fakes().Ads.Ready = false;
+  game::GlobalVars& vars = game::GlobalVars::Get();
+  for (int32_t i = 0; i < 1000; ++i) {
+    if (i % 100 == 7) {
+      game.Fakes().Store.AppendHistory("h1 not a spin");
+      continue;
+    }
+    game::SpinHistoryEntry entry{.WallTicks = engine::kTicksPerDay * 740000 + i,
+                                 .Bet = 1 + i % 25,
+                                 .Stops = {i % 26, (i * 7) % 26, (i * 11) % 26},
+                                 .Credited = i % 3 == 0 ? 45 : 0,
+                                 .BalanceAfter = 50000 + i};
+    if (i % 3 == 0) entry.Lines = {{1, game::Wins::AnySevens, 45}};
+    if (i % 40 == 0)
+      entry = {.Bet = 3,
+               .Stops = {8, 8, 0},
+               .Chests = {75, 90, 300, 60, 85},
+               .Picks = {2, 0, 4},
+               .Credited = 460};
+    vars.AppendSpinHistory(entry);
+  }
+  vars.Save();
+  PutOffTheDailyBonus();
+  game.RunSeconds(1.5);  // the start-up's count
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    const uint64_t before = g_allocations;
+    game.Click("ButtonHistory", 0.0);
+    allocations += g_allocations - before;
+    state.PauseTiming();
+    engine::GameObject* panel = game.GetWorld().Find("HistoryPanel");
+    if (panel == nullptr) state.SkipWithError("the panel did not open");
+    if (panel != nullptr) game.GetWorld().Destroy(*panel);
+    game.RunFrames(1, 0.0);
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_open"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HistoryPanelOpen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "engine/input.h"
 #include "engine/widgets.h"
@@ -73,6 +74,14 @@ KeyOutcome TapNamed(engine::World& world, std::string_view name) {
   return name.empty() ? KeyOutcome::Nothing : TapIfReachable(world, world.Find(name));
 }
 
+// The first of these a touch could reach and press; a covered or locked one is passed over.
+KeyOutcome FirstTapped(engine::World& world, std::initializer_list<std::string_view> names) {
+  for (const std::string_view name : names) {
+    if (TapNamed(world, name) == KeyOutcome::Tapped) return KeyOutcome::Tapped;
+  }
+  return KeyOutcome::Nothing;
+}
+
 std::string_view MainButton(std::string_view scene) {
   if (scene == game::kGameSceneName) return "ButtonSpin";
   if (scene == game::kTitleSceneName) return "ButtonPlay";
@@ -95,7 +104,8 @@ KeyOutcome Confirm(engine::World& world) {
   const std::string_view scene = world.ActiveScene();
   const KeyOutcome main = TapNamed(world, MainButton(scene));
   if (main != KeyOutcome::Nothing || scene != game::kGameSceneName) return main;
-  for (const std::string_view other : {"TapToStop", "ButtonSkipWin", "ButtonSkipBigWin"}) {
+  for (const std::string_view other :
+       {"TapToStop", "ButtonSkipWin", "ButtonSkipBigWin", "ButtonStopReplay"}) {
     const KeyOutcome outcome = TapNamed(world, other);
     if (outcome != KeyOutcome::Nothing) return outcome;
   }
@@ -130,7 +140,9 @@ KeyOutcome Back(engine::World& world) {
                   [&](const ClosingButton& panel) { return Shown(world, panel.Panel); });
   if (panel_open || Shown(world, "AdVideo")) return KeyOutcome::Nothing;
   const std::string_view scene = world.ActiveScene();
-  if (scene == game::kGameSceneName) return TapNamed(world, "ButtonQuit");
+  if (scene == game::kGameSceneName) {
+    return FirstTapped(world, {"ButtonHistoryClose", "ButtonStopReplay", "ButtonQuit"});
+  }
   if (scene == game::kTitleSceneName) return KeyOutcome::Quit;
   return KeyOutcome::Nothing;
 }
@@ -183,9 +195,9 @@ KeyOutcome PressKey(engine::World& world, GameKey key) {
     case GameKey::Enter:
       return Confirm(world);
     case GameKey::Up:
-      return TapNamed(world, "Button_RaiseBet");
+      return FirstTapped(world, {"HistoryScrollUp", "Button_RaiseBet"});
     case GameKey::Down:
-      return TapNamed(world, "Button_LowerBet");
+      return FirstTapped(world, {"HistoryScrollDown", "Button_LowerBet"});
     case GameKey::Escape:
       return Back(world);
   }

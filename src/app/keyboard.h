@@ -5,15 +5,17 @@
 //                  the scene's main button (ButtonSpin in the game, ButtonPlay on the title);
 //                  in the game, while the reels move and the spin button is locked, the reel
 //                  window's TapToStop; while a win is shown, its skip (ButtonSkipWin over the
-//                  reels and the win text, ButtonSkipBigWin on the celebration)
-//   Up, Down       raise and lower the bet (Button_RaiseBet, Button_LowerBet)
+//                  reels and the win text, ButtonSkipBigWin on the celebration); during a
+//                  replay, its end (ButtonStopReplay)
+//   Up, Down       raise and lower the bet (Button_RaiseBet, Button_LowerBet); on the history
+//                  panel, scroll it a row (HistoryScrollUp, HistoryScrollDown)
 //   Escape         the phone's back button, on what is on top: the Cancel of the topmost
 //                  dialog still waiting for its answer (nothing for one with OK alone), the
 //                  options window's SAVE, the how-to-play page's CLOSE (ButtonCloseHowToPlay),
-//                  the auto-spin limits panel's CLOSE (ButtonCloseLimits), nothing while the
-//                  video plays; with nothing open, the quit button in the game (locked during
-//                  a spin, like the touch), closing the application on the title, nothing on
-//                  the splash
+//                  the auto-spin limits panel's CLOSE (ButtonCloseLimits), the history panel's
+//                  close (ButtonHistoryClose), a replay's end, nothing while the video plays;
+//                  with nothing open, the quit button in the game (locked during a spin, like
+//                  the touch), closing the application on the title, nothing on the splash
 //
 // Rules it keeps:
 // - A key is a tap at the centre of its button, queued on the world's pointer input like any

@@ -43,12 +43,33 @@ void SetText(const engine::Ref<engine::TextLabel>& label, std::string_view text)
 // --- Start ------------------------------------------------------------------------------------
 
 void MiniGame::Begin(DONE_Minigame FinishedFunction) {
+  ShowPanel(std::move(FinishedFunction));
+  SetupAmounts();
+  SaveProgress();
+  CanOpenChests = true;
+  if (ChestsLeft > 0) {
+    if (auto* prompt = Line1.get()) engine::FormatTo(prompt->Text, SelectText, {ChestsLeft});
+    FlashTextLine1();
+  }
+  if (GlobalVars::Get().Music == 1) {
+    if (auto* player = SoundPlayer.get()) {
+      player->Loop = true;
+      player->Clip = MusicStart;
+      player->Play();
+    }
+  }
+}
+
+// The panel fades in on closed chests with nothing in them yet, three picks to make.
+void MiniGame::ShowPanel(DONE_Minigame FinishedFunction) {
   const std::size_t chests = ChestCount();
   engine::Check(chests >= kFewestChests && chests <= kMostChests,
                 "the mini game needs 3 to 5 chests");
   engine::Check(WinAmountsText.size() == chests && ChestsFramesSprite.size() >= 3,
                 "the mini game needs a label per chest and three chest pictures");
   ChestsLeft = 3;
+  replaying_ = false;
+  replay_picks_.clear();
   Owner().SetActive(true);
   SoundPlayer = GetComponent<engine::AudioPlayer>();
   Fader = GetComponent<engine::PanelFader>();
@@ -73,23 +94,9 @@ void MiniGame::Begin(DONE_Minigame FinishedFunction) {
     SetShown(WinAmountsText[i], false);
     ChestsOpened[i] = false;
   }
-  SetupAmounts();
-  SaveProgress();
   UpdateMiniGameAmounts();
   SetShown(Line1, true);
   SetShown(Line2, true);  // empty until the first count has ended
-  CanOpenChests = true;
-  if (ChestsLeft > 0) {
-    if (auto* prompt = Line1.get()) engine::FormatTo(prompt->Text, SelectText, {ChestsLeft});
-    FlashTextLine1();
-  }
-  if (GlobalVars::Get().Music == 1) {
-    if (auto* player = SoundPlayer.get()) {
-      player->Loop = true;
-      player->Clip = MusicStart;
-      player->Play();
-    }
-  }
 }
 
 // Every amount is a base value times the bet: 25 to 95 or 100 to 170 in steps of 5 for most
@@ -99,15 +106,17 @@ void MiniGame::SetupAmounts() {
   const int32_t bet = GlobalVars::Get().Bet;
   for (std::size_t i = 0; i < ChestCount(); ++i) {
     WinAmount[i] = DrawChestAmount(random) * bet;
-    if (auto* label = WinAmountsText[i].get()) {
-      label->TextColor = kAmountWhite;
-      engine::FormatTo(label->Text, DisplayWinAmountText, {WinAmount[i]});
-    }
+    ShowAmount(i);
   }
   big_chest_ = static_cast<std::size_t>(random.Range(0, static_cast<int32_t>(ChestCount())));
   WinAmount[big_chest_] = DrawBigChestAmount(random) * bet;
-  if (auto* label = WinAmountsText[big_chest_].get()) {
-    engine::FormatTo(label->Text, DisplayWinAmountText, {WinAmount[big_chest_]});
+  ShowAmount(big_chest_);
+}
+
+void MiniGame::ShowAmount(std::size_t chest) {
+  if (auto* label = WinAmountsText[chest].get()) {
+    label->TextColor = kAmountWhite;
+    engine::FormatTo(label->Text, DisplayWinAmountText, {WinAmount[chest]});
   }
 }
 
@@ -219,6 +228,10 @@ void MiniGame::CountUpEnded() {
   if (big_chest) PlayVoice();
   if (ChestsLeft > 0) {
     if (auto* prompt = Line1.get()) engine::FormatTo(prompt->Text, SelectText, {ChestsLeft});
+    if (replaying_) {
+      PickNextReplayed();
+      return;
+    }
     CanOpenChests = true;
     FlashTextLine1();
   }
@@ -228,7 +241,8 @@ void MiniGame::CountUpEnded() {
 
 void MiniGame::Reveal() {
   PlayOnce(SOUND_EggOpen);
-  if (auto* player = SoundPlayer.get(); player != nullptr && GlobalVars::Get().Music == 1) {
+  if (auto* player = SoundPlayer.get();
+      player != nullptr && GlobalVars::Get().Music == 1 && !replaying_) {
     player->Stop();
     player->PlayOneShot(MusicEnd, GlobalVars::Get().MusicVolume);
   }
@@ -265,6 +279,7 @@ void MiniGame::ResetForClose() {
 
 void MiniGame::Report() {
   running_ = false;
+  replaying_ = false;
   // The handler may begin the next game, which sets Finished anew.
   const DONE_Minigame finished = Finished;
   if (finished) finished(MGAmountTotal);
@@ -288,6 +303,7 @@ void MiniGame::NotePick(std::size_t chest) {
 // The order of the picks is no part of what is owed, only of the spin's history row, which is
 // saved with the record (the chests with them: a row's picks are of its chests).
 void MiniGame::SaveProgress() {
+  if (replaying_) return;  // a replay owes nothing and writes nothing
   GlobalVars& vars = GlobalVars::Get();
   vars.SpinUnderWay = Record();
   if (vars.SpinUnderWayRow) {
@@ -368,6 +384,10 @@ bool MiniGame::Resume(std::string_view record, DONE_Minigame FinishedFunction) {
 
 void MiniGame::SettleNow() {
   if (!running_) return;
+  if (replaying_) {
+    EndReplay();
+    return;
+  }
   StopSteps();
   CanOpenChests = false;
   if (counting_chest_ >= 0) {
@@ -394,12 +414,62 @@ void MiniGame::SettleNow() {
 void MiniGame::StopSteps() {
   engine::Tweens& tweens = GetWorld().GetTweens();
   for (const char* key : {"MGFadeIn", "FlashLassoWinIn", "FlashLassoWinWait", "FlashLassoWinOut",
-                          "ChestWait1", "EndWait1", "IncWinAmount", "EndWait2"}) {
+                          "ChestWait1", "EndWait1", "IncWinAmount", "EndWait2", "ReplayPick"}) {
     tweens.Stop(key);
   }
   for (int i = 0; i < static_cast<int>(kMostChests); ++i) {
     tweens.Stop(engine::TweenKey::Numbered("ChestWait", i).View());
   }
+}
+
+// --- Replays ----------------------------------------------------------------------------------
+
+bool MiniGame::Replay(std::span<const int32_t> chests, std::span<const int32_t> picks,
+                      DONE_Minigame finished) {
+  if (chests.size() != ChestCount() || picks.size() > chests.size()) return false;
+  for (int32_t pick : picks) {
+    if (pick < 0 || static_cast<std::size_t>(pick) >= chests.size()) return false;
+  }
+  ShowPanel(std::move(finished));
+  replaying_ = true;
+  big_chest_ = ChestCount();  // no voice: a replay is silent
+  for (std::size_t i = 0; i < chests.size(); ++i) {
+    WinAmount[i] = chests[i];
+    ShowAmount(i);
+  }
+  replay_picks_.assign(picks.rbegin(), picks.rend());  // the next pick is the last
+  ChestsLeft = static_cast<int32_t>(picks.size());
+  if (auto* prompt = Line1.get()) engine::FormatTo(prompt->Text, SelectText, {ChestsLeft});
+  SetLine1Alpha(1.0f);
+  PickNextReplayed();
+  return true;
+}
+
+// A second to read the prompt, then the next recorded pick opens as a tap would open it.
+void MiniGame::PickNextReplayed() {
+  GetWorld().GetTweens().Start(
+      {.Key = "ReplayPick", .Owner = this, .Seconds = 1.0f, .OnComplete = [this] {
+         if (replay_picks_.empty()) {
+           Reveal();
+           return;
+         }
+         const int32_t pick = replay_picks_.back();
+         replay_picks_.pop_back();
+         SetText(Line1, {});
+         OpenSelection(pick);
+       }});
+}
+
+void MiniGame::EndReplay() {
+  if (!replaying_) return;
+  StopSteps();
+  replaying_ = false;
+  running_ = false;
+  CanOpenChests = false;
+  counting_chest_ = -1;
+  replay_picks_.clear();
+  Finished = {};
+  ResetForClose();
 }
 
 // --- Pictures and sounds -----------------------------------------------------------------------
@@ -409,11 +479,12 @@ void MiniGame::SetChestPicture(std::size_t chest, BoxLook look) {
 }
 
 void MiniGame::PlayOnce(const engine::AudioClip& clip) {
+  if (replaying_) return;
   if (auto* player = SoundPlayer.get()) player->PlayOneShot(clip, GlobalVars::Get().SoundVolume);
 }
 
 void MiniGame::PlayVoice() {
-  if (VoiceSounds.empty()) return;
+  if (VoiceSounds.empty() || replaying_) return;  // a replay is silent and draws nothing
   const int32_t pick = GetWorld().Random().Range(0, static_cast<int32_t>(VoiceSounds.size()));
   PlayOnce(VoiceSounds[static_cast<std::size_t>(pick)]);
 }

@@ -19,6 +19,10 @@
 //   whether it is open) as the game's record of what is owed (GlobalVars::SpinUnderWay,
 //   "minigame A/O ..."); Resume() takes such a record up again on the next start, where
 //   SettleNow finishes it. The report's handler clears the record and saves with the credit.
+// - A replay (Replay) shows a game as it was played: the chests hold what they held, and the
+//   recorded picks open one after the other on their own, with the normal counts and reveal. It
+//   draws nothing, saves nothing, plays no sound and takes no pick; its end goes to the replay's
+//   own handler, and settling or ending it (EndReplay) closes the panel without a report.
 // What plays besides the scene's own clips: the opening sound at each pick and at the reveal;
 // the closing tune (MusicEnd) in place of the looped music once the reveal starts; a voice
 // (PlayVoice) when the big chest has counted up. SoundBlip and SOUND_Selection are supplied by
@@ -28,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +102,14 @@ class MiniGame : public engine::Component {
   // their order on the panel.
   const std::vector<int32_t>& Picks() const { return picks_; }
 
+  // Shows the game of a past spin: `chests` are the amounts (one per chest of the panel), `picks`
+  // the chests opened, in order. Returns at once; `finished` hears the total once the panel has
+  // closed. False (nothing shown) when the chests do not fit the panel.
+  bool Replay(std::span<const int32_t> chests, std::span<const int32_t> picks,
+              DONE_Minigame finished);
+  // The replay's panel closes at once; nobody hears of it.
+  void EndReplay();
+
  protected:
   void OnApplicationQuit() override { SettleNow(); }
 
@@ -110,6 +123,9 @@ class MiniGame : public engine::Component {
   void Reveal();
   void ResetForClose();
   void Report();
+  void ShowPanel(DONE_Minigame FinishedFunction);
+  void ShowAmount(std::size_t chest);
+  void PickNextReplayed();
   void SetChestPicture(std::size_t chest, BoxLook look);
   void SetLine1Alpha(float alpha);
   void PlayOnce(const engine::AudioClip& clip);
@@ -119,7 +135,9 @@ class MiniGame : public engine::Component {
 
   std::vector<int32_t> picks_;
   bool running_ = false;
-  int32_t counting_chest_ = -1;  // the chest whose amount is counting up
+  bool replaying_ = false;
+  std::vector<int32_t> replay_picks_;  // still to open, in order
+  int32_t counting_chest_ = -1;        // the chest whose amount is counting up
   std::size_t big_chest_ = 0;
 };
 

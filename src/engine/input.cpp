@@ -1,5 +1,8 @@
 #include "engine/input.h"
 
+#include <cmath>
+#include <utility>
+
 #include "engine/widgets.h"
 #include "engine/world.h"
 
@@ -9,6 +12,7 @@ namespace {
 struct Hit {
   Selectable* selectable = nullptr;  // null with `blocked`: a blocker is on top
   bool blocked = false;
+  Scroller* scroller = nullptr;  // a scroller is on top
 };
 
 // Walks in drawing order and keeps the last thing hit: that is the topmost.
@@ -20,6 +24,9 @@ void Visit(const GameObject& object, Vec2 point, Hit& hit) {
   } else if (auto* blocker = object.GetComponent<InputBlocker>();
              blocker && blocker->Contains(point)) {
     hit = {nullptr, true};
+  } else if (auto* scroller = object.GetComponent<Scroller>();
+             scroller && scroller->Contains(point)) {
+    hit = {nullptr, false, scroller};
   }
   if (auto* clip = object.GetComponent<ClipRect>(); clip && !clip->Contains(point)) return;
   for (const GameObject* child : object.Children()) Visit(*child, point, hit);
@@ -38,6 +45,17 @@ Selectable* PointerInput::TopmostSelectable(const World& world, Vec2 position) {
   return hit.selectable;
 }
 
+Scroller* PointerInput::ScrollerAt(const World& world, Vec2 position) {
+  Hit hit;
+  for (const GameObject* root : world.Roots()) Visit(*root, position, hit);
+  if (hit.scroller != nullptr || hit.selectable == nullptr) return hit.scroller;
+  for (const GameObject* object = &hit.selectable->Owner(); object != nullptr;
+       object = object->Parent()) {
+    if (auto* scroller = object->GetComponent<Scroller>()) return scroller;
+  }
+  return nullptr;
+}
+
 void PointerInput::Dispatch(World& world, void (*before_each)(World&)) {
   // Handlers may queue more events; those wait for the next frame.
   const std::size_t count = queued_.size();
@@ -49,17 +67,50 @@ void PointerInput::Dispatch(World& world, void (*before_each)(World&)) {
 }
 
 void PointerInput::Handle(World& world, PointerEvent event) {
+  switch (event.kind) {
+    case PointerEvent::Kind::Move:
+      Move(event.position);
+      return;
+    case PointerEvent::Kind::Wheel:
+      if (Scroller* scroller = ScrollerAt(world, event.position); scroller && scroller->OnWheel) {
+        scroller->OnWheel(event.wheel_steps);
+      }
+      return;
+    case PointerEvent::Kind::Down:
+    case PointerEvent::Kind::Up:
+      break;
+  }
   Selectable* target = TopmostSelectable(world, event.position);
   if (event.kind == PointerEvent::Kind::Down) {
     pressed_ = (target != nullptr && target->Interactable) ? target : nullptr;
+    scroller_ = ScrollerAt(world, event.position);
+    down_at_ = last_at_ = event.position;
+    dragging_ = false;
     return;
   }
+  Move(event.position);
+  scroller_ = nullptr;
+  if (std::exchange(dragging_, false)) return;
   Selectable* pressed = pressed_.get();
   pressed_ = nullptr;
   if (pressed != nullptr && pressed == target && pressed->Interactable &&
       pressed->Owner().ActiveInHierarchy()) {
     pressed->Click();
   }
+}
+
+void PointerInput::Move(Vec2 position) {
+  Scroller* scroller = scroller_.get();
+  if (scroller == nullptr) return;
+  if (!dragging_) {
+    const Vec2 from_down = position - down_at_;
+    if (std::hypot(from_down.x, from_down.y) <= Scroller::kDragSlop) return;
+    dragging_ = true;
+    pressed_ = nullptr;
+  }
+  const Vec2 moved = position - last_at_;
+  last_at_ = position;
+  if (scroller->OnDrag && (moved.x != 0.0f || moved.y != 0.0f)) scroller->OnDrag(moved);
 }
 
 }  // namespace engine

@@ -32,6 +32,11 @@ bool InputBlocker::Contains(Vec2 world_point) const {
   return RectContains(Owner(), Size, world_point);
 }
 
+bool Scroller::Contains(Vec2 world_point) const {
+  if (Size.x == 0.0f && Size.y == 0.0f) return true;
+  return RectContains(Owner(), Size, world_point);
+}
+
 bool ClipRect::Contains(Vec2 world_point) const {
   return RectContains(Owner(), Size, world_point);
 }

@@ -11,6 +11,8 @@
 // - InputBlocker: swallows touches meant for what lies below it (a modal panel). A zero Size
 //   covers the whole screen.
 // - ClipRect: children are drawn, and touched, only inside its rectangle.
+// - Scroller: a rectangle that takes drags and the mouse wheel for the list it holds (see
+//   PointerInput for when a press becomes a drag).
 #pragma once
 
 #include <functional>
@@ -91,6 +93,18 @@ class InputBlocker : public Component {
 class ClipRect : public Component {
  public:
   Vec2 Size{};
+  bool Contains(Vec2 world_point) const;
+};
+
+// A press on it, or on a selectable inside it, that moves farther than kDragSlop becomes a drag:
+// the press clicks nothing, and each move after that reports how far it went. Touches it takes
+// that are no drag do nothing, as on a blocker. A zero Size covers the whole screen.
+class Scroller : public Component {
+ public:
+  static constexpr float kDragSlop = 6.0f;  // design units: a finger's wobble is still a tap
+  Vec2 Size{};
+  std::function<void(Vec2 moved)> OnDrag;
+  std::function<void(float steps)> OnWheel;  // positive: the wheel turned away from the player
   bool Contains(Vec2 world_point) const;
 };
 

@@ -27,6 +27,18 @@ constexpr int32_t SymbolAtPosition(const ReelStrip& strip, int position) {
   return wrapped % 2 == 0 ? strip[static_cast<std::size_t>(wrapped / 2)] : SymbolCodes::REEL_BLANK;
 }
 
+// Where a reel that stopped at `stop` rests once its landing has ended: a move-up bar on the row
+// just below the centre (the stop is the gap above it) is lifted onto the centre row, one position
+// on; any other stop stays. A move-up happens at most once, so this is where the reel stays.
+constexpr int RestingPosition(const ReelStrip& strip, int stop) {
+  const int below = WrapPosition(stop - 1);
+  if (below % 2 != 0) return stop;
+  const int32_t symbol = strip[static_cast<std::size_t>(below / 2)];
+  const bool move_up_bar =
+      symbol >= SymbolCodes::REEL_MOVEUP1BAR && symbol <= SymbolCodes::REEL_MOVEUP3BAR;
+  return move_up_bar ? below : stop;
+}
+
 // The odds of the stop draws, shared by the draws below and the par sheet.
 inline constexpr int kStopDraws = 25;  // one uniform draw over 0..24; 25 is never drawn
 // On reel 3 a mini-game symbol drawn onto the centre row is nudged one position on when a roll

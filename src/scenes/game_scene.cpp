@@ -9,7 +9,8 @@
 //   bottom bar   bet down / bet / bet up, total bet, the auto-spin limits button and the
 //                auto-spin toggle, the spin button
 //   overlays     big-win window, the mini game's chest cave and the ad-bonus panel (hidden),
-//                the dialog holder
+//                a replay's banner and the touch area that ends it (hidden), the dialog holder
+// The history button sits in the bottom bar between the bet buttons and the total bet.
 // Every object a controller field points at is named like the field, so tests and scripts
 // find them by name.
 #include <array>
@@ -23,6 +24,7 @@
 #include "rules/symbols.h"
 #include "scenes/auto_spin_limits_template.h"
 #include "scenes/game_templates.h"
+#include "scenes/history_template.h"
 #include "scenes/how_to_play_template.h"
 #include "scenes/message_box_template.h"
 #include "scenes/options_template.h"
@@ -469,6 +471,32 @@ void BuildSounds(World& world, GameController& controller) {
   controller.SOUND_MoveUp = {"move_up"};
 }
 
+// The history button, with the bottom bar's controls (the bonus panels cover it).
+void BuildHistoryButton(World& world, GameController& controller) {
+  engine::Button& history = MakeButton(world, "ButtonHistory", nullptr, {158.0f, 146.0f},
+                                       {32.0f, 32.0f}, "button_history");
+  history.OnClick = Bind(controller, &GameController::CLICK_History);
+  controller.ButtonHistory = history;
+  controller.HistoryScreen = &HistoryTemplate();
+}
+
+// What a replay shows over everything but the dialogs: the banner over the title, and the touch
+// area that ends the replay at a tap.
+void BuildReplayOverlay(World& world, GameController& controller) {
+  auto& stop =
+      Place(world, "ButtonStopReplay", nullptr, kScreenCenter).AddComponent<engine::Button>();
+  stop.Size = kDesignSpace.Size;
+  stop.OnClick = Bind(controller, &GameController::CLICK_StopReplay);
+  stop.Owner().SetActive(false);
+  controller.ButtonStopReplay = stop;
+  GameObject& banner = Place(world, "ReplayBanner", nullptr, {286.0f, 440.0f});
+  AddSprite(banner, "replay_banner", {160.0f, 30.0f});
+  MakeLabel(world, "Text", &banner, {0.0f, 0.5f}, "REPLAY",
+            {.FontSize = 18.0f, .Color = kGold, .Face = engine::FontFace::Display});
+  banner.SetActive(false);
+  controller.ReplayBanner = banner;
+}
+
 }  // namespace
 
 void BuildGameScene(World& world) {
@@ -489,8 +517,10 @@ void BuildGameScene(World& world) {
   BuildPayTable(world, controller);
   BuildWinWindows(world, controller);
   BuildControls(world, controller);
+  BuildHistoryButton(world, controller);
   BuildSounds(world, controller);
   BuildBonusPanels(world, controller);
+  BuildReplayOverlay(world, controller);
   controller.Holder = Place(world, "Holder", nullptr, kScreenCenter);  // dialogs draw on top
 }
 

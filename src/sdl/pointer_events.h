@@ -6,6 +6,9 @@
 //   never counted twice.
 // - A release is always passed on, wherever it happens, so a press cannot get stuck; a press on
 //   the letterbox bars is dropped.
+// - The pointer's moves are passed on only while it is down (they make drags); the vertical
+//   wheel is passed on in its steps, at the mouse's place, as the player turned it (a system
+//   set to turn it the other way is undone).
 #pragma once
 
 #include <SDL.h>

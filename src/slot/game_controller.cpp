@@ -232,6 +232,7 @@ void GameController::CLICK_Bet() {
 void GameController::SetBetButtonsInteractable(bool interactable) {
   if (auto* raise = Button_RaiseBet.get()) raise->Interactable = interactable;
   if (auto* lower = Button_LowerBet.get()) lower->Interactable = interactable;
+  if (auto* history = ButtonHistory.get()) history->Interactable = interactable;
   ShowStopWhileAutoSpinRuns();
 }
 

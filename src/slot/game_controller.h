@@ -18,6 +18,7 @@
 //   wins/big_win.cpp           grading a win and the big-win celebration
 //   wins/hand_off.cpp          the one hand-off at the end of every presentation
 //   bonus/bonus_handlers.cpp   the mini-game hand-offs, the advertisement offer and its coffins
+//   slot/replay.cpp            the spin history's panel and the replay of a past spin
 //
 // Fields keep the order of the machine's data model. The first group is set by the scene and
 // only read here; the rest is working state, public so tests and tools can read it, written
@@ -62,6 +63,10 @@
 //   begins when the toggle is switched on, and a limit reached switches the toggle off at the
 //   next NextSpin, which then gives the controls back. The limits are read there, so a choice
 //   made in the limits panel while a chain runs takes effect at the next NextSpin.
+// - A replay (replay.cpp) plays a past spin of the history on the reels, by the same cycle, with
+//   its stops and its bet, and owes nothing: it charges, credits, draws, saves and celebrates
+//   nothing, and its end (by itself, by a tap, by SettleNow) puts the machine back as it was.
+//   The cycle asks Replaying() only where a real spin pays, saves or draws.
 #pragma once
 
 #include <array>
@@ -82,6 +87,7 @@
 #include "rules/symbols.h"
 #include "rules/win_grades.h"
 #include "state/daily_bonus.h"
+#include "state/spin_history.h"
 
 namespace game {
 
@@ -149,6 +155,12 @@ class GameController : public engine::Component, public SymbolCodes {
   // the touch area over the reel window that stops the reels at once while they move.
   Ref<engine::Button> ButtonQuit;
   Ref<engine::Button> TapToStop;
+  // The spin history: its button (locked with the bet buttons), its panel, and what a replay
+  // shows: the banner, and the touch area over everything that ends it.
+  Ref<engine::Button> ButtonHistory;
+  const engine::Template* HistoryScreen = nullptr;
+  Ref<engine::GameObject> ReplayBanner;
+  Ref<engine::Button> ButtonStopReplay;
 
   // --- Working state ----------------------------------------------------------------------
   Ref<engine::AudioPlayer> SoundPlayer;  // the controller's own player, found at start-up
@@ -296,6 +308,16 @@ class GameController : public engine::Component, public SymbolCodes {
   // The exact balance, counts included, that the press and auto spin compare the bet with.
   int64_t ExactTickets();
 
+  // --- History and replays (replay.cpp) ---------------------------------------------------
+  // Opens the history panel; a tap on one of its spins replays it.
+  void CLICK_History();
+  // While the machine waits for the player: the reels spin and land on the spin's stops with the
+  // normal timing, its lines and amounts are shown (a mini game as it was picked), and then the
+  // machine is as it was. Refused at any other time.
+  void Replay(const SpinHistoryEntry& entry);
+  void CLICK_StopReplay();
+  bool Replaying() const { return replay_.has_value(); }
+
  protected:
   void Start() override;
   void Update() override;
@@ -410,8 +432,38 @@ class GameController : public engine::Component, public SymbolCodes {
   void SettleSpin();
 
   // The press without its charge: everything from the moment the spin is paid for
-  // (spin_cycle.cpp).
+  // (spin_cycle.cpp). StartReels is all of it but the draw of the extra moves.
   void StartSpin();
+  void StartReels(int32_t extra_moves);
+
+  // Replays (replay.cpp): the landing and the hand-off of a replayed spin, the pause it ends
+  // with, its end. A win's sounds (PlayWinSound) are a real spin's alone.
+  void ReplayLanded();
+  void ReplayPresented();
+  void HoldReplay(float seconds);
+  void EndReplay();
+  void PlayWinSound(const engine::AudioClip& clip);
+  struct MachineAtRest {
+    std::array<int32_t, 3> Positions{};
+    std::array<int32_t, 3> Stops{};
+    int32_t WinCoins = 0;
+    int32_t WinCount = 0;
+    std::array<int32_t, 6> WinLines{};
+    std::array<int32_t, 6> LineWinAmounts{};
+    std::array<int32_t, 6> LineWinType{};
+    int32_t TotalWin = 0;
+    int32_t Multiplier = 1;
+    bool NeedsMiniGame = false;
+    bool NewSpinTillWin = false;
+    bool SpinInteractable = false;
+    bool QuitInteractable = false;
+  };
+  MachineAtRest AtRest();
+  void PutBack(const MachineAtRest& before);
+  struct ReplayState {
+    SpinHistoryEntry Entry;
+    MachineAtRest Before;
+  };
   // A spin that survives a kill (interrupted_spin.cpp): the record written at the press, and the
   // spin a scene finds on start finished.
   void RecordSpinUnderWay();
@@ -431,6 +483,7 @@ class GameController : public engine::Component, public SymbolCodes {
   std::optional<AutoSpinChain> chain_;  // while the auto-spin toggle is on
   int32_t presentation_parts_ = 0;      // parts of the presentation still running
   WinShowing win_showing_ = WinShowing::Nothing;
+  std::optional<ReplayState> replay_;  // a past spin shown on the reels
 };
 
 }  // namespace game

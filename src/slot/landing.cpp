@@ -12,13 +12,6 @@
 #include "state/global_vars.h"
 
 namespace game {
-namespace {
-
-bool IsMoveUpBar(int32_t symbol) {
-  return symbol >= SymbolCodes::REEL_MOVEUP1BAR && symbol <= SymbolCodes::REEL_MOVEUP3BAR;
-}
-
-}  // namespace
 
 void GameController::StartLanding(int32_t base_slot) {
   for (int32_t slot = base_slot; slot < base_slot + 3; ++slot) StartLandingHalf(slot, true);
@@ -107,11 +100,11 @@ void GameController::EndLandingNow(int32_t reel) {
 // A move-up bar resting just below the centre row is lifted onto it, at most once a spin.
 void GameController::DoMoveUp(int32_t reel) {
   const ReelView view = ViewOf(reel);
-  const int below = WrapPosition(view.Position - 1);
-  if (below % 2 != 0 || !IsMoveUpBar(view.Strip[static_cast<std::size_t>(below / 2)])) return;
-  view.Position = below;
+  const int resting = RestingPosition(view.Strip, view.Position);
+  if (resting == view.Position) return;
+  view.Position = resting;
   Player().PlayOneShot(SOUND_MoveUp, GlobalVars::Get().SoundVolume);
-  UpdateReel(view.BaseSlot, below);
+  UpdateReel(view.BaseSlot, resting);
 }
 
 }  // namespace game

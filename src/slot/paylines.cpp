@@ -14,8 +14,10 @@ ReelWindow GameController::Window(bool use_reel_stop) const {
           .Positions = {Reel1, Reel2, use_reel_stop ? ReelStop3 : Reel3}};
 }
 
+// A replay pays its lines at the bet it was played at.
 PayRules GameController::Rules() const {
-  return {.PayTableWins = PayTableWins, .WildAmount = WildAmount, .Bet = GlobalVars::Get().Bet};
+  const int32_t bet = replay_ ? replay_->Entry.Bet : GlobalVars::Get().Bet;
+  return {.PayTableWins = PayTableWins, .WildAmount = WildAmount, .Bet = bet};
 }
 
 void GameController::CheckWin(int32_t Line, bool UseReelStop) {

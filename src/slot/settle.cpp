@@ -11,7 +11,7 @@
 // game it holds is then settled too), and every daily bonus announced and not yet answered is
 // credited. What would only have been shown (the lines, the total, a celebration) is dropped. The
 // counts started here are finished and saved by the pause that follows a close, or by OnDestroy
-// when the scene is left.
+// when the scene is left. A replay owes nothing: it is ended first, and settles nothing.
 #include "bonus/ad_bonus_game.h"
 #include "bonus/mini_game.h"
 #include "engine/world.h"
@@ -20,6 +20,7 @@
 namespace game {
 
 void GameController::SettleNow() {
+  EndReplay();  // a replay owes nothing: it only ends
   StopPresentation();
   if (ReelsSpinning) SettleSpin();
   CreditWin();

@@ -81,7 +81,10 @@ void GameController::CLICK_Spin() {
 }
 
 void GameController::StartSpin() {
-  engine::World& world = GetWorld();
+  StartReels(12 + GetWorld().Random().Range(0, 12));
+}
+
+void GameController::StartReels(int32_t extra_moves) {
   GlobalVars& vars = GlobalVars::Get();
   SetBetButtonsInteractable(false);
   SetSpinButtonInteractable(false);
@@ -100,7 +103,7 @@ void GameController::StartSpin() {
   player.Play();
   SmoothSpin = 0;
   spin_steps_ = 0;
-  JustMoveCount = 12 + world.Random().Range(0, 12);
+  JustMoveCount = extra_moves;
   ReelSpinning1 = ReelSpinning2 = ReelSpinning3 = true;
   ReelStop1 = NextStop(1);
   ReelStop2 = -1;
@@ -270,6 +273,7 @@ void GameController::EvaluateSpin() {
   if (SpinTillWin) NewSpinTillWin = false;  // a run is not started again from within a run
   ReelsSpinning = false;
   spin_stops_.reset();
+  if (Replaying()) return;  // a replay owes nothing and writes nothing
   win_owed_ = TotalWin >= 1;
   NoteSpinOutcome(*this);
   // Nothing to credit: the record goes (or stays, for the mini game) at once, so a kill from here
@@ -285,6 +289,10 @@ void GameController::EvaluateSpin() {
 
 void GameController::FinishSpin() {
   EvaluateSpin();
+  if (Replaying()) {
+    ReplayLanded();
+    return;
+  }
   if (NeedsMiniGame) NoteBonusForChain();
   if (TotalWin >= 1) {
     SpinTillWin = NewSpinTillWin;

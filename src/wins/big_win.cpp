@@ -31,7 +31,9 @@ constexpr std::array<Grade, 3> kGrades = {{
 
 }  // namespace
 
+// A replay has no celebration: that is the fanfare of a win just paid.
 bool GameController::DisplayWinEffect() {
+  if (Replaying()) return false;
   const int64_t bet = GlobalVars::Get().Bet;
   for (const Grade& grade : kGrades) {
     if (int64_t{TotalWin} <= int64_t{this->*grade.Threshold} * bet) continue;

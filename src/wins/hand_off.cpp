@@ -21,7 +21,9 @@ void GameController::EndPresentationPart() {
 }
 
 void GameController::HandOff() {
-  if (NeedsMiniGame) {
+  if (Replaying()) {
+    ReplayPresented();
+  } else if (NeedsMiniGame) {
     BeginMiniGame(true);
   } else {
     NextSpin();

@@ -37,21 +37,25 @@ void GameController::DoWins(int32_t Which) {
     if (!DisplayWinEffect()) {
       SetWinShowing(WinShowing::SingleLine);
       ShowWinTextWindow(Which, WinLines[entry], LineWinAmounts[entry], true);
-      PlaySound(LineWinSound);
+      PlayWinSound(LineWinSound);
     }
     CreditWin();
     return;
   }
   if (Which == WinCount) {
     WinCount = 0;
-    if (!DisplayWinEffect()) PlaySound(LineWinSound);
+    if (!DisplayWinEffect()) PlayWinSound(LineWinSound);
     CreditWin();
     ShowTotalWinTextWindow();
     return;
   }
   SetWinShowing(WinShowing::Lines);
   ShowWinTextWindow(Which, WinLines[entry], LineWinAmounts[entry], false);
-  PlaySound(MultiLineWinSound);
+  PlayWinSound(MultiLineWinSound);
+}
+
+void GameController::PlayWinSound(const engine::AudioClip& clip) {
+  if (!Replaying()) PlaySound(clip);
 }
 
 // The credit and the record of the spin (cleared, or left for the mini game still owed) are

@@ -14,6 +14,7 @@
 #include "harness/headless_game.h"
 #include "scenes/game_templates.h"
 #include "scenes/message_box_template.h"
+#include "screens/history_panel.h"
 #include "screens/message_box.h"
 #include "state/global_vars.h"
 #include "state/scene_names.h"
@@ -251,6 +252,41 @@ TEST(KeyboardTest, UpAndDownWalkTheBetLadderAndWrap) {
     ASSERT_EQ(game::GlobalVars::Get().Bet, 3);
     for (const GameKey key : c.Keys) EXPECT_EQ(Press(game, key), KeyOutcome::Tapped);
     EXPECT_EQ(game::GlobalVars::Get().Bet, c.Bet) << c.Keys.size() << " keys";
+  }
+}
+
+// On the history panel the arrows scroll it (never the bet under it) and Escape closes it; during
+// the replay of a row, Space or Escape ends it.
+TEST(KeyboardTest, OnTheHistoryUpAndDownScrollEscapeClosesAndAReplayEndsAtAKey) {
+  game::HeadlessGame game;
+  game.LoadGame();
+  for (int i = 0; i < 12; ++i) {
+    game::GlobalVars::Get().AppendSpinHistory({.Bet = 3, .Stops = {1, 2, 3}, .BalanceAfter = 5});
+  }
+  const auto offset = [&game] {
+    const auto* panel = game.GetWorld().Find("HistoryPanel");
+    return panel == nullptr ? -1.0f : panel->GetComponent<game::HistoryPanel>()->Offset();
+  };
+  ASSERT_TRUE(game.Click("ButtonHistory"));
+  EXPECT_EQ(Press(game, GameKey::Up), KeyOutcome::Nothing) << "at the top already";
+  EXPECT_EQ(Press(game, GameKey::Down), KeyOutcome::Tapped);
+  EXPECT_EQ(Press(game, GameKey::Down), KeyOutcome::Tapped);
+  EXPECT_EQ(Press(game, GameKey::Up), KeyOutcome::Tapped);
+  EXPECT_GT(offset(), 0.0f);
+  EXPECT_EQ(game::GlobalVars::Get().Bet, 3);
+  EXPECT_EQ(Press(game, GameKey::Escape), KeyOutcome::Tapped);
+  game.RunSeconds(0.5);
+  EXPECT_EQ(offset(), -1.0f) << "closed";
+  EXPECT_EQ(game.GetWorld().ActiveScene(), game::kGameSceneName);
+
+  for (const GameKey key : {GameKey::Space, GameKey::Escape}) {
+    ASSERT_TRUE(game.Click("ButtonHistory"));
+    ASSERT_TRUE(game.Click("HistoryRow1"));
+    game.RunSeconds(0.5);
+    ASSERT_TRUE(game.Controller().Replaying());
+    EXPECT_EQ(Press(game, key), KeyOutcome::Tapped) << NameOf(key);
+    EXPECT_FALSE(game.Controller().Replaying()) << NameOf(key);
+    EXPECT_EQ(game.GetWorld().ActiveScene(), game::kGameSceneName);
   }
 }
 

@@ -99,6 +99,63 @@ TEST_F(InputTest, ScaledButtonsAreHitOnTheirScaledRectangle) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"Big"}));
 }
 
+// A list: a scroller holding a row button, and what the scroller heard.
+class DragTest : public InputTest {
+ protected:
+  DragTest() {
+    GameObject& list = world().CreateObject("List");
+    auto& scroller = list.AddComponent<Scroller>();
+    scroller.Size = {200, 200};
+    scroller.OnDrag = [this](Vec2 moved) { dragged.push_back(moved.y); };
+    scroller.OnWheel = [this](float steps) { wheeled.push_back(steps); };
+    MakeButton("Row", {0, 0}, &list);
+  }
+  void Press(PointerEvent::Kind kind, Vec2 at) { world().Input().Queue({kind, at}); }
+
+  std::vector<float> dragged;
+  std::vector<float> wheeled;
+};
+
+TEST_F(DragTest, APressThatMovesPastTheSlopDragsInsteadOfClicking) {
+  using Kind = PointerEvent::Kind;
+  Press(Kind::Down, {0, 0});
+  Press(Kind::Move, {0, Scroller::kDragSlop});  // a wobble, still a tap
+  Press(Kind::Move, {0, 20});
+  Press(Kind::Move, {2, 35});
+  Press(Kind::Up, {2, 30});
+  headless.RunFrames(1);
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(dragged, (std::vector<float>{20, 15, -5}));  // from the press, then move by move
+
+  dragged.clear();
+  Press(Kind::Down, {0, 0});
+  Press(Kind::Move, {3, -4});
+  Press(Kind::Up, {3, -4});
+  headless.RunFrames(1);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Row"}));
+  EXPECT_TRUE(dragged.empty());
+}
+
+TEST_F(DragTest, OnlyAPressThatReachesTheScrollerDragsIt) {
+  using Kind = PointerEvent::Kind;
+  GameObject& cover = world().CreateObject("Dialog");
+  cover.AddComponent<InputBlocker>().Size = {100, 100};
+  cover.SetLocalPosition({0, 80});
+  Press(Kind::Down, {0, 80});  // on the blocker over the list
+  Press(Kind::Move, {0, 20});
+  Press(Kind::Up, {0, 20});
+  Press(Kind::Down, {0, -90});  // on the list beside the row
+  Press(Kind::Move, {0, -60});
+  Press(Kind::Up, {0, -60});
+  world().Input().Queue({Kind::Wheel, {0, 0}, 1.0f});  // over the row: its scroller's
+  world().Input().Queue({Kind::Wheel, {0, -90}, -2.0f});
+  world().Input().Queue({Kind::Wheel, {0, 80}, 1.0f});  // the blocker takes it
+  headless.RunFrames(1);
+  EXPECT_EQ(dragged, (std::vector<float>{30}));
+  EXPECT_EQ(wheeled, (std::vector<float>{1, -2}));
+  EXPECT_TRUE(clicks.empty());
+}
+
 TEST(ToggleTest, HandlerRunsOnEveryChangeAlsoByCodeAndOnClicks) {
   HeadlessWorld headless;
   auto& toggle = headless.GetWorld().CreateObject("AutoSpin").AddComponent<Toggle>();

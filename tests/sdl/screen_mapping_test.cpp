@@ -110,6 +110,38 @@ TEST(PointerTranslator, MouseAndFingersBecomeWorldPointsOnce) {
   EXPECT_EQ(lifted->kind, Kind::Up);
 }
 
+// Moves make drags, so they are passed on only while the pointer is down: the mouse's button,
+// or the finger that went down first.
+TEST(PointerTranslator, MovesArePassedOnOnlyWhileThePointerIsDown) {
+  const ScreenMapping mapping(kView, {1280, 720});
+  PointerTranslator pointer;
+  using Kind = engine::PointerEvent::Kind;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 640;
+  motion.motion.y = 360;
+  EXPECT_FALSE(pointer.Translate(motion, mapping)) << "a hover";
+  pointer.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 600, 360), mapping);
+  const auto moved = pointer.Translate(motion, mapping);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->kind, Kind::Move);
+  EXPECT_NEAR(moved->position.x, 280.0f, 1e-3);
+  motion.motion.which = SDL_TOUCH_MOUSEID;
+  EXPECT_FALSE(pointer.Translate(motion, mapping)) << "a finger's copy";
+  pointer.Translate(MouseButton(SDL_MOUSEBUTTONUP, 640, 360), mapping);
+  motion.motion.which = 0;
+  EXPECT_FALSE(pointer.Translate(motion, mapping));
+
+  pointer.Translate(Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), mapping);
+  EXPECT_FALSE(pointer.Translate(Finger(SDL_FINGERMOTION, 6, 0.5f, 0.2f), mapping));
+  const auto dragged = pointer.Translate(Finger(SDL_FINGERMOTION, 5, 0.5f, 0.25f), mapping);
+  ASSERT_TRUE(dragged);
+  EXPECT_EQ(dragged->kind, Kind::Move);
+  EXPECT_NEAR(dragged->position.y, 370.0f, 1e-3);
+  pointer.Translate(Finger(SDL_FINGERUP, 5, 0.5f, 0.25f), mapping);
+  EXPECT_FALSE(pointer.Translate(Finger(SDL_FINGERMOTION, 5, 0.5f, 0.3f), mapping));
+}
+
 TEST(PointerTranslator, PressesOnTheBarsAreDroppedWithTheirRelease) {
   const ScreenMapping boxed(kView, {1600, 720});  // bars 160 px wide on each side
   PointerTranslator pointer;
