@@ -322,8 +322,12 @@ void BuildControls(World& world, GameController& controller) {
   raise.OnClick = Bind(controller, &GameController::CLICK_RaiseBet);
   controller.Button_RaiseBet = raise;
 
-  controller.TotalBetText = MakeLabel(world, "TotalBetText", nullptr, {228.0f, 146.0f}, "",
-                                      {.FontSize = 18.0f, .Face = engine::FontFace::Display});
+  // Between the history button and the limits button: the largest bet's total shrinks to fit.
+  controller.TotalBetText = MakeLabel(world, "TotalBetText", nullptr, {235.0f, 146.0f}, "",
+                                      {.FontSize = 18.0f,
+                                       .Face = engine::FontFace::Display,
+                                       .Box = {114.0f, 30.0f},
+                                       .ShrinkToFit = true});
 
   // The caption sits between the toggle's two lamps.
   GameObject& auto_spin = Place(world, "AutoSpin", nullptr, {392.0f, 146.0f});
