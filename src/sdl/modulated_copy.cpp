@@ -186,6 +186,21 @@ bool ModulatedCopier::Applies(Uint32 texture_format, const SDL_Surface& target, 
   return tint.Modulates() && texture_format == SDL_PIXELFORMAT_ARGB8888 && TargetFormatFits(target);
 }
 
+void ModulatedCopier::StretchOnto(const PixelRows& source, const SDL_Rect& from,
+                                  const PixelRows& target, const SDL_Rect& to, Tint tint,
+                                  bool blend) {
+  stretch_.Start(source, from, to.w, to.h);
+  for (int y = 0; y < to.h; ++y) {
+    const uint32_t* stretched = stretch_.Row(y);
+    uint32_t* onto = target.Row(to.y + y) + to.x;
+    if (blend) {
+      CopyRow<true>(stretched, onto, to.w, tint);
+    } else {
+      CopyRow<false>(stretched, onto, to.w, tint);
+    }
+  }
+}
+
 void ModulatedCopier::Copy(const PixelRows& source, SDL_Point source_size,
                            const SDL_Rect& source_rect, SDL_Surface& target,
                            const SDL_Rect& target_rect, const SDL_Rect& clip, Tint tint,
@@ -211,22 +226,7 @@ void ModulatedCopier::Copy(const PixelRows& source, SDL_Point source_size,
   if (!ClipScaled(source_size, source_rect, target_rect, bounds, final_source, final_target)) {
     return;
   }
-  if (!stretched_ || stretched_->w < final_target.w || stretched_->h < final_target.h) {
-    const int width = std::max(final_target.w, stretched_ ? stretched_->w : 0);
-    const int height = std::max(final_target.h, stretched_ ? stretched_->h : 0);
-    stretched_.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!stretched_) return;
-  }
-  SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(source.Pixels, source_size.x, source_size.y,
-                                                     32, source.Pitch, SDL_PIXELFORMAT_ARGB8888));
-  SDL_Rect into{0, 0, final_target.w, final_target.h};
-  if (!from || SDL_SoftStretchLinear(from.get(), &final_source, stretched_.get(), &into) != 0) {
-    return;
-  }
-  const PixelRows stretched_rows{stretched_->pixels, stretched_->pitch};
-  const PixelRows to{to_rows.Row(final_target.y) + final_target.x, target.pitch};
-  CopyModulated(stretched_rows, to, final_target.w, final_target.h, tint, blend);
+  StretchOnto(source, final_source, to_rows, final_target, tint, blend);
 }
 
 }  // namespace sdl

@@ -13,8 +13,9 @@
 //   source + (255 - alpha) x destination, each divided by 255 as SDL divides), so a screen drawn
 //   this way is the screen SDL would draw, to the bit (tests/sdl/modulated_copy_test.cpp holds
 //   it to SDL on every modulation and pixel it is given).
-// - A scaled copy is stretched as SDL stretches it (SDL_SoftStretchLinear, into a buffer kept
-//   between calls instead of one allocated for each copy), then copied as above.
+// - A scaled copy is stretched as SDL stretches it (SDL_SoftStretchLinear), then copied as
+//   above; but a row at a time (linear_stretch.h), each row copied while it is fresh, so no
+//   picture the size of the target is ever made.
 // - Only what SDL would do the slow way comes here: an unmodulated copy, or one whose formats
 //   are others, is left to SDL (Applies() says which), and so is everything on a GPU renderer.
 #pragma once
@@ -23,22 +24,14 @@
 
 #include <cstdint>
 
-#include "sdl/sdl_handles.h"
+#include "sdl/linear_stretch.h"
+#include "sdl/pixel_rows.h"
 
 namespace sdl {
 
 struct Tint {
   uint8_t R = 255, G = 255, B = 255, A = 255;
   bool Modulates() const { return R != 255 || G != 255 || B != 255 || A != 255; }
-};
-
-// Rows of 32-bit pixels: a start and a pitch in bytes.
-struct PixelRows {
-  void* Pixels = nullptr;
-  int Pitch = 0;
-  uint32_t* Row(int y) const {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Pixels) + y * Pitch);
-  }
 };
 
 // `width` x `height` pixels of ARGB8888 `from` onto the RGB888 `to` (its unused top byte left 0,
@@ -60,7 +53,10 @@ class ModulatedCopier {
             bool blend);
 
  private:
-  SurfacePtr stretched_;  // the scaled copy's buffer, kept at the largest size asked
+  void StretchOnto(const PixelRows& source, const SDL_Rect& from, const PixelRows& target,
+                   const SDL_Rect& to, Tint tint, bool blend);
+
+  LinearStretch stretch_;
 };
 
 }  // namespace sdl

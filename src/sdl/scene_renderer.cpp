@@ -74,11 +74,10 @@ SDL_Rect BoundsOf(const SDL_FRect& target, float angle) {
 // The pixels an unturned, unflipped copy at full opacity paints opaquely: its solid texels'
 // share of the target. A copy one to one onto whole pixels paints exactly those; a scaled one
 // is trusted only a texel and a pixel inside, where filtering cannot reach a see-through texel.
-SDL_Rect SolidPixels(const SDL_FRect& target, const PictureTexture& texture) {
-  const SDL_Rect& solid = texture.Shape.Areas.Solid;
-  if (solid.w <= 0 || solid.h <= 0 || texture.Width <= 0 || texture.Height <= 0) return {};
-  const float per_texel_x = target.w / static_cast<float>(texture.Width);
-  const float per_texel_y = target.h / static_cast<float>(texture.Height);
+SDL_Rect SolidPixels(const SDL_FRect& target, const SDL_Rect& solid, int texture_w, int texture_h) {
+  if (solid.w <= 0 || solid.h <= 0 || texture_w <= 0 || texture_h <= 0) return {};
+  const float per_texel_x = target.w / static_cast<float>(texture_w);
+  const float per_texel_y = target.h / static_cast<float>(texture_h);
   const bool exact = per_texel_x == 1.0f && per_texel_y == 1.0f &&
                      target.x == std::floor(target.x) && target.y == std::floor(target.y);
   const float inset_x = exact ? 0.0f : per_texel_x + 1.0f;
@@ -110,6 +109,12 @@ bool IsExact(const Item& item) {
 
 bool Empty(const SDL_Rect& rect) {
   return rect.w <= 0 || rect.h <= 0;
+}
+
+// Whether `inner` (not empty) lies wholly within `outer`.
+bool Within(const SDL_Rect& inner, const SDL_Rect& outer) {
+  return !Empty(inner) && inner.x >= outer.x && inner.y >= outer.y &&
+         inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
 }
 
 // Where a group's part lies at the group's rest scale (see Context).
@@ -190,9 +195,18 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
 void SceneRenderer::Visit(const engine::GameObject& object, Context context) {
   if (!object.ActiveInHierarchy()) return;
   if (const auto* fader = object.GetComponent<engine::PanelFader>()) {
-    context.Alpha *= std::clamp(fader->Alpha, 0.0f, 1.0f);
+    const float opacity = std::clamp(fader->Alpha, 0.0f, 1.0f);
+    // Over black, fading the whole is darkening it: each layer's colours darkened, at its own
+    // opacity, makes the whole picture darkened, and what solid art covers need not be drawn
+    // (every layer faded by itself would let what lies under solid art show through).
+    if (draws_.empty() && !context.InGroup && context.Alpha == 1.0f) {
+      context.Darken *= opacity;
+    } else {
+      context.Alpha *= opacity;
+    }
   }
-  if (context.Alpha <= 0.0f || context.Clip.w <= 0 || context.Clip.h <= 0) return;
+  if (context.Alpha <= 0.0f || context.Darken <= 0.0f || context.Clip.w <= 0 || context.Clip.h <= 0)
+    return;
   if (!context.InGroup && object.GetComponent<engine::DrawnAsOne>() != nullptr) {
     const engine::Vec2 scale = object.LocalScale();
     if (scale.x == scale.y && scale.x > 0.0f && scale.x != 1.0f) {
@@ -223,6 +237,7 @@ void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& co
                              float scale) {
   Context rest = context;
   rest.Alpha = 1.0f;
+  rest.Darken = 1.0f;
   rest.Clip = {-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
   rest.Regroup = 1.0f / scale;
   rest.RegroupCenter = mapping_.ToPixels(object.DrawPosition());
@@ -235,8 +250,10 @@ void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& co
   float right = left;
   float bottom = top;
   uint64_t hash = kHashStart;
+  SDL_Rect solid{};
   for (std::size_t i = first; i < draws_.size(); ++i) {
     const DrawItem& part = draws_[i];
+    if (int64_t{part.Solid.w} * part.Solid.h > int64_t{solid.w} * solid.h) solid = part.Solid;
     left = std::min(left, part.Target.x);
     top = std::min(top, part.Target.y);
     right = std::max(right, part.Target.x + part.Target.w);
@@ -250,6 +267,7 @@ void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& co
                         static_cast<int>(std::ceil(bottom) - std::floor(top))};
   ComposedGroup& group = groups_[&object];
   SDL_Texture* picture = Compose(group, first, bounds, hash);
+  group.Solid = {solid.x - bounds.x, solid.y - bounds.y, solid.w, solid.h};
   draws_.resize(first);
   if (picture == nullptr) return;
   const engine::Vec2 center = rest.RegroupCenter;
@@ -257,10 +275,16 @@ void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& co
                          center.y + (static_cast<float>(bounds.y) - center.y) * scale,
                          static_cast<float>(bounds.w) * scale,
                          static_cast<float>(bounds.h) * scale};
-  draws_.push_back({.Texture = picture,
-                    .Target = target,
-                    .Tint = {255, 255, 255, ToByte(context.Alpha)},
-                    .Clip = context.Clip});
+  const uint8_t darken = ToByte(context.Darken);
+  DrawItem& item =
+      draws_.emplace_back(DrawItem{.Texture = picture,
+                                   .Target = target,
+                                   .Tint = {darken, darken, darken, ToByte(context.Alpha)},
+                                   .Clip = context.Clip});
+  // The parts' solid art is solid in the group's picture, where a part lies at rest.
+  if (item.Tint.a == 255) {
+    item.Solid = Intersect(SolidPixels(target, group.Solid, bounds.w, bounds.h), context.Clip);
+  }
 }
 
 SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, const SDL_Rect& rest,
@@ -362,7 +386,7 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
                .Target = Placed(center, width, height, texture.Width, texture.Height),
                .Angle = -object.WorldRotation(),
                .Flip = static_cast<SDL_RendererFlip>(flip),
-               .Tint = ToColor(sprite.Tint, alpha, brightness),
+               .Tint = ToColor(sprite.Tint, alpha, brightness * context.Darken),
                .Opaque = texture.Shape.Opaque,
                .Clip = clip});
   item.Exact = IsExact(item);
@@ -373,7 +397,8 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
                   static_cast<int>(item.Target.y) + clear.y, clear.w, clear.h};
   }
   if (item.Tint.a == 255 && item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE) {
-    item.Solid = Intersect(SolidPixels(item.Target, texture), clip);
+    item.Solid = Intersect(
+        SolidPixels(item.Target, texture.Shape.Areas.Solid, texture.Width, texture.Height), clip);
   }
 }
 
@@ -411,6 +436,7 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
   const SDL_FRect target = Placed({middle, center.y}, width, height, text->Width, text->Height);
   const float angle = -object.WorldRotation();
   const uint8_t opacity = ToByte(text_alpha);
+  const uint8_t darken = ToByte(context.Darken);
 
   if (text->Backing != nullptr) {
     const float grow = static_cast<float>(text->OutlinePixels);
@@ -421,14 +447,14 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
     draws_.push_back({.Texture = text->Backing,
                       .Target = backing,
                       .Angle = angle,
-                      .Tint = {255, 255, 255, backing_opacity},
+                      .Tint = {darken, darken, darken, backing_opacity},
                       .Clip = clip});
     draws_.back().Exact = IsExact(draws_.back());
   }
   draws_.push_back({.Texture = text->Fill,
                     .Target = target,
                     .Angle = angle,
-                    .Tint = {255, 255, 255, opacity},
+                    .Tint = {darken, darken, darken, opacity},
                     .Clip = clip});
   draws_.back().Exact = IsExact(draws_.back());
 }
@@ -522,8 +548,8 @@ bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
   return true;
 }
 
-void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
-  const bool copy = item.Opaque && item.Tint.a == 255;
+void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip, bool copy) {
+  copy = copy || (item.Opaque && item.Tint.a == 255);
   if (item.Angle != 0.0f || item.Flip != SDL_FLIP_NONE) {
     PaintTurned(item, clip, copy);
     return;
@@ -626,6 +652,23 @@ void CutCovers(std::vector<SDL_Rect>& parts, std::span<const SDL_Rect> covers,
 
 }  // namespace
 
+// Where an exact draw's art is solid, it is copied: blending there would paint the same
+// pixels, reading what lies beneath for nothing. The pieces go in top-down order (reversed).
+void SceneRenderer::AddExactPieces(std::size_t draw, const std::vector<SDL_Rect>& parts) {
+  const SDL_Rect& solid = draws_[draw].Solid;
+  for (const SDL_Rect& part : parts) {
+    SDL_Rect copied{};
+    if (Empty(solid) || !SDL_IntersectRect(&part, &solid, &copied)) {
+      pieces_.push_back({draw, part});
+      continue;
+    }
+    pieces_.push_back({draw, copied, true});
+    scratch_.clear();
+    AppendOutside(part, solid, scratch_);
+    for (const SDL_Rect& edge : scratch_) pieces_.push_back({draw, edge});
+  }
+}
+
 // From the top down, each draw shows where it touches the area and no solid draw above it
 // covers; once covers hide the whole area, nothing further down shows at all.
 void SceneRenderer::PlanArea(const SDL_Rect& area) {
@@ -644,12 +687,13 @@ void SceneRenderer::PlanArea(const SDL_Rect& area) {
     // Where the picture is fully transparent it paints nothing.
     if (!Empty(item.Clear)) CutCovers(parts, std::span(&item.Clear, 1), scratch_);
     if (item.Exact) {
-      for (const SDL_Rect& part : parts) pieces_.push_back({i, part});
+      AddExactPieces(i, parts);
     } else if (!parts.empty()) {
       // SDL scales a clipped copy from other texels than the whole one, so a scaled or turned
       // draw is never cut up: it is painted whole (FindDirty made the area hold it), as the
       // whole frame paints it.
-      pieces_.push_back({i, Intersect(item.Bounds, area)});
+      const SDL_Rect whole = Intersect(item.Bounds, area);
+      pieces_.push_back({i, whole, Within(whole, item.Solid)});
     }
     const SDL_Rect solid = Intersect(item.Solid, area);
     if (Empty(solid)) continue;
@@ -681,7 +725,7 @@ void SceneRenderer::DrawOnly(const std::vector<SDL_Rect>& dirty) {
         SDL_RenderSetClipRect(&renderer_, &piece.Area);
         SDL_RenderFillRect(&renderer_, &piece.Area);
       } else {
-        Paint(draws_[piece.Draw], piece.Area);
+        Paint(draws_[piece.Draw], piece.Area, piece.Copy);
       }
       painted_ += int64_t{piece.Area.w} * piece.Area.h;
     }

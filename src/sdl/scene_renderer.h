@@ -3,7 +3,10 @@
 // Drawing order is the touch order of the input dispatcher: depth first in hierarchy order,
 // children over their parent, later siblings over earlier ones, later roots over earlier
 // roots. Hidden objects and everything under them are skipped.
-// - A PanelFader multiplies its opacity into its object and all its children.
+// - A PanelFader multiplies its opacity into its object and all its children. One with nothing
+//   drawn beneath it (a screen fading in from black) darkens them instead: the whole is drawn as
+//   at full opacity, its colours multiplied by the fader's, so solid art hides what lies under
+//   it all through the fade and each pixel is painted once.
 // - A ClipRect confines its children (not its own object) to its rectangle; nested clips
 //   intersect, and nothing ever draws on the letterbox bars.
 // - Sprites are tinted by their colour, alpha included. A sprite on a button or toggle shows
@@ -18,8 +21,9 @@
 // Draw() repaints only the rectangles where draws came, went or changed, or whose texture the
 // caches freed; that is what keeps a spinning reel cheap. Each pixel of a repainted rectangle
 // is painted once where it can be: every draw paints only where no solid part of a draw above
-// it covers (a picture's largest rectangle of opaque texels, drawn unturned at full opacity),
-// and the black beneath everything only where nothing solid lies. What shows through
+// it covers (a picture's largest rectangle of opaque texels, drawn unturned at full opacity;
+// for a group drawn as one, its largest part's), and the black beneath everything only where
+// nothing solid lies. Where a draw's own art is solid it is copied, not blended. What shows through
 // see-through art is painted under it, as it must be. GPU back buffers are undefined after a
 // present, so there every frame is drawn whole, in order.
 //
@@ -107,6 +111,7 @@ class SceneRenderer {
   struct Piece {
     std::size_t Draw = 0;
     SDL_Rect Area{};
+    bool Copy = false;  // within the draw's solid pixels: a copy paints what a blend would
   };
   struct Context {
     float Alpha = 1.0f;
@@ -117,12 +122,16 @@ class SceneRenderer {
     float Regroup = 1.0f;
     engine::Vec2 RegroupCenter{};
     bool InGroup = false;
+    // A fader with nothing drawn beneath it fades over black: its opacity darkens the colours
+    // of everything under it instead (see Visit).
+    float Darken = 1.0f;
   };
   // A group's picture, made again only when its parts change.
   struct ComposedGroup {
     TexturePtr Texture;
     uint64_t Hash = 0;
-    SDL_Rect Rest{};  // where it lies at rest, in pixels
+    SDL_Rect Rest{};   // where it lies at rest, in pixels
+    SDL_Rect Solid{};  // the largest solid rectangle of its parts, in its texels
     bool Used = false;
   };
 
@@ -143,8 +152,9 @@ class SceneRenderer {
   void DrawOnly(const std::vector<SDL_Rect>& dirty);
   // Which draws show where in the area, bottom first: the plan of pieces_.
   void PlanArea(const SDL_Rect& area);
+  void AddExactPieces(std::size_t draw, const std::vector<SDL_Rect>& parts);
   bool WasFreed(SDL_Texture* texture) const;
-  void Paint(const DrawItem& item, const SDL_Rect& clip);
+  void Paint(const DrawItem& item, const SDL_Rect& clip, bool copy = false);
   // A turned draw: a picture turned once per angle step, or SDL's turning copy.
   void PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool copy);
   // A tinted or fading copy made here instead of by SDL's slow blitter; false to leave it to SDL.

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "sdl/sdl_handles.h"
+
 namespace sdl {
 namespace {
 
@@ -110,6 +112,12 @@ TEST(ModulatedCopyTest, DrawsWhatSdlsSoftwareRendererDraws) {
        {2, 1, 15, 13},
        {3.5f, 2.25f, 45.5f, 39},
        {10, 8, 30, 20}},
+      {"a few texels zoomed twenty times, clipped",
+       {255, 255, 255, 140},
+       true,
+       {6, 5, 3, 2},
+       {1.7f, 3.2f, 60, 40},
+       {9, 8, 31, 23}},
   };
   std::mt19937 random(2027);
   for (const Case& c : cases) {

@@ -165,11 +165,16 @@ TEST_F(SceneRendererTest, FadersMultiplyIntoChildrenAndClipsConfineThem) {
   holder.SetLocalPosition({48, 18});
   holder.AddComponent<engine::ClipRect>().Size = {10, 10};
   Square("red", {0, 0}, {30, 30}, &holder);
+  // A fader over something drawn before it fades each of its layers.
+  Square("red", {8, 6}, {6, 6});
+  Square("white", {8, 6}, {6, 6}).AddComponent<engine::PanelFader>().Alpha = 0.5f;
   Draw();
 
   ExpectColour(At({22, 18}), {128, 128, 128});  // white at half opacity over black
-  // Blue at 0.5 x 0.5 over the half-grey panel.
-  ExpectColour(At({16, 18}), {96, 96, 160}, 6);
+  // Over black the fader darkens the whole to half: the blue at half opacity over the white
+  // panel, halved (the panel does not show through the blue as it would faded by itself).
+  ExpectColour(At({16, 18}), {64, 64, 128}, 6);
+  ExpectColour(At({8, 6}), {255, 128, 128}, 2);  // white at half opacity over red
   ExpectColour(At({48, 18}), {255, 0, 0});
   ExpectColour(At({48, 26}), {0, 0, 0});  // outside the clip: the child is cut off
 }
