@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sdl/plain_copy.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -182,8 +184,10 @@ void CopyModulated(const PixelRows& from, const PixelRows& to, int width, int he
   }
 }
 
-bool ModulatedCopier::Applies(Uint32 texture_format, const SDL_Surface& target, Tint tint) {
-  return tint.Modulates() && texture_format == SDL_PIXELFORMAT_ARGB8888 && TargetFormatFits(target);
+bool ModulatedCopier::Applies(Uint32 texture_format, const SDL_Surface& target, Tint tint,
+                              bool scaled) {
+  const bool ours = tint.Modulates() || (!scaled && PlainCopiesAvailable());
+  return ours && texture_format == SDL_PIXELFORMAT_ARGB8888 && TargetFormatFits(target);
 }
 
 void ModulatedCopier::StretchOnto(const PixelRows& source, const SDL_Rect& from,
@@ -218,7 +222,11 @@ void ModulatedCopier::Copy(const PixelRows& source, SDL_Point source_size,
     if (sx < 0 || sy < 0 || sx + drawn.w > source_size.x || sy + drawn.h > source_size.y) return;
     const PixelRows from{source.Row(sy) + sx, source.Pitch};
     const PixelRows to{to_rows.Row(drawn.y) + drawn.x, target.pitch};
-    CopyModulated(from, to, drawn.w, drawn.h, tint, blend);
+    if (tint.Modulates()) {
+      CopyModulated(from, to, drawn.w, drawn.h, tint, blend);
+    } else {
+      CopyPlain(from, to, drawn.w, drawn.h, blend);
+    }
     return;
   }
   SDL_Rect final_source{};

@@ -27,6 +27,15 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return result;
 }
 
+// The scale a group drawn as one is drawn at (its parts are collected at rest, scale 1); 1 for
+// an object that is no such group, or one at rest or scaled unevenly, whose parts are drawn
+// each by itself.
+float ScaleDrawnAsOne(const engine::GameObject& object) {
+  if (object.GetComponent<engine::DrawnAsOne>() == nullptr) return 1.0f;
+  const engine::Vec2 scale = object.LocalScale();
+  return scale.x == scale.y && scale.x > 0.0f ? scale.x : 1.0f;
+}
+
 // The pixel rectangle of a box of `size` world units centred on the object.
 SDL_Rect PixelBox(const engine::GameObject& object, engine::Vec2 size, const ScreenMapping& map) {
   const engine::Vec2 scale = object.WorldScale();
@@ -207,10 +216,9 @@ void SceneRenderer::Visit(const engine::GameObject& object, Context context) {
   }
   if (context.Alpha <= 0.0f || context.Darken <= 0.0f || context.Clip.w <= 0 || context.Clip.h <= 0)
     return;
-  if (!context.InGroup && object.GetComponent<engine::DrawnAsOne>() != nullptr) {
-    const engine::Vec2 scale = object.LocalScale();
-    if (scale.x == scale.y && scale.x > 0.0f && scale.x != 1.0f) {
-      AddGroup(object, context, scale.x);
+  if (!context.InGroup) {
+    if (const float scale = ScaleDrawnAsOne(object); scale != 1.0f) {
+      AddGroup(object, context, scale);
       return;
     }
   }
@@ -518,15 +526,13 @@ SDL_Surface* SceneRenderer::SoftwareTarget() const {
   return target_surface_;
 }
 
-bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
-                                   const SDL_FRect& target, const SDL_Rect& clip, bool blend) {
+bool SceneRenderer::PaintByOurBlitter(const DrawItem& item, const SDL_Rect& source,
+                                      const SDL_FRect& target, const SDL_Rect& clip, bool blend) {
   SDL_Surface* screen = SoftwareTarget();
-  const Tint tint{item.Tint.r, item.Tint.g, item.Tint.b, item.Tint.a};
   Uint32 format = 0;
   int width = 0;
   int height = 0;
-  if (screen == nullptr || SDL_QueryTexture(item.Texture, &format, nullptr, &width, &height) != 0 ||
-      !ModulatedCopier::Applies(format, *screen, tint)) {
+  if (screen == nullptr || SDL_QueryTexture(item.Texture, &format, nullptr, &width, &height) != 0) {
     return false;
   }
   // The rectangles SDL's software renderer would take: the source within the texture, the
@@ -536,6 +542,9 @@ bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
   if (!SDL_IntersectRect(&source, &whole, &from)) return true;
   const SDL_Rect to{static_cast<int>(target.x), static_cast<int>(target.y),
                     static_cast<int>(target.w), static_cast<int>(target.h)};
+  const Tint tint{item.Tint.r, item.Tint.g, item.Tint.b, item.Tint.a};
+  const bool scaled = from.w != to.w || from.h != to.h;
+  if (!ModulatedCopier::Applies(format, *screen, tint, scaled)) return false;
   const SDL_Rect screen_whole{0, 0, screen->w, screen->h};
   SDL_Rect within{};
   if (!SDL_IntersectRect(&clip, &screen_whole, &within)) return true;
@@ -563,7 +572,7 @@ void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip, bool copy)
     source = {0, 0, 1 << 20, 1 << 20};
     cut = item.Target;
   }
-  if (PaintModulated(item, source, cut, clip, !copy)) return;
+  if (PaintByOurBlitter(item, source, cut, clip, !copy)) return;
   SDL_RenderSetClipRect(&renderer_, &clip);
   SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
   SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
@@ -860,10 +869,13 @@ void SceneRenderer::WarmRoots(const engine::World& world, WarmPass pass, bool ke
   collected_roots_ = world.Roots().size();
 }
 
-void SceneRenderer::WarmObject(const engine::GameObject& object, WarmPass pass, bool keep) {
+void SceneRenderer::WarmObject(const engine::GameObject& object, WarmPass pass, bool keep,
+                               float regroup) {
+  // A group drawn as one draws its parts at rest (see AddGroup): their art is made at that size.
+  if (regroup == 1.0f) regroup = 1.0f / ScaleDrawnAsOne(object);
   const auto* sprite = object.GetComponent<engine::Sprite>();
   if (sprite != nullptr && !sprite->Picture.empty()) {
-    const engine::Vec2 scale = object.WorldScale();
+    const engine::Vec2 scale = object.WorldScale() * regroup;
     const engine::Vec2 size =
         sprite->Size.x != 0.0f ? sprite->Size : pictures_.NaturalSize(sprite->Picture);
     const float width = std::abs(size.x * scale.x) * mapping_.Scale();
@@ -889,7 +901,9 @@ void SceneRenderer::WarmObject(const engine::GameObject& object, WarmPass pass, 
       }
     }
   }
-  for (const engine::GameObject* child : object.Children()) WarmObject(*child, pass, keep);
+  for (const engine::GameObject* child : object.Children()) {
+    WarmObject(*child, pass, keep, regroup);
+  }
 }
 
 }  // namespace sdl

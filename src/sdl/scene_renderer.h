@@ -157,9 +157,10 @@ class SceneRenderer {
   void Paint(const DrawItem& item, const SDL_Rect& clip, bool copy = false);
   // A turned draw: a picture turned once per angle step, or SDL's turning copy.
   void PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool copy);
-  // A tinted or fading copy made here instead of by SDL's slow blitter; false to leave it to SDL.
-  bool PaintModulated(const DrawItem& item, const SDL_Rect& source, const SDL_FRect& target,
-                      const SDL_Rect& clip, bool blend);
+  // A copy made by our own blitter (modulated_copy.h) instead of SDL's, which makes a tinted or
+  // fading one the slow way and a plain one a pixel at a time; false to leave it to SDL.
+  bool PaintByOurBlitter(const DrawItem& item, const SDL_Rect& source, const SDL_FRect& target,
+                         const SDL_Rect& clip, bool blend);
   // The software renderer's target surface while it draws to the screen; null otherwise.
   SDL_Surface* SoftwareTarget() const;
   // The rectangles where this frame differs from what the target shows; false when it is
@@ -170,7 +171,9 @@ class SceneRenderer {
   // a button shows only when pressed, greyed out or on), which waits for the first frame.
   enum class WarmPass { Shown, Rest };
   void WarmRoots(const engine::World& world, WarmPass pass, bool keep);
-  void WarmObject(const engine::GameObject& object, WarmPass pass, bool keep);
+  // `regroup` is the size of the object's art over its size on the screen: the parts of a group
+  // drawn as one are made at rest.
+  void WarmObject(const engine::GameObject& object, WarmPass pass, bool keep, float regroup = 1.0f);
 
   SDL_Renderer& renderer_;
   PictureCache& pictures_;

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "sdl/plain_copy.h"
 #include "sdl/sdl_handles.h"
 
 namespace sdl {
@@ -118,6 +119,15 @@ TEST(ModulatedCopyTest, DrawsWhatSdlsSoftwareRendererDraws) {
        {6, 5, 3, 2},
        {1.7f, 3.2f, 60, 40},
        {9, 8, 31, 23}},
+      {"plain, copied", {}, false, art, {3, 4, kArtW, kArtH}, all},
+      {"plain, blended", {}, true, art, {3, 4, kArtW, kArtH}, all},
+      {"plain, blended, cut by the clip", {}, true, art, {10, 10, kArtW, kArtH}, {13, 12, 9, 7}},
+      {"plain, part of the art, at a fraction",
+       {},
+       true,
+       {3, 2, 11, 9},
+       {20.6f, 30.4f, 11, 9},
+       all},
   };
   std::mt19937 random(2027);
   for (const Case& c : cases) {
@@ -140,25 +150,33 @@ TEST(ModulatedCopyTest, DrawsWhatSdlsSoftwareRendererDraws) {
     SDL_RenderCopyF(renderer.get(), texture.get(), &c.Source, &c.Target);
     SDL_RenderFlush(renderer.get());
 
-    ASSERT_TRUE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *by_us, c.Modulation));
     ModulatedCopier copier;
     const SDL_Rect to{static_cast<int>(c.Target.x), static_cast<int>(c.Target.y),
                       static_cast<int>(c.Target.w), static_cast<int>(c.Target.h)};
+    const bool scaled = to.w != c.Source.w || to.h != c.Source.h;
+    if (!ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *by_us, c.Modulation, scaled)) {
+      EXPECT_FALSE(c.Modulation.Modulates()) << "a modulated copy is always ours";
+      continue;  // a plain copy on a processor where SDL's loops stay
+    }
     copier.Copy({pixels.data(), kArtW * 4}, {kArtW, kArtH}, c.Source, *by_us, to, c.Clip,
                 c.Modulation, c.Blend);
     EXPECT_EQ(Differences(*by_sdl, *by_us), 0) << LargestDifference(*by_sdl, *by_us);
   }
 }
 
-// Only what SDL draws the slow way comes here, and only onto a window surface without alpha.
-TEST(ModulatedCopyTest, AppliesOnlyToModulatedArtOnAnRgbScreen) {
+// Only what SDL draws a pixel at a time comes here, and only onto a window surface without alpha.
+TEST(ModulatedCopyTest, AppliesOnlyToWhatSdlCopiesSlowlyOnAnRgbScreen) {
   const SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888));
   const SurfacePtr argb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888));
   const Tint fade{255, 255, 255, 100};
-  EXPECT_TRUE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *rgb, fade));
-  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *rgb, Tint{}));
-  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ABGR8888, *rgb, fade));
-  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *argb, fade));
+  EXPECT_TRUE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *rgb, fade, false));
+  EXPECT_TRUE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *rgb, fade, true));
+  EXPECT_EQ(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *rgb, Tint{}, false),
+            PlainCopiesAvailable());
+  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *rgb, Tint{}, true));
+  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ABGR8888, *rgb, fade, false));
+  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *argb, fade, false));
+  EXPECT_FALSE(ModulatedCopier::Applies(SDL_PIXELFORMAT_ARGB8888, *argb, Tint{}, false));
 }
 
 }  // namespace
