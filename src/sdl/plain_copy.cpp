@@ -15,8 +15,8 @@ namespace {
 
 constexpr uint32_t kColour = 0x00FFFFFF;
 
-void CopyRowScalar(const uint32_t* from, uint32_t* to, int width) {
-  for (int x = 0; x < width; ++x) to[x] = from[x] & kColour;
+void CopyRowScalar(const uint32_t* from, uint32_t* to, int width, uint32_t kept) {
+  for (int x = 0; x < width; ++x) to[x] = from[x] & kept;
 }
 
 // SDL's MMX blend of one pixel, with its two shortcuts.
@@ -42,8 +42,9 @@ void BlendRowScalar(const uint32_t* from, uint32_t* to, int width) {
 }
 
 #if defined(BOOTHILL_PLAIN_COPIES)
-__attribute__((target("avx2"))) int CopyRowWide(const uint32_t* from, uint32_t* to, int width) {
-  const __m256i colour = _mm256_set1_epi32(static_cast<int>(kColour));
+__attribute__((target("avx2"))) int CopyRowWide(const uint32_t* from, uint32_t* to, int width,
+                                                uint32_t kept) {
+  const __m256i colour = _mm256_set1_epi32(static_cast<int>(kept));
   int x = 0;
   for (; x + 8 <= width; x += 8) {
     const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
@@ -96,20 +97,22 @@ bool PlainCopiesAvailable() {
 #endif
 }
 
-void CopyPlain(const PixelRows& from, const PixelRows& to, int width, int height, bool blend) {
+void CopyPlain(const PixelRows& from, const PixelRows& to, int width, int height, bool blend,
+               bool with_alpha) {
+  const uint32_t kept = with_alpha ? 0xFFFFFFFF : kColour;
   for (int y = 0; y < height; ++y) {
     const uint32_t* source = from.Row(y);
     uint32_t* target = to.Row(y);
     int x = 0;
 #if defined(BOOTHILL_PLAIN_COPIES)
     if (PlainCopiesAvailable()) {
-      x = blend ? BlendRowWide(source, target, width) : CopyRowWide(source, target, width);
+      x = blend ? BlendRowWide(source, target, width) : CopyRowWide(source, target, width, kept);
     }
 #endif
     if (blend) {
       BlendRowScalar(source + x, target + x, width - x);
     } else {
-      CopyRowScalar(source + x, target + x, width - x);
+      CopyRowScalar(source + x, target + x, width - x, kept);
     }
   }
 }

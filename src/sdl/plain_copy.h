@@ -1,5 +1,5 @@
-// Plain copies of our art onto the software renderer's window surface: neither tinted nor
-// faded, one texel to one pixel, copied over or blended by the art's own alpha.
+// Plain copies of our art onto the software renderer's window surface (or a group's picture):
+// neither tinted nor faded, one texel to one pixel, copied over or blended by the art's own alpha.
 //
 // Most of a settled screen is such copies, and SDL makes them one pixel at a time (a copy over
 // through its masking loop, a blend through its MMX loop with a branch a pixel). Here the same
@@ -8,7 +8,8 @@
 // Rules it keeps:
 // - The pixels are SDL's own, to the bit, the unused top byte included (tests hold both to
 //   SDL_BlitSurface on every kind of alpha):
-//   - copied over (SDL's masking copy of ARGB8888 onto RGB888): the colour, the top byte 0;
+//   - copied over: onto RGB888 (SDL's masking copy), the colour, the top byte 0; onto ARGB8888
+//     (SDL's plain copy), the whole word;
 //   - blended (SDL's MMX per-pixel alpha blend): a clear texel leaves the pixel, a solid one
 //     is written whole, alpha included; any other is s x a / 256 + d x (255 - a) / 256 in every
 //     channel, its alpha channel s x 255 / 256 + d x (255 - a) / 256.
@@ -23,7 +24,9 @@ namespace sdl {
 // Whether the copies below run here on this processor.
 bool PlainCopiesAvailable();
 
-// `width` x `height` pixels of ARGB8888 `from` onto RGB888 `to`, copied over or blended.
-void CopyPlain(const PixelRows& from, const PixelRows& to, int width, int height, bool blend);
+// `width` x `height` pixels of ARGB8888 `from` onto `to`, RGB888 or ARGB8888 `with_alpha`,
+// copied over or blended.
+void CopyPlain(const PixelRows& from, const PixelRows& to, int width, int height, bool blend,
+               bool with_alpha);
 
 }  // namespace sdl

@@ -302,15 +302,51 @@ SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, con
     return group.Texture.get();
   }
   if (group.Texture) freed_groups_.push_back(group.Texture.get());
-  group.Texture.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, std::max(1, rest.w),
-                                        std::max(1, rest.h)));
   group.Hash = hash;
   group.Rest = rest;
-  if (!group.Texture || SDL_SetRenderTarget(&renderer_, group.Texture.get()) != 0) {
-    group.Texture.reset();
-    return nullptr;
+  group.Texture = retained_ ? ComposeByOurBlitter(first, rest) : TexturePtr{};
+  if (!group.Texture) group.Texture = ComposeBySdl(first, rest);
+  if (group.Texture) SDL_SetTextureBlendMode(group.Texture.get(), SDL_BLENDMODE_BLEND);
+  return group.Texture.get();
+}
+
+// On the software renderer the parts are copied straight into a streaming texture's pixels,
+// SDL's arithmetic onto a picture with alpha (modulated_copy.h): no target to draw on and read
+// back, and no part copied the slow way. A part our blitter does not copy (a turned one) leaves
+// the whole group to SDL.
+TexturePtr SceneRenderer::ComposeByOurBlitter(std::size_t first, const SDL_Rect& rest) {
+  const int width = std::max(1, rest.w);
+  const int height = std::max(1, rest.h);
+  TexturePtr texture(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return {};
+  SurfacePtr onto(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                     SDL_PIXELFORMAT_ARGB8888));
+  if (onto) {
+    // A new texture is clear (SDL zeroes a new surface), as the other way clears its target.
+    compose_onto_ = onto.get();
+    compose_refused_ = false;
+    const SDL_Rect whole{0, 0, rest.w, rest.h};
+    for (std::size_t i = first; i < draws_.size() && !compose_refused_; ++i) {
+      DrawItem part = draws_[i];
+      part.Target.x -= static_cast<float>(rest.x);
+      part.Target.y -= static_cast<float>(rest.y);
+      Paint(part, whole);
+    }
+    compose_onto_ = nullptr;
   }
+  SDL_UnlockTexture(texture.get());
+  if (!onto || compose_refused_) return {};
+  return texture;
+}
+
+TexturePtr SceneRenderer::ComposeBySdl(std::size_t first, const SDL_Rect& rest) {
+  TexturePtr texture(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, std::max(1, rest.w),
+                                       std::max(1, rest.h)));
+  if (!texture || SDL_SetRenderTarget(&renderer_, texture.get()) != 0) return {};
   SDL_RenderSetClipRect(&renderer_, nullptr);
   SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 0);
   SDL_RenderClear(&renderer_);
@@ -323,21 +359,19 @@ SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, con
     Paint(part, whole);
   }
   composing_ = false;
-  TexturePtr readable = ReadableCopy(group);
+  TexturePtr readable = ReadableCopy(*texture);
   SDL_SetRenderTarget(&renderer_, nullptr);
-  if (readable) group.Texture = std::move(readable);
-  SDL_SetTextureBlendMode(group.Texture.get(), SDL_BLENDMODE_BLEND);
-  return group.Texture.get();
+  return readable ? std::move(readable) : std::move(texture);
 }
 
 // A target texture's pixels cannot be read, and a group's picture fades as it grows (the title's
 // sign): on the software renderer it is copied once, while it is still the target, into a
 // streaming texture, which the renderer's own tinted copies read (modulated_copy.h).
-TexturePtr SceneRenderer::ReadableCopy(const ComposedGroup& group) {
+TexturePtr SceneRenderer::ReadableCopy(SDL_Texture& target) {
   if (!retained_) return {};
   int width = 0;
   int height = 0;
-  SDL_QueryTexture(group.Texture.get(), nullptr, nullptr, &width, &height);
+  SDL_QueryTexture(&target, nullptr, nullptr, &width, &height);
   return ReadableCopyOfTarget(renderer_, width, height);
 }
 
@@ -521,6 +555,7 @@ bool CutToClip(SDL_Texture* texture, const SDL_FRect& target, const SDL_Rect& cl
 }  // namespace
 
 SDL_Surface* SceneRenderer::SoftwareTarget() const {
+  if (compose_onto_ != nullptr) return compose_onto_;
   if (!retained_ || composing_) return nullptr;
   if (SDL_Window* window = SDL_RenderGetWindow(&renderer_)) return SDL_GetWindowSurface(window);
   return target_surface_;
@@ -572,7 +607,7 @@ void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip, bool copy)
     source = {0, 0, 1 << 20, 1 << 20};
     cut = item.Target;
   }
-  if (PaintByOurBlitter(item, source, cut, clip, !copy)) return;
+  if (PaintByOurBlitter(item, source, cut, clip, !copy) || RefusedWhileComposing()) return;
   SDL_RenderSetClipRect(&renderer_, &clip);
   SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
   SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
@@ -581,6 +616,7 @@ void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip, bool copy)
 }
 
 void SceneRenderer::PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool copy) {
+  if (RefusedWhileComposing()) return;
   // Made before the clip is set: making a picture draws on a target of its own.
   const TurnedPicture picture =
       turn_once_ ? rotations_.Get(*item.Texture, item.Target, item.Angle, item.Flip)
@@ -605,6 +641,12 @@ void SceneRenderer::PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool
   SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyExF(&renderer_, item.Texture, nullptr, &item.Target, item.Angle, nullptr,
                     item.Flip);
+}
+
+bool SceneRenderer::RefusedWhileComposing() {
+  if (compose_onto_ == nullptr) return false;
+  compose_refused_ = true;
+  return true;
 }
 
 void SceneRenderer::DrawWhole() {

@@ -139,7 +139,9 @@ class SceneRenderer {
   void AddGroup(const engine::GameObject& object, const Context& context, float scale);
   SDL_Texture* Compose(ComposedGroup& group, std::size_t first, const SDL_Rect& rest,
                        uint64_t hash);
-  TexturePtr ReadableCopy(const ComposedGroup& group);
+  TexturePtr ComposeByOurBlitter(std::size_t first, const SDL_Rect& rest);
+  TexturePtr ComposeBySdl(std::size_t first, const SDL_Rect& rest);
+  TexturePtr ReadableCopy(SDL_Texture& target);
   void AddSprite(const engine::GameObject& object, const engine::Sprite& sprite,
                  const Context& context);
   void AddText(const engine::GameObject& object, const engine::TextLabel& label,
@@ -161,7 +163,11 @@ class SceneRenderer {
   // fading one the slow way and a plain one a pixel at a time; false to leave it to SDL.
   bool PaintByOurBlitter(const DrawItem& item, const SDL_Rect& source, const SDL_FRect& target,
                          const SDL_Rect& clip, bool blend);
-  // The software renderer's target surface while it draws to the screen; null otherwise.
+  // While a group is composed by our blitter SDL draws nothing: true (and the group is left to
+  // SDL's way) where it would have to.
+  bool RefusedWhileComposing();
+  // The surface our blitter draws on: the software renderer's target while it draws to the
+  // screen, or the picture of a group being composed by it; null otherwise.
   SDL_Surface* SoftwareTarget() const;
   // The rectangles where this frame differs from what the target shows; false when it is
   // simpler to draw the whole frame.
@@ -200,7 +206,9 @@ class SceneRenderer {
   bool warm_rest_after_draw_ = false;
   bool retained_ = false;
   bool target_valid_ = false;
-  bool composing_ = false;  // drawing a group's picture, not the screen
+  bool composing_ = false;               // drawing a group's picture, not the screen
+  SDL_Surface* compose_onto_ = nullptr;  // the group's picture our blitter draws on
+  bool compose_refused_ = false;
   SDL_Surface* target_surface_ = nullptr;
   ModulatedCopier copier_;
   int64_t repainted_ = 0;

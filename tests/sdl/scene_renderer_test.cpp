@@ -562,6 +562,37 @@ TEST_F(SceneRendererTest, AGroupDrawnAsOneIsOnePictureWhileScaled) {
   ExpectColour(At({19, 18}), {0, 0, 0});
 }
 
+// On the software renderer a group's picture is made by our own blitter: the screen it draws
+// is, pixel for pixel, the one SDL draws making the picture its own way.
+TEST_F(SceneRendererTest, AGroupComposedByOurBlitterIsTheOneSdlComposes) {
+  engine::GameObject& sign = World().CreateObject("Sign");
+  sign.SetLocalPosition({32, 18});
+  sign.AddComponent<engine::DrawnAsOne>();
+  Square("red", {0, 0}, {12, 8}, &sign);
+  Square("frame", {-2, 1}, {6, 6}, &sign);  // see-through in the middle
+  Square("blue", {3, -1}, {4, 4}, &sign).GetComponent<engine::Sprite>()->Tint = {0.8f, 1, 1, 0.6f};
+  engine::GameObject& caption = World().CreateObject("Caption", &sign);
+  auto& label = caption.AddComponent<engine::TextLabel>();
+  label.Text = "OK";
+  label.FontSize = 5.0f;
+  label.TextColor = {1, 1, 0.5f, 1};
+  sign.SetLocalScale({2.5f, 2.5f});
+
+  Draw();  // SDL draws the picture on a target and reads it back
+  const auto* pixels = static_cast<const uint32_t*>(surface_->pixels);
+  const std::vector<uint32_t> by_sdl(pixels, pixels + kWidth * kHeight);
+  SDL_FillRect(surface_.get(), nullptr, 0);
+  SceneRenderer ours(*renderer_, pictures_, texts_);
+  ours.SetRetainedTarget(true);
+  ours.SetTargetSurface(surface_.get());
+  ours.Collect(World(), Mapping());
+  ours.Draw();
+  EXPECT_EQ(ours.DrawCount(), 1u);
+  // The colours; a window's surface has no alpha to compare.
+  EXPECT_TRUE(std::equal(by_sdl.begin(), by_sdl.end(), pixels,
+                         [](uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) == 0; }));
+}
+
 // A raster freed for disuse costs a repaint only where it was on screen, and only if it was.
 TEST_F(SceneRendererTest, AFreedRasterThatIsNotOnScreenRepaintsNothing) {
   scene_->SetRetainedTarget(true);
