@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/widgets.h"
 #include "sdl/textures.h"
 #include "sdl/threading.h"
 
@@ -170,17 +171,45 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
   }
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
-  if (raster->Parked) {
-    if (!wait_for_parked_) {
-      // Made again on a worker; until it is back (a frame or two) the picture is not drawn.
-      if (PendingId(picture, width, height) == 0) {
-        Request({&picture, found->first, width, height, raster->Kept, /*Park=*/false});
-      }
-      return {};
-    }
-    Unpark(picture, *raster, name);
-  }
+  if (raster->Parked && !Unparked(picture, *raster, found->first)) return {};
   return {raster->Texture.get(), raster->Width, raster->Height, raster->Shape};
+}
+
+// The raster found may be of another size than the one drawn (a panel growing in is drawn from
+// its declared one): that one is made again, not a raster at every size the panel passes
+// through.
+bool PictureCache::Unparked(Picture& picture, Raster& raster, std::string_view name) {
+  const uint64_t id = PendingId(picture, raster.Width, raster.Height);
+  if (!wait_for_parked_) {
+    // Made again on a worker; until it is back (a frame or two) the picture is not drawn.
+    if (id == 0) Request({&picture, name, raster.Width, raster.Height, raster.Kept, false});
+    return false;
+  }
+  if (id != 0) {
+    const Pending pending = pending_[id];
+    pending_.erase(id);
+    Adopt(pending, pool_->Wait(id));  // asked for ahead: it fills this raster's place
+  }
+  if (raster.Parked) Unpark(picture, raster, name);
+  return true;
+}
+
+void PictureCache::ReadyArtOf(const engine::GameObject& root) {
+  const auto* sprite = root.GetComponent<engine::Sprite>();
+  if (sprite != nullptr && !sprite->Picture.empty()) Ready(sprite->Picture);
+  for (const engine::GameObject* child : root.Children()) ReadyArtOf(*child);
+}
+
+void PictureCache::Ready(std::string_view name) {
+  const auto found = pictures_.find(name);
+  if (found == pictures_.end() || renderer_ == nullptr) return;
+  Picture& picture = found->second;
+  for (Raster& raster : picture.Rasters) {
+    // Counted as drawn now, so it is not let go again before it shows.
+    raster.LastUsed = frame_;
+    if (!raster.Parked || PendingId(picture, raster.Width, raster.Height) != 0) continue;
+    Request({&picture, found->first, raster.Width, raster.Height, raster.Kept, /*Park=*/false});
+  }
 }
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
@@ -206,9 +235,14 @@ RasterPool& PictureCache::Pool() {
 }
 
 PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Result result) {
-  // A parked raster made again fills its own place.
+  // A parked raster made again fills its own place; one made again already (it was drawn
+  // while a worker made it too) keeps its texture.
   Raster* parked = Find(*pending.Owner, pending.Width, pending.Height);
-  if (parked != nullptr && !parked->Parked) parked = nullptr;
+  if (parked != nullptr && !parked->Parked) {
+    parked->Kept = parked->Kept || pending.Keep;
+    if (result.Unsaved) Pool().Keep(std::move(result));
+    return *parked;
+  }
   Raster& raster = parked != nullptr ? *parked : pending.Owner->Rasters.emplace_back();
   if (parked != nullptr) {
     if (!result.Surface) return raster;  // made ahead only: still parked
@@ -289,13 +323,24 @@ void PictureCache::AdoptFinished() {
   }
 }
 
+// Whether a kept raster has gone undrawn long enough to let its texture go. A large one (a
+// closed celebration's window, the chest cave's panel) goes soon after it leaves the screen;
+// a small one (a button's pressed look) is kept longer, as it is likely back soon and costs
+// little.
+bool PictureCache::ParkDue(const Raster& raster) const {
+  const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(raster.Width) *
+                            static_cast<std::size_t>(raster.Height);
+  const uint64_t bound =
+      bytes >= kLargeRasterBytes ? kLargeUnusedFramesBeforePark : kUnusedFramesBeforePark;
+  return raster.LastUsed + bound < frame_;
+}
+
 void PictureCache::EndFrame() {
   constexpr uint64_t kUnusedFramesBeforeFree = 600;
-  constexpr uint64_t kUnusedFramesBeforePark = 300;
   freed_.clear();
   AdoptFinished();
   ++frame_;
-  if (frame_ % 60 != 0) return;
+  if (frame_ % kFramesBetweenChecks != 0) return;
   for (auto& [name, picture] : pictures_) {
     std::erase_if(picture.Rasters, [this](const Raster& raster) {
       const bool unused = !raster.Kept && raster.LastUsed + kUnusedFramesBeforeFree < frame_;
@@ -305,7 +350,7 @@ void PictureCache::EndFrame() {
     // A kept size not drawn for a while (a panel that has closed, a look not shown) lets its
     // texture go, and makes it again when it is drawn again.
     for (Raster& raster : picture.Rasters) {
-      if (raster.Kept && raster.Texture && raster.LastUsed + kUnusedFramesBeforePark < frame_) {
+      if (raster.Kept && raster.Texture && ParkDue(raster)) {
         freed_.push_back(raster.Texture.get());
         raster.Texture.reset();
         raster.Parked = true;

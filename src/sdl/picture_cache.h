@@ -10,13 +10,16 @@
 // is a new size made, rounded up to a step of about an eighth. Rasters are kept on disk between
 // runs where a cache folder is given, so a start reads what it drew last time. Rasters unused for a
 // while are freed (Freed() tells the renderer which), except those Warm() made for the sizes a
-// scene declares. Prefetch() hands a size to worker threads ahead of drawing (the start of a scene
-// asks for all of its art at once); a Get() for it then waits for that raster, and finished ones
-// become textures at the end of each frame. No raster is larger than the screen (2048 pixels on a
-// smaller one) on its longer side; a picture drawn larger (zoomed far past the screen) is drawn
-// scaled up from that. DropTextures() forgets every raster (the window's scale changed). A name
-// with no file draws nothing and is reported once, to the log the cache is given, as is a
-// picture that could not be made a texture.
+// scene declares: those only let their textures go (they are parked), a large one two seconds
+// after it leaves the screen, so a closed panel holds no pixels. Prefetch() hands a size to worker
+// threads ahead of drawing (the start of a scene asks for all of its art at once); a Get() for it
+// then waits for that raster, and finished ones become textures at the end of each frame.
+// ReadyArtOf() has a parked panel's textures made again before it shows. A parked raster drawn
+// smaller (a panel growing in) is made again at its own size, never at the size drawn. No raster is
+// larger than the screen (2048 pixels on a smaller one) on its longer side; a picture drawn larger
+// (zoomed far past the screen) is drawn scaled up from that. DropTextures() forgets every raster
+// (the window's scale changed). A name with no file draws nothing and is reported once, to the log
+// the cache is given, as is a picture that could not be made a texture.
 #pragma once
 
 #include <SDL.h>
@@ -32,6 +35,7 @@
 
 #include "engine/log.h"
 #include "engine/math.h"
+#include "engine/object.h"
 #include "sdl/raster_pool.h"
 #include "sdl/sdl_handles.h"
 
@@ -78,6 +82,10 @@ class PictureCache {
   // its texture is made when it is first drawn.
   void Prefetch(std::string_view name, float width_px, float height_px, bool keep,
                 bool parked = false);
+  // Has the art of this object and all under it ready to draw before it shows (a celebration
+  // about to begin): each size kept for its pictures that let its texture go is made again on a
+  // worker, and counts as drawn now.
+  void ReadyArtOf(const engine::GameObject& root);
   // Frees rasters nobody drew for a while; call once per drawn frame.
   void EndFrame();
   // A new scene is warming: no size stays kept but for its asking again.
@@ -100,6 +108,13 @@ class PictureCache {
 
   // The raster size a drawn size is rounded up to (exposed for tests).
   static int RasterStep(float pixels);
+
+  // A kept raster not drawn for this many frames lets its texture go; a large one sooner. The
+  // cache looks every kFramesBetweenChecks frames.
+  static constexpr uint64_t kUnusedFramesBeforePark = 300;
+  static constexpr uint64_t kLargeUnusedFramesBeforePark = 120;
+  static constexpr std::size_t kLargeRasterBytes = std::size_t{4} << 20;
+  static constexpr uint64_t kFramesBetweenChecks = 30;
 
  private:
   struct Raster {
@@ -138,6 +153,10 @@ class PictureCache {
   void AdoptFinished();
   bool Animating(Picture& picture);
   Raster& Rasterise(Picture& picture, int width, int height, std::string_view name);
+  // Whether a parked raster has its texture again, waiting for it where the cache waits.
+  bool Unparked(Picture& picture, Raster& raster, std::string_view name);
+  void Ready(std::string_view name);
+  bool ParkDue(const Raster& raster) const;
   // Makes the texture of a parked raster again (from the store, when it holds it).
   void Unpark(Picture& picture, Raster& raster, std::string_view name);
   // Turns a finished raster into the raster's texture and what the renderer knows of it, then

@@ -183,17 +183,17 @@ bool RasterPool::HasWork(bool urgent_only) const {
          (trim_due_ && writing_ == 0);
 }
 
-// Requests waited for first, then the others, as a frame may be waiting for them; then the
-// writes; then, once the last write is done, one trim for all of them. But rasters waiting to be
-// written are memory held twice over (their textures have them too): past a bound the writes go
-// before the requests no one waits for. Stopping drops the requests but not the writes. The
+// Requests waited for first, as a frame may be waiting for them; then the writes; then the other
+// requests; then, once the last write is done, one trim for all of them. A raster waiting to be
+// written is memory held twice over (its texture has it too), so it goes to disk before the next
+// one is made: a first start holds no more than a start from the disk and the raster being
+// written. Stopping drops the requests but not the writes. The
 // worker for rasters waited for makes only those.
 void RasterPool::Work(bool urgent_only) {
-  constexpr std::size_t kMostUnwrittenBytes = 16u << 20;
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this, urgent_only] { return stopping_ || HasWork(urgent_only); });
-    const bool writes_first = unwritten_bytes_ > kMostUnwrittenBytes && urgent_.empty();
+    const bool writes_first = !unwritten_.empty() && !writes_stopped_ && urgent_.empty();
     if (!urgent_.empty() || (!urgent_only && !writes_first && !queued_.empty())) {
       std::deque<Request>& from = urgent_.empty() ? queued_ : urgent_;
       const Request request = from.front();

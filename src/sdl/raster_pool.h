@@ -12,8 +12,10 @@
 // - A raster made afresh for a caller comes back marked Unsaved. Once its texture is made, the
 //   caller hands it back with Keep(), and a worker writes it and frees it: the main thread
 //   never writes, and nobody waits for a write. (By then making the texture has left no tie
-//   from that surface to another: a converted copy's blit map goes with the copy.) Requests go
-//   before writes; once the writes run out, a worker trims the store to its bound.
+//   from that surface to another: a converted copy's blit map goes with the copy.) Requests
+//   waited for go first, then writes, then the other requests, so rasters held twice over (as a
+//   texture and waiting for disk) do not pile up; once the writes run out, a worker trims the
+//   store to its bound.
 // - A request that is not wanted now is only made ahead: its raster goes to the writes as a
 //   fresh one handed back would (nothing to do when the store holds it already), and its result
 //   carries no surface, so it is never held beside a texture.

@@ -169,6 +169,9 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
     WarmRoots(world, WarmPass::Rest, /*keep=*/false);
   }
   collected_roots_ = world.Roots().size();
+  for (const auto& asked : world.ArtAskedAhead()) {
+    if (const engine::GameObject* object = asked.get()) pictures_.ReadyArtOf(*object);
+  }
   const SDL_Rect screen{static_cast<int>(mapping.Left()), static_cast<int>(mapping.Top()),
                         static_cast<int>(std::lround(mapping.Width())),
                         static_cast<int>(std::lround(mapping.Height()))};
