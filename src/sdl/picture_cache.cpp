@@ -104,7 +104,7 @@ PictureCache::Raster* PictureCache::Find(Picture& picture, int width, int height
 }
 
 PictureCache::Raster* PictureCache::FindAtLeast(Picture& picture, int width, int height,
-                                                bool kept_only) {
+                                                bool kept_only, bool any_shape) {
   Raster* best = nullptr;
   for (Raster& raster : picture.Rasters) {
     if ((!raster.Texture && !raster.Parked) || raster.Width < width || raster.Height < height) {
@@ -114,7 +114,7 @@ PictureCache::Raster* PictureCache::FindAtLeast(Picture& picture, int width, int
     // Only of about the same shape: a raster stretched out of shape would show it.
     const double shape = static_cast<double>(raster.Width) * height;
     const double wanted = static_cast<double>(width) * raster.Height;
-    if (std::abs(shape - wanted) > 0.05 * wanted) continue;
+    if (!any_shape && std::abs(shape - wanted) > 0.05 * wanted) continue;
     if (best == nullptr || raster.Width < best->Width) best = &raster;
   }
   return best;
@@ -143,8 +143,12 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
   int height = std::max(1, static_cast<int>(std::lround(height_px)));
   Raster* raster = Find(picture, width, height);
   // Smaller than the size its scene declared: the picture is growing in or shrinking away, so
-  // it is drawn scaled from that raster rather than rasterised again at every size.
-  if (raster == nullptr) raster = FindAtLeast(picture, width, height, /*kept_only=*/true);
+  // it is drawn scaled from that raster rather than rasterised again at every size. In live play
+  // of any shape: a raster made in another shape is the picture stretched to it anyway.
+  if (raster == nullptr) {
+    raster = FindAtLeast(picture, width, height, /*kept_only=*/true,
+                         /*any_shape=*/!wait_for_parked_);
+  }
   if (raster == nullptr && Animating(picture)) {
     // A size that keeps changing is drawn scaled from a raster already made, the smallest that
     // is large enough; only when there is none is a new one made, rounded up.
@@ -160,14 +164,9 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
     raster = Find(picture, width, height);  // this one may have been among them
   }
   if (raster == nullptr) {
-    if (const uint64_t id = PendingId(picture, width, height); id != 0) {
-      Pending pending = pending_[id];
-      pending_.erase(id);
-      // Made ahead, it is adopted parked and made again below, as any parked raster is.
-      raster = &Adopt(pending, pool_->Wait(id));
-    } else {
-      raster = &Rasterise(picture, width, height, name);
-    }
+    raster = wait_for_parked_ ? &Made(picture, width, height, found->first)
+                              : Arriving(picture, width, height, found->first);
+    if (raster == nullptr) return {};
   }
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
@@ -194,6 +193,46 @@ bool PictureCache::Unparked(Picture& picture, Raster& raster, std::string_view n
   return true;
 }
 
+PictureCache::Raster& PictureCache::Made(Picture& picture, int width, int height,
+                                         std::string_view name) {
+  const uint64_t id = PendingId(picture, width, height);
+  if (id == 0) return Rasterise(picture, width, height, name);
+  const Pending pending = pending_[id];
+  pending_.erase(id);
+  // Made ahead, it is adopted parked and made again by the caller, as any parked raster is.
+  return Adopt(pending, pool_->Wait(id));
+}
+
+// Live play does not rasterise on the main thread: a size to be made afresh goes to a worker,
+// and until it is back the raster of the picture nearest to it is drawn stretched, or nothing.
+// A size on disk is only read, and a scene's own art asked for at its opening is waited for.
+PictureCache::Raster* PictureCache::Arriving(Picture& picture, int width, int height,
+                                             std::string_view name) {
+  uint64_t id = PendingId(picture, width, height);
+  if (id != 0 && pending_[id].Meanwhile) return Nearest(picture, width, height);
+  if (id != 0 && !pending_[id].Park) return &Made(picture, width, height, name);
+  // A declared size on its way (a first start's panel growing in): no size between is made.
+  if (id == 0) id = PendingKeptAtLeast(picture, width, height);
+  if (id != 0) {
+    Want(id);
+    return Nearest(picture, width, height);
+  }
+  const bool on_disk = store_ && store_->Holds(store_->KeyFor(picture.Svg, width, height));
+  if (on_disk) return &Rasterise(picture, width, height, name);
+  Request({.Owner = &picture, .Name = name, .Width = width, .Height = height, .Meanwhile = true});
+  return Nearest(picture, width, height);
+}
+
+PictureCache::Raster* PictureCache::Nearest(Picture& picture, int width, int height) {
+  Raster* nearest = FindAtLeast(picture, width, height, /*kept_only=*/false, /*any_shape=*/true);
+  if (nearest != nullptr && nearest->Texture) return nearest;
+  nearest = nullptr;
+  for (Raster& raster : picture.Rasters) {
+    if (raster.Texture && (nearest == nullptr || raster.Width > nearest->Width)) nearest = &raster;
+  }
+  return nearest;
+}
+
 void PictureCache::ReadyArtOf(const engine::GameObject& root) {
   const auto* sprite = root.GetComponent<engine::Sprite>();
   if (sprite != nullptr && !sprite->Picture.empty()) Ready(sprite->Picture);
@@ -204,6 +243,10 @@ void PictureCache::Ready(std::string_view name) {
   const auto found = pictures_.find(name);
   if (found == pictures_.end() || renderer_ == nullptr) return;
   Picture& picture = found->second;
+  // Still being made ahead (a first start): wanted now, ahead of the rest.
+  for (auto& [id, pending] : pending_) {
+    if (pending.Owner == &picture && pending.Park) Want(id);
+  }
   for (Raster& raster : picture.Rasters) {
     // Counted as drawn now, so it is not let go again before it shows.
     raster.LastUsed = frame_;
@@ -281,6 +324,23 @@ void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::s
   if (result.Unsaved) Pool().Keep(std::move(result));
 }
 
+uint64_t PictureCache::PendingKeptAtLeast(const Picture& picture, int width, int height) const {
+  for (const auto& [id, pending] : pending_) {
+    if (pending.Owner == &picture && pending.Keep && pending.Width >= width &&
+        pending.Height >= height) {
+      return id;
+    }
+  }
+  return 0;
+}
+
+void PictureCache::Want(uint64_t id) {
+  Pending& pending = pending_[id];
+  if (pending.Wanted) return;
+  pending.Wanted = true;
+  pool_->Want(id);
+}
+
 uint64_t PictureCache::PendingId(const Picture& picture, int width, int height) const {
   for (const auto& [id, pending] : pending_) {
     if (pending.Owner == &picture && pending.Width == width && pending.Height == height) return id;
@@ -318,8 +378,17 @@ void PictureCache::AdoptFinished() {
       pool_->Keep(std::move(result));  // of a scale given up, but good for a later run
       continue;
     }
-    Adopt(pending->second, std::move(result));
+    const Pending adopted = pending->second;
     pending_.erase(pending);
+    Raster& raster = Adopt(adopted, std::move(result));
+    // Made ahead only before it was wanted: it is asked for again, for use.
+    if (adopted.Wanted && raster.Parked) {
+      Request({.Owner = adopted.Owner,
+               .Name = adopted.Name,
+               .Width = raster.Width,
+               .Height = raster.Height,
+               .Keep = raster.Kept});
+    }
   }
 }
 

@@ -14,12 +14,17 @@
 // after it leaves the screen, so a closed panel holds no pixels. Prefetch() hands a size to worker
 // threads ahead of drawing (the start of a scene asks for all of its art at once); a Get() for it
 // then waits for that raster, and finished ones become textures at the end of each frame.
-// ReadyArtOf() has a parked panel's textures made again before it shows. A parked raster drawn
-// smaller (a panel growing in) is made again at its own size, never at the size drawn. No raster is
-// larger than the screen (2048 pixels on a smaller one) on its longer side; a picture drawn larger
-// (zoomed far past the screen) is drawn scaled up from that. DropTextures() forgets every raster
-// (the window's scale changed). A name with no file draws nothing and is reported once, to the log
-// the cache is given, as is a picture that could not be made a texture.
+// ReadyArtOf() has a parked panel's textures made again before it shows, and its sizes still
+// being made ahead made first, for use. A parked raster drawn smaller (a panel growing in) is made
+// again at its own size, never at the size drawn. In live play the main thread rasterises
+// nothing (it only reads rasters kept on disk): a size drawn smaller than a kept one of any shape
+// is drawn from it, one smaller than a kept size still under way waits for that one, and any
+// other new size goes to a worker; meanwhile the picture's nearest raster is drawn stretched, or
+// nothing where it has none. A scripted run makes every size as before, the same each time. No
+// raster is larger than the screen (2048 pixels on a smaller one) on its longer side; a picture
+// drawn larger (zoomed far past the screen) is drawn scaled up from that. DropTextures() forgets
+// every raster (the window's scale changed). A name with no file draws nothing and is reported
+// once, to the log the cache is given, as is a picture that could not be made a texture.
 #pragma once
 
 #include <SDL.h>
@@ -140,15 +145,28 @@ class PictureCache {
     int Width = 0;
     int Height = 0;
     bool Keep = false;
-    bool Park = false;
+    bool Park = false;       // made ahead only, when asked for
+    bool Wanted = false;     // made ahead, then wanted for use before it came
+    bool Meanwhile = false;  // asked for in live play, another raster drawn until it comes
   };
 
   void FitLargestRaster(float& width_px, float& height_px) const;
   static void HandBackFreedMemory();
   Raster* Find(Picture& picture, int width, int height);
-  Raster* FindAtLeast(Picture& picture, int width, int height, bool kept_only);
+  Raster* FindAtLeast(Picture& picture, int width, int height, bool kept_only,
+                      bool any_shape = false);
+  // A size not held yet: made now, or waited for when under way.
+  Raster& Made(Picture& picture, int width, int height, std::string_view name);
+  // The same in live play, where the main thread makes none afresh: null for nothing to draw yet.
+  Raster* Arriving(Picture& picture, int width, int height, std::string_view name);
+  // The raster with a texture best drawn stretched to this size; null for none.
+  Raster* Nearest(Picture& picture, int width, int height);
   // The request id of a raster under way, or 0.
   uint64_t PendingId(const Picture& picture, int width, int height) const;
+  // A kept size under way at least this large, of any shape; 0 for none.
+  uint64_t PendingKeptAtLeast(const Picture& picture, int width, int height) const;
+  // Has the workers make a raster under way for use now, first among those made ahead.
+  void Want(uint64_t id);
   Raster& Adopt(const Pending& pending, RasterPool::Result result);
   void AdoptFinished();
   bool Animating(Picture& picture);

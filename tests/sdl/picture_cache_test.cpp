@@ -1,13 +1,16 @@
 // The picture cache's hold on memory, with real rasters on a software renderer: a panel growing
-// in from its parked size is made again at that size only, a large kept raster lets its texture
-// go soon after it is last drawn (a small one later) and is made again when drawn, and art asked
-// for ahead is in memory before its first draw.
+// in from its parked size is made again at that size only, and one growing in while its declared
+// size is still being made waits for that one; a large kept raster lets its texture go soon after
+// it is last drawn (a small one later) and is made again when drawn; art asked for ahead is in
+// memory before its first draw; and live play makes a new size on a worker, drawing the nearest
+// raster meanwhile.
 #include "sdl/picture_cache.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +99,39 @@ TEST_F(PictureCacheTest, APanelGrowingInFromItsParkedSizeIsMadeAgainAtThatSizeOn
   ASSERT_NE(shown.Texture, nullptr);
   EXPECT_EQ(shown.Width, kPanelSide);  // drawn scaled from its declared raster
   EXPECT_EQ(pictures_.RasterCount(), 1u);
+}
+
+TEST_F(PictureCacheTest, APanelGrowingInWhileItsDeclaredSizeIsBeingMadeWaitsForThatSize) {
+  pictures_.SetWaitForParked(false);  // as live play draws
+  // The workers are busy with other art, as at a first start, when the panel is asked ahead.
+  for (int side = 900; side < 1000; side += 10) {
+    pictures_.Prefetch("button", static_cast<float>(side), static_cast<float>(side), false, true);
+  }
+  pictures_.Prefetch("panel", kPanelSide, kPanelSide, /*keep=*/true, /*parked=*/true);
+  PictureTexture shown{};
+  for (int frame = 0; frame < 500 && shown.Texture == nullptr; ++frame) {
+    const float side = std::min(64.0f * static_cast<float>(frame + 1), 1000.0f);
+    shown = pictures_.Get("panel", side, side);
+    pictures_.EndFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(shown.Texture, nullptr);
+  EXPECT_EQ(shown.Width, kPanelSide) << "drawn from its declared raster";
+  EXPECT_EQ(pictures_.TextureCount(), 1u) << "no size between was made";
+}
+
+TEST_F(PictureCacheTest, LivePlayMakesANewSizeOnAWorkerAndDrawsTheNearestMeanwhile) {
+  pictures_.SetWaitForParked(false);
+  EXPECT_EQ(pictures_.Get("button", kButtonSide, kButtonSide).Texture, nullptr)
+      << "nothing of it to draw yet";
+  ASSERT_TRUE(FramesUntil(
+      [this] { return pictures_.Get("button", kButtonSide, kButtonSide).Texture != nullptr; }));
+  const PictureTexture meanwhile = pictures_.Get("button", 2 * kButtonSide, 2 * kButtonSide);
+  ASSERT_NE(meanwhile.Texture, nullptr);
+  EXPECT_EQ(meanwhile.Width, kButtonSide);
+  ASSERT_TRUE(FramesUntil([this] {
+    return pictures_.Get("button", 2 * kButtonSide, 2 * kButtonSide).Width == 2 * kButtonSide;
+  }));
 }
 
 TEST_F(PictureCacheTest, AClosedPanelLetsItsPixelsGoWithinABoundAndIsMadeAgainWhenShown) {
