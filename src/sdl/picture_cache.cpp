@@ -41,7 +41,77 @@ float AttributeValue(std::string_view tag, std::string_view attribute) {
   return 0.0f;
 }
 
+// The rectangle of a large raster worth keeping as its texture: around its ink where that
+// leaves out at least an eighth of it, otherwise the whole.
+SDL_Rect InkedPart(const SDL_Surface& surface, const RasterShape& shape) {
+  const SDL_Rect whole{0, 0, surface.w, surface.h};
+  const auto area = [](const SDL_Rect& rect) {
+    return static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
+  };
+  if (shape.Opaque || !shape.Ink || shape.Ink->empty() ||
+      std::size_t{4} * area(whole) < PictureCache::kTrimmedFromBytes) {
+    return whole;
+  }
+  SDL_Rect inked = shape.Ink->front();
+  for (const SDL_Rect& tile : *shape.Ink) SDL_UnionRect(&inked, &tile, &inked);
+  SDL_Rect part{};
+  if (!SDL_IntersectRect(&inked, &whole, &part) || area(part) * 8 > area(whole) * 7) return whole;
+  return part;
+}
+
+// A texture of this part of a surface, read in place.
+TexturePtr TextureOfPart(SDL_Renderer& renderer, SDL_Surface& surface, const SDL_Rect& part) {
+  if (part.x == 0 && part.y == 0 && part.w == surface.w && part.h == surface.h) {
+    return TextureOf(renderer, surface);
+  }
+  auto* first = static_cast<uint8_t*>(surface.pixels) + part.y * surface.pitch +
+                part.x * surface.format->BytesPerPixel;
+  SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(first, part.w, part.h, 32, surface.pitch,
+                                                     surface.format->format));
+  return view ? TextureOf(renderer, *view) : TexturePtr{};
+}
+
+// What is known of a raster, of this part of it, in the part's own texels.
+RasterShape ShapeWithin(const RasterShape& shape, const SDL_Rect& part) {
+  const auto within = [&part](const SDL_Rect& rect) {
+    SDL_Rect kept{};
+    if (!SDL_IntersectRect(&rect, &part, &kept)) return SDL_Rect{};
+    return SDL_Rect{kept.x - part.x, kept.y - part.y, kept.w, kept.h};
+  };
+  RasterShape trimmed{shape.Opaque, {within(shape.Areas.Solid), within(shape.Areas.Clear)}, {}};
+  if (shape.Ink) {
+    auto ink = std::make_shared<std::vector<SDL_Rect>>();
+    for (const SDL_Rect& tile : *shape.Ink) ink->push_back(within(tile));
+    trimmed.Ink = std::move(ink);
+  }
+  return trimmed;
+}
+
 }  // namespace
+
+SDL_FRect PartPlaced(const SDL_FRect& whole, const PictureTexture& texture, float angle, int flip) {
+  if (texture.Width == texture.WholeWidth && texture.Height == texture.WholeHeight) return whole;
+  const float per_x = whole.w / static_cast<float>(texture.WholeWidth);
+  const float per_y = whole.h / static_cast<float>(texture.WholeHeight);
+  // A flip mirrors the part's place within the whole.
+  int left = texture.Offset.x;
+  int top = texture.Offset.y;
+  if ((flip & SDL_FLIP_HORIZONTAL) != 0) left = texture.WholeWidth - left - texture.Width;
+  if ((flip & SDL_FLIP_VERTICAL) != 0) top = texture.WholeHeight - top - texture.Height;
+  SDL_FRect part{
+      whole.x + static_cast<float>(left) * per_x, whole.y + static_cast<float>(top) * per_y,
+      static_cast<float>(texture.Width) * per_x, static_cast<float>(texture.Height) * per_y};
+  if (angle == 0.0f) return part;
+  // Turned about the whole's middle, the part's middle goes round it.
+  const float radians = angle * static_cast<float>(M_PI) / 180.0f;
+  const float dx = part.x + part.w * 0.5f - (whole.x + whole.w * 0.5f);
+  const float dy = part.y + part.h * 0.5f - (whole.y + whole.h * 0.5f);
+  const float turned_x = dx * std::cos(radians) - dy * std::sin(radians);
+  const float turned_y = dx * std::sin(radians) + dy * std::cos(radians);
+  part.x = whole.x + whole.w * 0.5f + turned_x - part.w * 0.5f;
+  part.y = whole.y + whole.h * 0.5f + turned_y - part.h * 0.5f;
+  return part;
+}
 
 engine::Vec2 SvgNaturalSize(std::string_view svg) {
   const std::size_t open = svg.find("<svg");
@@ -171,7 +241,13 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
   if (raster->Parked && !Unparked(picture, *raster, found->first)) return {};
-  return {raster->Texture.get(), raster->Width, raster->Height, raster->Shape};
+  return {raster->Texture.get(),
+          raster->Part.w,
+          raster->Part.h,
+          raster->Shape,
+          raster->Width,
+          raster->Height,
+          {raster->Part.x, raster->Part.y}};
 }
 
 // The raster found may be of another size than the one drawn (a panel growing in is drawn from
@@ -309,15 +385,18 @@ void PictureCache::Unpark(Picture& picture, Raster& raster, std::string_view nam
 }
 
 void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name) {
+  raster.Part = {0, 0, raster.Width, raster.Height};
   if (renderer_ != nullptr && result.Surface) {
-    raster.Texture = TextureOf(*renderer_, *result.Surface);
+    raster.Part = InkedPart(*result.Surface, result.Shape);
+    raster.Texture = TextureOfPart(*renderer_, *result.Surface, raster.Part);
   }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {
     log_.Log("the picture " + std::string(name) + " could not be drawn: " + SDL_GetError());
     return;
   }
-  raster.Shape = result.Shape;
+  const bool whole = raster.Part.w == result.Surface->w && raster.Part.h == result.Surface->h;
+  raster.Shape = whole ? result.Shape : ShapeWithin(result.Shape, raster.Part);
   SDL_SetTextureBlendMode(raster.Texture.get(),
                           raster.Shape.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Drawn afresh: now that the texture holds it, a worker writes it to disk for the next run.

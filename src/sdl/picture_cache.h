@@ -23,7 +23,8 @@
 // nothing where it has none. A scripted run makes every size as before, the same each time. No
 // raster is larger than the screen (2048 pixels on a smaller one) on its longer side; a picture
 // drawn larger (zoomed far past the screen) is drawn scaled up from that. DropTextures() forgets
-// every raster (the window's scale changed). A name with no file draws nothing and is reported
+// every raster (the window's scale changed). A large raster mostly see-through is held as the
+// rectangle of its ink only (PictureTexture). A name with no file draws nothing and is reported
 // once, to the log the cache is given, as is a picture that could not be made a texture.
 #pragma once
 
@@ -47,13 +48,24 @@
 namespace sdl {
 
 // A raster of a picture; opaque ones may be copied without blending, and what lies under the
-// solid part of any is hidden by it.
+// solid part of any is hidden by it. A large raster mostly see-through (a payline across the
+// reels) keeps only the rectangle around its ink as its texture: Width and Height are the
+// texture's, which lies at Offset in the whole raster of WholeWidth by WholeHeight.
 struct PictureTexture {
   SDL_Texture* Texture = nullptr;
   int Width = 0;
   int Height = 0;
-  RasterShape Shape;  // in texels: opaque throughout, solid and clear rectangles, ink
+  RasterShape Shape;  // in the texture's texels: opaque throughout, solid and clear rectangles, ink
+  int WholeWidth = 0;
+  int WholeHeight = 0;
+  SDL_Point Offset{};
 };
+
+// Where the texture goes when its whole raster is drawn at `whole`, turned `angle` degrees
+// clockwise about its middle and flipped as `flip` says (SDL_RendererFlip): the part's place in
+// it, to be turned and flipped about its own middle. Drawn one to one onto whole pixels, it lands
+// on whole pixels too, so it paints exactly the pixels the whole raster would.
+SDL_FRect PartPlaced(const SDL_FRect& whole, const PictureTexture& texture, float angle, int flip);
 
 class PictureCache {
  public:
@@ -120,12 +132,16 @@ class PictureCache {
   static constexpr uint64_t kLargeUnusedFramesBeforePark = 120;
   static constexpr std::size_t kLargeRasterBytes = std::size_t{4} << 20;
   static constexpr uint64_t kFramesBetweenChecks = 30;
+  // A raster this large keeps only its ink's rectangle as its texture, when that leaves out at
+  // least an eighth of it (the paylines across the reels).
+  static constexpr std::size_t kTrimmedFromBytes = std::size_t{1} << 20;
 
  private:
   struct Raster {
     int Width = 0;
     int Height = 0;
-    RasterShape Shape;
+    RasterShape Shape;  // of the texture's part
+    SDL_Rect Part{};    // where the texture lies in the raster
     bool Kept = false;
     bool Parked = false;  // its texture let go until it is drawn again
     uint64_t LastUsed = 0;

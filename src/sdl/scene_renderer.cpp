@@ -360,9 +360,10 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
   int flip = SDL_FLIP_NONE;
   if (size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
   if (size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
+  const SDL_FRect whole = Placed(center, width, height, texture.WholeWidth, texture.WholeHeight);
   DrawItem& item = draws_.emplace_back(
       DrawItem{.Texture = texture.Texture,
-               .Target = Placed(center, width, height, texture.Width, texture.Height),
+               .Target = PartPlaced(whole, texture, -object.WorldRotation(), flip),
                .Angle = -object.WorldRotation(),
                .Flip = static_cast<SDL_RendererFlip>(flip),
                .Tint = ToColor(sprite.Tint, alpha, brightness),

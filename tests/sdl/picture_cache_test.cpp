@@ -1,8 +1,9 @@
 // The picture cache's hold on memory, with real rasters on a software renderer: a panel growing
 // in from its parked size is made again at that size only, and one growing in while its declared
 // size is still being made waits for that one; a large kept raster lets its texture go soon after
-// it is last drawn (a small one later) and is made again when drawn; art asked for ahead is in
-// memory before its first draw; and live play makes a new size on a worker, drawing the nearest
+// it is last drawn (a small one later) and is made again when drawn; a see-through picture kept as
+// its ink's rectangle draws the whole one's pixels; art asked for ahead is in memory before its
+// first draw; and live play makes a new size on a worker, drawing the nearest
 // raster meanwhile.
 #include "sdl/picture_cache.h"
 
@@ -12,15 +13,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/headless.h"
 #include "engine/log.h"
 #include "engine/widgets.h"
+#include "sdl/textures.h"
 
 namespace sdl {
 namespace {
@@ -30,6 +35,18 @@ namespace fs = std::filesystem;
 // A large panel (4 MB a raster at its declared size) and a small button.
 constexpr int kPanelSide = 1024;
 constexpr int kButtonSide = 32;
+constexpr int kScreenSide = 1100;
+
+// The screen's pixels, packed.
+std::vector<uint32_t> PixelsOf(const SDL_Surface& surface) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(surface.pixels) + y * surface.pitch);
+    pixels.insert(pixels.end(), row, row + surface.w);
+  }
+  return pixels;
+}
 
 void WriteSquare(const fs::path& folder, const char* name, const char* colour) {
   std::ofstream(folder / (std::string(name) + ".svg"))
@@ -45,9 +62,16 @@ class PictureCacheTest : public ::testing::Test {
     fs::create_directories(art_);
     WriteSquare(art_, "panel", "#a06020");
     WriteSquare(art_, "button", "#20a060");
+    // A short line low on the left of a see-through picture, half transparent at its ends.
+    std::ofstream(art_ / "line.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+           "viewBox=\"0 0 100 100\"><rect x=\"20.3\" y=\"61.7\" width=\"30\" height=\"9\" "
+           "fill=\"#e0b040\"/><rect x=\"16\" y=\"63\" width=\"50\" height=\"5\" "
+           "fill=\"#4080e0\" fill-opacity=\"0.5\"/></svg>";
     std::string error;
     ASSERT_TRUE(pictures_.LoadFolder(art_.string(), error)) << error;
-    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    surface_.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenSide, kScreenSide, 32, SDL_PIXELFORMAT_ARGB8888));
     renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     ASSERT_TRUE(renderer_);
     pictures_.SetRenderer(renderer_.get());
@@ -132,6 +156,35 @@ TEST_F(PictureCacheTest, LivePlayMakesANewSizeOnAWorkerAndDrawsTheNearestMeanwhi
   ASSERT_TRUE(FramesUntil([this] {
     return pictures_.Get("button", 2 * kButtonSide, 2 * kButtonSide).Width == 2 * kButtonSide;
   }));
+}
+
+TEST_F(PictureCacheTest, APictureKeptAsItsInksRectangleDrawsThePixelsOfTheWholeRaster) {
+  constexpr int kSide = 1024;
+  const PictureTexture trimmed = pictures_.Get("line", kSide, kSide);
+  ASSERT_NE(trimmed.Texture, nullptr);
+  ASSERT_EQ(trimmed.WholeWidth, kSide);
+  ASSERT_LT(trimmed.Height, kSide / 4) << "only the line's rectangle is kept";
+  std::ostringstream svg;
+  svg << std::ifstream(art_ / "line.svg").rdbuf();
+  const RasterPool::Result result = MakeRaster(nullptr, svg.str(), kSide, kSide);
+  ASSERT_TRUE(result.Surface);
+  const TexturePtr whole_texture = TextureOf(*renderer_, *result.Surface);
+  SDL_SetTextureBlendMode(whole_texture.get(), SDL_BLENDMODE_BLEND);
+  const SDL_FRect whole{37.0f, 21.0f, static_cast<float>(kSide), static_cast<float>(kSide)};
+  const auto drawn = [this](SDL_Texture* texture, const SDL_FRect& where, int flip) {
+    SDL_SetRenderDrawColor(renderer_.get(), 90, 60, 30, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopyExF(renderer_.get(), texture, nullptr, &where, 0.0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    return PixelsOf(*surface_);
+  };
+  for (const int flip : {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL}) {
+    SCOPED_TRACE(flip);
+    const SDL_FRect part = PartPlaced(whole, trimmed, 0.0f, flip);
+    EXPECT_EQ(part.x, std::floor(part.x));
+    EXPECT_EQ(part.y, std::floor(part.y));
+    EXPECT_TRUE(drawn(trimmed.Texture, part, flip) == drawn(whole_texture.get(), whole, flip));
+  }
 }
 
 TEST_F(PictureCacheTest, AClosedPanelLetsItsPixelsGoWithinABoundAndIsMadeAgainWhenShown) {
