@@ -269,7 +269,7 @@ void RasterPool::Work(bool urgent_only) {
       large_running_ -= large ? 1 : 0;
       if (large) wake_.notify_all();  // a large one queued may be taken now
       std::erase(running_, request.Id);
-      if (std::erase(wanted_while_running_, request.Id) != 0 && !stopping_) {
+      if (std::erase(wanted_while_running_, request.Id) != 0 && !stopping_ && !request.Wanted) {
         request.Wanted = true;
         if (!result.Surface) {
           // It was on disk, so nothing was made: it is loaded for use now, before the others.

@@ -115,8 +115,8 @@ class RasterPool {
 
   // A request not `wanted` now is made ahead only (see above): its result has no surface.
   void Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted = true);
-  // Has a request made ahead made for use after all (see above); nothing for one that is not
-  // known, or wanted already.
+  // Has a request made ahead made for use after all, first among those queued (see above);
+  // one wanted already only goes first; nothing for one that is not known.
   void Want(uint64_t id);
   // Results finished so far, by request id.
   std::map<uint64_t, Result> TakeFinished();
