@@ -183,6 +183,9 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
     WarmRoots(world, WarmPass::Rest, /*keep=*/false);
   }
   collected_roots_ = world.Roots().size();
+  for (const auto& asked : world.ArtAskedAhead()) {
+    if (const engine::GameObject* object = asked.get()) pictures_.ReadyArtOf(*object);
+  }
   const SDL_Rect screen{static_cast<int>(mapping.Left()), static_cast<int>(mapping.Top()),
                         static_cast<int>(std::lround(mapping.Width())),
                         static_cast<int>(std::lround(mapping.Height()))};
@@ -423,9 +426,10 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
   int flip = SDL_FLIP_NONE;
   if (size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
   if (size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
+  const SDL_FRect whole = Placed(center, width, height, texture.WholeWidth, texture.WholeHeight);
   DrawItem& item = draws_.emplace_back(
       DrawItem{.Texture = texture.Texture,
-               .Target = Placed(center, width, height, texture.Width, texture.Height),
+               .Target = PartPlaced(whole, texture, -object.WorldRotation(), flip),
                .Angle = -object.WorldRotation(),
                .Flip = static_cast<SDL_RendererFlip>(flip),
                .Tint = ToColor(sprite.Tint, alpha, brightness * context.Darken),
