@@ -19,8 +19,10 @@
 //
 // Counters, of the frames' CPU times (the world's frame, collecting, drawing and presenting):
 // `median_ms`, `p99_ms`, `max_ms`, `over_16_7ms` (frames longer than a 60 fps frame) and
-// `frames`; and, since machines differ, the same over the floor's median (`floor_ms`, measured
-// on the same window just after): `median_to_floor`, `p99_to_floor`. `peak_mb` is the resident
+// `frames`; `wall_max_ms` and `wall_over_16_7ms` are the same frames on the clock (a frame that
+// waits for an art worker spends little CPU but is as late); and, since machines differ, the
+// same over the floor's median (`floor_ms`, measured on the same window just after):
+// `median_to_floor`, `p99_to_floor`. `peak_mb` is the resident
 // peak over the moment (VmHWM, started afresh as the moment starts: for a spin, at its press),
 // `opening_peak_mb` the peak opening and settling the scene, its art loading.
 //
@@ -102,6 +104,13 @@ void Report(benchmark::State& state, Measured measured) {
     state.counters["peak_mb"] = measured.PeakMb;
     state.counters["opening_peak_mb"] = measured.OpeningPeakMb;
   }
+  if (!measured.WallFrameMs.empty()) {
+    std::vector<double>& wall_ms = measured.WallFrameMs;
+    std::sort(wall_ms.begin(), wall_ms.end());
+    state.counters["wall_max_ms"] = wall_ms.back();
+    state.counters["wall_over_16_7ms"] = static_cast<double>(
+        wall_ms.end() - std::upper_bound(wall_ms.begin(), wall_ms.end(), kSixtiethMs));
+  }
   for (const auto& [name, value] : measured.Seen) state.counters[name] = value;
 }
 
@@ -182,7 +191,10 @@ Measured TimeShowing(DrawnGame& drawn, const Showing& showing) {
     showing.BeforeEachFrame();
     const double ms = drawn.TimedFrame();
     const bool on = showing.OnScreen();
-    if (was_on || on) measured.FrameMs.push_back(ms);
+    if (was_on || on) {
+      measured.FrameMs.push_back(ms);
+      measured.WallFrameMs.push_back(drawn.LastWallMs());
+    }
     if (was_on && !on) {
       measured.PeakMb = ResidentPeak::Megabytes();
       return measured;

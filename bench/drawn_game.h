@@ -1,8 +1,8 @@
 // DrawnGame: a scene of the game on a headless world, drawn into an offscreen window by SDL's
 // software renderer with our art and text caches, as the player's machine draws it. It times
-// frames in the calling thread's CPU time, and the floor that frames are measured against: one
-// full-screen texture copied and presented on the same window, and nothing else. Only one may
-// live at a time (the harness's saved state is process-wide).
+// frames in the calling thread's CPU time (and on the clock), and the floor that frames are
+// measured against: one full-screen texture copied and presented on the same window, and nothing
+// else. Only one may live at a time (the harness's saved state is process-wide).
 #pragma once
 
 #include <SDL.h>
@@ -91,12 +91,19 @@ class DrawnGame {
   game::VideoAdService& VideoAds() { return video_ads_; }
   const sdl::SceneRenderer& Renderer() const { return *renderer_; }
 
-  // One frame, returning the CPU milliseconds it took.
+  // One frame, returning the CPU milliseconds it took; LastWallMs() is the time it took on the
+  // clock, which a wait for a worker adds to as well.
   double TimedFrame() {
+    const auto wall_start = std::chrono::steady_clock::now();
     const double start = ThreadCpuMilliseconds();
     Frame();
-    return ThreadCpuMilliseconds() - start;
+    const double cpu_ms = ThreadCpuMilliseconds() - start;
+    last_wall_ms_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start)
+            .count();
+    return cpu_ms;
   }
+  double LastWallMs() const { return last_wall_ms_; }
 
   void Frame() {
     game_.RunFrames(1);
@@ -165,4 +172,5 @@ class DrawnGame {
   std::unique_ptr<sdl::SceneRenderer> renderer_;
   sdl::ScreenMapping mapping_;
   sdl::TexturePtr floor_texture_;
+  double last_wall_ms_ = 0.0;
 };

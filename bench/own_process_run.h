@@ -55,10 +55,12 @@ class ResidentPeak {
   static inline bool refused_ = false;
 };
 
-// What one run measured: the frames' CPU times, the floor's median beside them, the resident
-// peaks and what the run saw on its way (the spins of the auto-spin, say), or why it failed.
+// What one run measured: the frames' CPU times (and clock times), the floor's median beside them,
+// the resident peaks and what the run saw on its way (the spins of the auto-spin, say), or why it
+// failed.
 struct Measured {
   std::vector<double> FrameMs;
+  std::vector<double> WallFrameMs;  // the same frames on the clock, where the run timed them
   double FloorMs = 0.0;
   double OpeningPeakMb = 0.0;  // opening the scene and settling it
   double PeakMb = 0.0;         // from the moment's start to its end
@@ -76,6 +78,7 @@ inline std::string ToText(const Measured& measured) {
        << "\npeak_mb " << measured.PeakMb << '\n';
   for (const auto& [name, value] : measured.Seen) text << "seen " << name << ' ' << value << '\n';
   for (const double ms : measured.FrameMs) text << "frame_ms " << ms << '\n';
+  for (const double ms : measured.WallFrameMs) text << "wall_frame_ms " << ms << '\n';
   return text.str();
 }
 
@@ -92,6 +95,7 @@ inline Measured FromText(const std::string& text) {
       double value = 0.0;
       lines >> value;
       if (name == "frame_ms") measured.FrameMs.push_back(value);
+      if (name == "wall_frame_ms") measured.WallFrameMs.push_back(value);
       if (name == "floor_ms") measured.FloorMs = value;
       if (name == "opening_peak_mb") measured.OpeningPeakMb = value;
       if (name == "peak_mb") measured.PeakMb = value;

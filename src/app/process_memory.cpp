@@ -1,5 +1,8 @@
 #include "app/process_memory.h"
 
+// Any C library header defines __GLIBC__ where it is glibc: without one it is never defined.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

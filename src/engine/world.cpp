@@ -371,6 +371,7 @@ void World::Frame(double seconds) {
   delta_time_ = seconds;
   time_ += seconds;
   ++frame_count_;
+  art_ahead_.clear();
   if (services_.Host != nullptr) services_.Host->AnswerLinks();
   input_.Dispatch(*this, &World::StartPending);
   RunPendingStarts();

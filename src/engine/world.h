@@ -163,6 +163,13 @@ class World {
   // The app is about to close for good: everything owed is settled, then the pause follows.
   void ApplicationQuit();
 
+  // --- Art asked for ahead ----------------------------------------------------------------
+  // Something about to show (a celebration the spin has just decided): the backend has its
+  // art, hidden parts included, made before it is first drawn. Asked during a frame, seen by
+  // the backend when it draws that frame, forgotten as the next frame begins.
+  void AskArtAhead(GameObject& root) { art_ahead_.emplace_back(root); }
+  const std::vector<Ref<GameObject>>& ArtAskedAhead() const { return art_ahead_; }
+
   Tweens& GetTweens() { return tweens_; }
   PointerInput& Input() { return input_; }
   const PointerInput& Input() const { return input_; }
@@ -278,6 +285,7 @@ class World {
   std::string active_scene_;
 
   Tweens tweens_;
+  std::vector<Ref<GameObject>> art_ahead_;
   PointerInput input_;
   Rect view_{{0.0f, 0.0f}, {640.0f, 360.0f}};
 

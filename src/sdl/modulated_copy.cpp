@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sdl/plain_copy.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -10,24 +12,29 @@
 namespace sdl {
 namespace {
 
+constexpr uint32_t kColour = 0x00FFFFFF;
+constexpr int64_t kAlphaLane = static_cast<int64_t>(0x00FF000000000000);  // 255 in a pixel's A
+
 // One row, with the modulation fixed: SDL's generic blitter's steps, in its order. A modulation
 // of 255 changes nothing (c x 255 / 255 = c), nor does weighting by an alpha of 255, so every
 // step may run on every pixel: the loops need no branch.
 template <bool kBlend>
-void CopyRowScalar(const uint32_t* from, uint32_t* to, int width, Tint tint) {
+void CopyRowScalar(const uint32_t* from, uint32_t* to, int width, Tint tint, uint32_t kept) {
   for (int x = 0; x < width; ++x) {
     const uint32_t source = from[x];
     uint32_t r = ((source >> 16) & 0xFF) * tint.R / 255;
     uint32_t g = ((source >> 8) & 0xFF) * tint.G / 255;
     uint32_t b = (source & 0xFF) * tint.B / 255;
+    const uint32_t a = (source >> 24) * tint.A / 255;
+    uint32_t alpha = a;
     if constexpr (kBlend) {
-      const uint32_t a = (source >> 24) * tint.A / 255;
       const uint32_t target = to[x];
       r = r * a / 255 + (255 - a) * ((target >> 16) & 0xFF) / 255;
       g = g * a / 255 + (255 - a) * ((target >> 8) & 0xFF) / 255;
       b = b * a / 255 + (255 - a) * (target & 0xFF) / 255;
+      alpha = a + (255 - a) * (target >> 24) / 255;
     }
-    to[x] = r << 16 | g << 8 | b;
+    to[x] = (alpha << 24 | r << 16 | g << 8 | b) & kept;
   }
 }
 
@@ -38,14 +45,16 @@ inline __m128i DivideBy255(__m128i x) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
 }
 
-// Two pixels, their channels as 16-bit lanes (B, G, R, A, B, G, R, A).
+// Two pixels, their channels as 16-bit lanes (B, G, R, A, B, G, R, A). The colours are weighted
+// by the alpha, the alpha itself by 255 (it is kept as it is, then the target's added beneath).
 template <bool kBlend>
 inline __m128i CopyTwo(__m128i source, __m128i target, __m128i modulation) {
   const __m128i modulated = DivideBy255(_mm_mullo_epi16(source, modulation));
   if constexpr (!kBlend) return modulated;
   const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(modulated, _MM_SHUFFLE(3, 3, 3, 3)),
                                             _MM_SHUFFLE(3, 3, 3, 3));
-  const __m128i weighted = DivideBy255(_mm_mullo_epi16(modulated, alpha));
+  const __m128i weight = _mm_or_si128(alpha, _mm_set1_epi64x(kAlphaLane));
+  const __m128i weighted = DivideBy255(_mm_mullo_epi16(modulated, weight));
   const __m128i kept =
       DivideBy255(_mm_mullo_epi16(target, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
   return _mm_add_epi16(weighted, kept);
@@ -66,7 +75,8 @@ __attribute__((target("avx2"))) inline __m256i CopyFour(__m256i source, __m256i 
   if constexpr (!kBlend) return modulated;
   const __m256i alpha = _mm256_shufflehi_epi16(
       _mm256_shufflelo_epi16(modulated, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-  const __m256i weighted = DivideBy255Wide(_mm256_mullo_epi16(modulated, alpha));
+  const __m256i weight = _mm256_or_si256(alpha, _mm256_set1_epi64x(kAlphaLane));
+  const __m256i weighted = DivideBy255Wide(_mm256_mullo_epi16(modulated, weight));
   const __m256i kept =
       DivideBy255Wide(_mm256_mullo_epi16(target, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
   return _mm256_add_epi16(weighted, kept);
@@ -76,12 +86,12 @@ __attribute__((target("avx2"))) inline __m256i CopyFour(__m256i source, __m256i 
 // come back in their order.
 template <bool kBlend>
 __attribute__((target("avx2"))) int CopyRowWide(const uint32_t* from, uint32_t* to, int width,
-                                                Tint tint) {
+                                                Tint tint, uint32_t kept) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i modulation =
       _mm256_setr_epi16(tint.B, tint.G, tint.R, tint.A, tint.B, tint.G, tint.R, tint.A, tint.B,
                         tint.G, tint.R, tint.A, tint.B, tint.G, tint.R, tint.A);
-  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i colour = _mm256_set1_epi32(static_cast<int>(kept));
   int x = 0;
   for (; x + 8 <= width; x += 8) {
     const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
@@ -102,17 +112,17 @@ bool HasAvx2() {
 }
 #endif
 
-// Four pixels at a time (eight with AVX2); the rest as above. The top byte is left 0, as SDL
-// leaves it.
+// Four pixels at a time (eight with AVX2); the rest as above. Only the `kept` bits are written
+// (onto a surface without alpha, the top byte is left 0, as SDL leaves it).
 template <bool kBlend>
-void CopyRow(const uint32_t* from, uint32_t* to, int width, Tint tint) {
+void CopyRow(const uint32_t* from, uint32_t* to, int width, Tint tint, uint32_t kept) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i modulation =
       _mm_setr_epi16(tint.B, tint.G, tint.R, tint.A, tint.B, tint.G, tint.R, tint.A);
-  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i colour = _mm_set1_epi32(static_cast<int>(kept));
   int x = 0;
 #if defined(BOOTHILL_AVX2_COPIES)
-  if (HasAvx2()) x = CopyRowWide<kBlend>(from, to, width, tint);
+  if (HasAvx2()) x = CopyRowWide<kBlend>(from, to, width, tint, kept);
 #endif
   for (; x + 4 <= width; x += 4) {
     const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
@@ -124,22 +134,28 @@ void CopyRow(const uint32_t* from, uint32_t* to, int width, Tint tint) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
                      _mm_and_si128(_mm_packus_epi16(low, high), colour));
   }
-  CopyRowScalar<kBlend>(from + x, to + x, width - x, tint);
+  CopyRowScalar<kBlend>(from + x, to + x, width - x, tint, kept);
 }
 #else
 template <bool kBlend>
-void CopyRow(const uint32_t* from, uint32_t* to, int width, Tint tint) {
-  CopyRowScalar<kBlend>(from, to, width, tint);
+void CopyRow(const uint32_t* from, uint32_t* to, int width, Tint tint, uint32_t kept) {
+  CopyRowScalar<kBlend>(from, to, width, tint, kept);
 }
 #endif
 
 template <bool kBlend>
-void CopyRows(const PixelRows& from, const PixelRows& to, int width, int height, Tint tint) {
-  for (int y = 0; y < height; ++y) CopyRow<kBlend>(from.Row(y), to.Row(y), width, tint);
+void CopyRows(const PixelRows& from, const PixelRows& to, int width, int height, Tint tint,
+              uint32_t kept) {
+  for (int y = 0; y < height; ++y) CopyRow<kBlend>(from.Row(y), to.Row(y), width, tint, kept);
 }
 
 bool TargetFormatFits(const SDL_Surface& target) {
-  return target.format->format == SDL_PIXELFORMAT_RGB888;
+  return target.format->format == SDL_PIXELFORMAT_RGB888 ||
+         target.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool HasAlpha(const SDL_Surface& target) {
+  return target.format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 // SDL's clipping of a scaled copy (its upper scaled blit), to the bit: the source rectangle to
@@ -174,16 +190,35 @@ bool ClipScaled(SDL_Point source_size, const SDL_Rect& source, const SDL_Rect& t
 }  // namespace
 
 void CopyModulated(const PixelRows& from, const PixelRows& to, int width, int height, Tint tint,
-                   bool blend) {
+                   bool blend, bool with_alpha) {
+  const uint32_t kept = with_alpha ? 0xFFFFFFFF : kColour;
   if (blend) {
-    CopyRows<true>(from, to, width, height, tint);
+    CopyRows<true>(from, to, width, height, tint, kept);
   } else {
-    CopyRows<false>(from, to, width, height, tint);
+    CopyRows<false>(from, to, width, height, tint, kept);
   }
 }
 
-bool ModulatedCopier::Applies(Uint32 texture_format, const SDL_Surface& target, Tint tint) {
-  return tint.Modulates() && texture_format == SDL_PIXELFORMAT_ARGB8888 && TargetFormatFits(target);
+bool ModulatedCopier::Applies(Uint32 texture_format, const SDL_Surface& target, Tint tint,
+                              bool scaled) {
+  const bool ours = tint.Modulates() || (!scaled && PlainCopiesAvailable());
+  return ours && texture_format == SDL_PIXELFORMAT_ARGB8888 && TargetFormatFits(target);
+}
+
+void ModulatedCopier::StretchOnto(const PixelRows& source, const SDL_Rect& from,
+                                  const PixelRows& target, const SDL_Rect& to, Tint tint,
+                                  bool blend, bool with_alpha) {
+  const uint32_t kept = with_alpha ? 0xFFFFFFFF : kColour;
+  stretch_.Start(source, from, to.w, to.h);
+  for (int y = 0; y < to.h; ++y) {
+    const uint32_t* stretched = stretch_.Row(y);
+    uint32_t* onto = target.Row(to.y + y) + to.x;
+    if (blend) {
+      CopyRow<true>(stretched, onto, to.w, tint, kept);
+    } else {
+      CopyRow<false>(stretched, onto, to.w, tint, kept);
+    }
+  }
 }
 
 void ModulatedCopier::Copy(const PixelRows& source, SDL_Point source_size,
@@ -203,7 +238,11 @@ void ModulatedCopier::Copy(const PixelRows& source, SDL_Point source_size,
     if (sx < 0 || sy < 0 || sx + drawn.w > source_size.x || sy + drawn.h > source_size.y) return;
     const PixelRows from{source.Row(sy) + sx, source.Pitch};
     const PixelRows to{to_rows.Row(drawn.y) + drawn.x, target.pitch};
-    CopyModulated(from, to, drawn.w, drawn.h, tint, blend);
+    if (tint.Modulates()) {
+      CopyModulated(from, to, drawn.w, drawn.h, tint, blend, HasAlpha(target));
+    } else {
+      CopyPlain(from, to, drawn.w, drawn.h, blend, HasAlpha(target));
+    }
     return;
   }
   SDL_Rect final_source{};
@@ -211,22 +250,7 @@ void ModulatedCopier::Copy(const PixelRows& source, SDL_Point source_size,
   if (!ClipScaled(source_size, source_rect, target_rect, bounds, final_source, final_target)) {
     return;
   }
-  if (!stretched_ || stretched_->w < final_target.w || stretched_->h < final_target.h) {
-    const int width = std::max(final_target.w, stretched_ ? stretched_->w : 0);
-    const int height = std::max(final_target.h, stretched_ ? stretched_->h : 0);
-    stretched_.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!stretched_) return;
-  }
-  SurfacePtr from(SDL_CreateRGBSurfaceWithFormatFrom(source.Pixels, source_size.x, source_size.y,
-                                                     32, source.Pitch, SDL_PIXELFORMAT_ARGB8888));
-  SDL_Rect into{0, 0, final_target.w, final_target.h};
-  if (!from || SDL_SoftStretchLinear(from.get(), &final_source, stretched_.get(), &into) != 0) {
-    return;
-  }
-  const PixelRows stretched_rows{stretched_->pixels, stretched_->pitch};
-  const PixelRows to{to_rows.Row(final_target.y) + final_target.x, target.pitch};
-  CopyModulated(stretched_rows, to, final_target.w, final_target.h, tint, blend);
+  StretchOnto(source, final_source, to_rows, final_target, tint, blend, HasAlpha(target));
 }
 
 }  // namespace sdl

@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/widgets.h"
 #include "sdl/textures.h"
 #include "sdl/threading.h"
 
@@ -40,7 +41,77 @@ float AttributeValue(std::string_view tag, std::string_view attribute) {
   return 0.0f;
 }
 
+// The rectangle of a large raster worth keeping as its texture: around its ink where that
+// leaves out at least an eighth of it, otherwise the whole.
+SDL_Rect InkedPart(const SDL_Surface& surface, const RasterShape& shape) {
+  const SDL_Rect whole{0, 0, surface.w, surface.h};
+  const auto area = [](const SDL_Rect& rect) {
+    return static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
+  };
+  if (shape.Opaque || !shape.Ink || shape.Ink->empty() ||
+      std::size_t{4} * area(whole) < PictureCache::kTrimmedFromBytes) {
+    return whole;
+  }
+  SDL_Rect inked = shape.Ink->front();
+  for (const SDL_Rect& tile : *shape.Ink) SDL_UnionRect(&inked, &tile, &inked);
+  SDL_Rect part{};
+  if (!SDL_IntersectRect(&inked, &whole, &part) || area(part) * 8 > area(whole) * 7) return whole;
+  return part;
+}
+
+// A texture of this part of a surface, read in place.
+TexturePtr TextureOfPart(SDL_Renderer& renderer, SDL_Surface& surface, const SDL_Rect& part) {
+  if (part.x == 0 && part.y == 0 && part.w == surface.w && part.h == surface.h) {
+    return TextureOf(renderer, surface);
+  }
+  auto* first = static_cast<uint8_t*>(surface.pixels) + part.y * surface.pitch +
+                part.x * surface.format->BytesPerPixel;
+  SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(first, part.w, part.h, 32, surface.pitch,
+                                                     surface.format->format));
+  return view ? TextureOf(renderer, *view) : TexturePtr{};
+}
+
+// What is known of a raster, of this part of it, in the part's own texels.
+RasterShape ShapeWithin(const RasterShape& shape, const SDL_Rect& part) {
+  const auto within = [&part](const SDL_Rect& rect) {
+    SDL_Rect kept{};
+    if (!SDL_IntersectRect(&rect, &part, &kept)) return SDL_Rect{};
+    return SDL_Rect{kept.x - part.x, kept.y - part.y, kept.w, kept.h};
+  };
+  RasterShape trimmed{shape.Opaque, {within(shape.Areas.Solid), within(shape.Areas.Clear)}, {}};
+  if (shape.Ink) {
+    auto ink = std::make_shared<std::vector<SDL_Rect>>();
+    for (const SDL_Rect& tile : *shape.Ink) ink->push_back(within(tile));
+    trimmed.Ink = std::move(ink);
+  }
+  return trimmed;
+}
+
 }  // namespace
+
+SDL_FRect PartPlaced(const SDL_FRect& whole, const PictureTexture& texture, float angle, int flip) {
+  if (texture.Width == texture.WholeWidth && texture.Height == texture.WholeHeight) return whole;
+  const float per_x = whole.w / static_cast<float>(texture.WholeWidth);
+  const float per_y = whole.h / static_cast<float>(texture.WholeHeight);
+  // A flip mirrors the part's place within the whole.
+  int left = texture.Offset.x;
+  int top = texture.Offset.y;
+  if ((flip & SDL_FLIP_HORIZONTAL) != 0) left = texture.WholeWidth - left - texture.Width;
+  if ((flip & SDL_FLIP_VERTICAL) != 0) top = texture.WholeHeight - top - texture.Height;
+  SDL_FRect part{
+      whole.x + static_cast<float>(left) * per_x, whole.y + static_cast<float>(top) * per_y,
+      static_cast<float>(texture.Width) * per_x, static_cast<float>(texture.Height) * per_y};
+  if (angle == 0.0f) return part;
+  // Turned about the whole's middle, the part's middle goes round it.
+  const float radians = angle * static_cast<float>(M_PI) / 180.0f;
+  const float dx = part.x + part.w * 0.5f - (whole.x + whole.w * 0.5f);
+  const float dy = part.y + part.h * 0.5f - (whole.y + whole.h * 0.5f);
+  const float turned_x = dx * std::cos(radians) - dy * std::sin(radians);
+  const float turned_y = dx * std::sin(radians) + dy * std::cos(radians);
+  part.x = whole.x + whole.w * 0.5f + turned_x - part.w * 0.5f;
+  part.y = whole.y + whole.h * 0.5f + turned_y - part.h * 0.5f;
+  return part;
+}
 
 engine::Vec2 SvgNaturalSize(std::string_view svg) {
   const std::size_t open = svg.find("<svg");
@@ -103,7 +174,7 @@ PictureCache::Raster* PictureCache::Find(Picture& picture, int width, int height
 }
 
 PictureCache::Raster* PictureCache::FindAtLeast(Picture& picture, int width, int height,
-                                                bool kept_only) {
+                                                bool kept_only, bool any_shape) {
   Raster* best = nullptr;
   for (Raster& raster : picture.Rasters) {
     if ((!raster.Texture && !raster.Parked) || raster.Width < width || raster.Height < height) {
@@ -113,7 +184,7 @@ PictureCache::Raster* PictureCache::FindAtLeast(Picture& picture, int width, int
     // Only of about the same shape: a raster stretched out of shape would show it.
     const double shape = static_cast<double>(raster.Width) * height;
     const double wanted = static_cast<double>(width) * raster.Height;
-    if (std::abs(shape - wanted) > 0.05 * wanted) continue;
+    if (!any_shape && std::abs(shape - wanted) > 0.05 * wanted) continue;
     if (best == nullptr || raster.Width < best->Width) best = &raster;
   }
   return best;
@@ -142,8 +213,12 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
   int height = std::max(1, static_cast<int>(std::lround(height_px)));
   Raster* raster = Find(picture, width, height);
   // Smaller than the size its scene declared: the picture is growing in or shrinking away, so
-  // it is drawn scaled from that raster rather than rasterised again at every size.
-  if (raster == nullptr) raster = FindAtLeast(picture, width, height, /*kept_only=*/true);
+  // it is drawn scaled from that raster rather than rasterised again at every size. In live play
+  // of any shape: a raster made in another shape is the picture stretched to it anyway.
+  if (raster == nullptr) {
+    raster = FindAtLeast(picture, width, height, /*kept_only=*/true,
+                         /*any_shape=*/!wait_for_parked_);
+  }
   if (raster == nullptr && Animating(picture)) {
     // A size that keeps changing is drawn scaled from a raster already made, the smallest that
     // is large enough; only when there is none is a new one made, rounded up.
@@ -159,28 +234,101 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
     raster = Find(picture, width, height);  // this one may have been among them
   }
   if (raster == nullptr) {
-    if (const uint64_t id = PendingId(picture, width, height); id != 0) {
-      Pending pending = pending_[id];
-      pending_.erase(id);
-      // Made ahead, it is adopted parked and made again below, as any parked raster is.
-      raster = &Adopt(pending, pool_->Wait(id));
-    } else {
-      raster = &Rasterise(picture, width, height, name);
-    }
+    raster = wait_for_parked_ ? &Made(picture, width, height, found->first)
+                              : Arriving(picture, width, height, found->first);
+    if (raster == nullptr) return {};
   }
   raster->LastUsed = frame_;
   raster->Kept = raster->Kept || keep;
-  if (raster->Parked) {
-    if (!wait_for_parked_) {
-      // Made again on a worker; until it is back (a frame or two) the picture is not drawn.
-      if (PendingId(picture, width, height) == 0) {
-        Request({&picture, found->first, width, height, raster->Kept, /*Park=*/false});
-      }
-      return {};
-    }
-    Unpark(picture, *raster, name);
+  if (raster->Parked && !Unparked(picture, *raster, found->first)) return {};
+  return {raster->Texture.get(),
+          raster->Part.w,
+          raster->Part.h,
+          raster->Shape,
+          raster->Width,
+          raster->Height,
+          {raster->Part.x, raster->Part.y}};
+}
+
+// The raster found may be of another size than the one drawn (a panel growing in is drawn from
+// its declared one): that one is made again, not a raster at every size the panel passes
+// through.
+bool PictureCache::Unparked(Picture& picture, Raster& raster, std::string_view name) {
+  const uint64_t id = PendingId(picture, raster.Width, raster.Height);
+  if (!wait_for_parked_) {
+    // Made again on a worker; until it is back (a frame or two) the picture is not drawn.
+    if (id == 0) Request({&picture, name, raster.Width, raster.Height, raster.Kept, false});
+    return false;
   }
-  return {raster->Texture.get(), raster->Width, raster->Height, raster->Shape};
+  if (id != 0) {
+    const Pending pending = pending_[id];
+    pending_.erase(id);
+    Adopt(pending, pool_->Wait(id));  // asked for ahead: it fills this raster's place
+  }
+  if (raster.Parked) Unpark(picture, raster, name);
+  return true;
+}
+
+PictureCache::Raster& PictureCache::Made(Picture& picture, int width, int height,
+                                         std::string_view name) {
+  const uint64_t id = PendingId(picture, width, height);
+  if (id == 0) return Rasterise(picture, width, height, name);
+  const Pending pending = pending_[id];
+  pending_.erase(id);
+  // Made ahead, it is adopted parked and made again by the caller, as any parked raster is.
+  return Adopt(pending, pool_->Wait(id));
+}
+
+// Live play does not rasterise on the main thread: a size to be made afresh goes to a worker,
+// and until it is back the raster of the picture nearest to it is drawn stretched, or nothing.
+// A size on disk is only read, and a scene's own art asked for at its opening is waited for.
+PictureCache::Raster* PictureCache::Arriving(Picture& picture, int width, int height,
+                                             std::string_view name) {
+  uint64_t id = PendingId(picture, width, height);
+  if (id != 0 && pending_[id].Meanwhile) return Nearest(picture, width, height);
+  if (id != 0 && !pending_[id].Park) return &Made(picture, width, height, name);
+  // A declared size on its way (a first start's panel growing in): no size between is made.
+  if (id == 0) id = PendingKeptAtLeast(picture, width, height);
+  if (id != 0) {
+    Want(id);
+    return Nearest(picture, width, height);
+  }
+  const bool on_disk = store_ && store_->Holds(store_->KeyFor(picture.Svg, width, height));
+  if (on_disk) return &Rasterise(picture, width, height, name);
+  Request({.Owner = &picture, .Name = name, .Width = width, .Height = height, .Meanwhile = true});
+  return Nearest(picture, width, height);
+}
+
+PictureCache::Raster* PictureCache::Nearest(Picture& picture, int width, int height) {
+  Raster* nearest = FindAtLeast(picture, width, height, /*kept_only=*/false, /*any_shape=*/true);
+  if (nearest != nullptr && nearest->Texture) return nearest;
+  nearest = nullptr;
+  for (Raster& raster : picture.Rasters) {
+    if (raster.Texture && (nearest == nullptr || raster.Width > nearest->Width)) nearest = &raster;
+  }
+  return nearest;
+}
+
+void PictureCache::ReadyArtOf(const engine::GameObject& root) {
+  const auto* sprite = root.GetComponent<engine::Sprite>();
+  if (sprite != nullptr && !sprite->Picture.empty()) Ready(sprite->Picture);
+  for (const engine::GameObject* child : root.Children()) ReadyArtOf(*child);
+}
+
+void PictureCache::Ready(std::string_view name) {
+  const auto found = pictures_.find(name);
+  if (found == pictures_.end() || renderer_ == nullptr) return;
+  Picture& picture = found->second;
+  // Still being made ahead (a first start): wanted now, ahead of the rest.
+  for (auto& [id, pending] : pending_) {
+    if (pending.Owner == &picture && pending.Park) Want(id);
+  }
+  for (Raster& raster : picture.Rasters) {
+    // Counted as drawn now, so it is not let go again before it shows.
+    raster.LastUsed = frame_;
+    if (!raster.Parked || PendingId(picture, raster.Width, raster.Height) != 0) continue;
+    Request({&picture, found->first, raster.Width, raster.Height, raster.Kept, /*Park=*/false});
+  }
 }
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
@@ -206,9 +354,14 @@ RasterPool& PictureCache::Pool() {
 }
 
 PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Result result) {
-  // A parked raster made again fills its own place.
+  // A parked raster made again fills its own place; one made again already (it was drawn
+  // while a worker made it too) keeps its texture.
   Raster* parked = Find(*pending.Owner, pending.Width, pending.Height);
-  if (parked != nullptr && !parked->Parked) parked = nullptr;
+  if (parked != nullptr && !parked->Parked) {
+    parked->Kept = parked->Kept || pending.Keep;
+    if (result.Unsaved) Pool().Keep(std::move(result));
+    return *parked;
+  }
   Raster& raster = parked != nullptr ? *parked : pending.Owner->Rasters.emplace_back();
   if (parked != nullptr) {
     if (!result.Surface) return raster;  // made ahead only: still parked
@@ -232,19 +385,39 @@ void PictureCache::Unpark(Picture& picture, Raster& raster, std::string_view nam
 }
 
 void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name) {
+  raster.Part = {0, 0, raster.Width, raster.Height};
   if (renderer_ != nullptr && result.Surface) {
-    raster.Texture = TextureOf(*renderer_, *result.Surface);
+    raster.Part = InkedPart(*result.Surface, result.Shape);
+    raster.Texture = TextureOfPart(*renderer_, *result.Surface, raster.Part);
   }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {
     log_.Log("the picture " + std::string(name) + " could not be drawn: " + SDL_GetError());
     return;
   }
-  raster.Shape = result.Shape;
+  const bool whole = raster.Part.w == result.Surface->w && raster.Part.h == result.Surface->h;
+  raster.Shape = whole ? result.Shape : ShapeWithin(result.Shape, raster.Part);
   SDL_SetTextureBlendMode(raster.Texture.get(),
                           raster.Shape.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Drawn afresh: now that the texture holds it, a worker writes it to disk for the next run.
   if (result.Unsaved) Pool().Keep(std::move(result));
+}
+
+uint64_t PictureCache::PendingKeptAtLeast(const Picture& picture, int width, int height) const {
+  for (const auto& [id, pending] : pending_) {
+    if (pending.Owner == &picture && pending.Keep && pending.Width >= width &&
+        pending.Height >= height) {
+      return id;
+    }
+  }
+  return 0;
+}
+
+void PictureCache::Want(uint64_t id) {
+  Pending& pending = pending_[id];
+  if (pending.Wanted) return;
+  pending.Wanted = true;
+  pool_->Want(id);
 }
 
 uint64_t PictureCache::PendingId(const Picture& picture, int width, int height) const {
@@ -284,18 +457,38 @@ void PictureCache::AdoptFinished() {
       pool_->Keep(std::move(result));  // of a scale given up, but good for a later run
       continue;
     }
-    Adopt(pending->second, std::move(result));
+    const Pending adopted = pending->second;
     pending_.erase(pending);
+    Raster& raster = Adopt(adopted, std::move(result));
+    // Made ahead only before it was wanted: it is asked for again, for use.
+    if (adopted.Wanted && raster.Parked) {
+      Request({.Owner = adopted.Owner,
+               .Name = adopted.Name,
+               .Width = raster.Width,
+               .Height = raster.Height,
+               .Keep = raster.Kept});
+    }
   }
+}
+
+// Whether a kept raster has gone undrawn long enough to let its texture go. A large one (a
+// closed celebration's window, the chest cave's panel) goes soon after it leaves the screen;
+// a small one (a button's pressed look) is kept longer, as it is likely back soon and costs
+// little.
+bool PictureCache::ParkDue(const Raster& raster) const {
+  const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(raster.Width) *
+                            static_cast<std::size_t>(raster.Height);
+  const uint64_t bound =
+      bytes >= kLargeRasterBytes ? kLargeUnusedFramesBeforePark : kUnusedFramesBeforePark;
+  return raster.LastUsed + bound < frame_;
 }
 
 void PictureCache::EndFrame() {
   constexpr uint64_t kUnusedFramesBeforeFree = 600;
-  constexpr uint64_t kUnusedFramesBeforePark = 300;
   freed_.clear();
   AdoptFinished();
   ++frame_;
-  if (frame_ % 60 != 0) return;
+  if (frame_ % kFramesBetweenChecks != 0) return;
   for (auto& [name, picture] : pictures_) {
     std::erase_if(picture.Rasters, [this](const Raster& raster) {
       const bool unused = !raster.Kept && raster.LastUsed + kUnusedFramesBeforeFree < frame_;
@@ -305,7 +498,7 @@ void PictureCache::EndFrame() {
     // A kept size not drawn for a while (a panel that has closed, a look not shown) lets its
     // texture go, and makes it again when it is drawn again.
     for (Raster& raster : picture.Rasters) {
-      if (raster.Kept && raster.Texture && raster.LastUsed + kUnusedFramesBeforePark < frame_) {
+      if (raster.Kept && raster.Texture && ParkDue(raster)) {
         freed_.push_back(raster.Texture.get());
         raster.Texture.reset();
         raster.Parked = true;

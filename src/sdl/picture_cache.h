@@ -10,13 +10,22 @@
 // is a new size made, rounded up to a step of about an eighth. Rasters are kept on disk between
 // runs where a cache folder is given, so a start reads what it drew last time. Rasters unused for a
 // while are freed (Freed() tells the renderer which), except those Warm() made for the sizes a
-// scene declares. Prefetch() hands a size to worker threads ahead of drawing (the start of a scene
-// asks for all of its art at once); a Get() for it then waits for that raster, and finished ones
-// become textures at the end of each frame. No raster is larger than the screen (2048 pixels on a
-// smaller one) on its longer side; a picture drawn larger (zoomed far past the screen) is drawn
-// scaled up from that. DropTextures() forgets every raster (the window's scale changed). A name
-// with no file draws nothing and is reported once, to the log the cache is given, as is a
-// picture that could not be made a texture.
+// scene declares: those only let their textures go (they are parked), a large one two seconds
+// after it leaves the screen, so a closed panel holds no pixels. Prefetch() hands a size to worker
+// threads ahead of drawing (the start of a scene asks for all of its art at once); a Get() for it
+// then waits for that raster, and finished ones become textures at the end of each frame.
+// ReadyArtOf() has a parked panel's textures made again before it shows, and its sizes still
+// being made ahead made first, for use. A parked raster drawn smaller (a panel growing in) is made
+// again at its own size, never at the size drawn. In live play the main thread rasterises
+// nothing (it only reads rasters kept on disk): a size drawn smaller than a kept one of any shape
+// is drawn from it, one smaller than a kept size still under way waits for that one, and any
+// other new size goes to a worker; meanwhile the picture's nearest raster is drawn stretched, or
+// nothing where it has none. A scripted run makes every size as before, the same each time. No
+// raster is larger than the screen (2048 pixels on a smaller one) on its longer side; a picture
+// drawn larger (zoomed far past the screen) is drawn scaled up from that. DropTextures() forgets
+// every raster (the window's scale changed). A large raster mostly see-through is held as the
+// rectangle of its ink only (PictureTexture). A name with no file draws nothing and is reported
+// once, to the log the cache is given, as is a picture that could not be made a texture.
 #pragma once
 
 #include <SDL.h>
@@ -32,19 +41,31 @@
 
 #include "engine/log.h"
 #include "engine/math.h"
+#include "engine/object.h"
 #include "sdl/raster_pool.h"
 #include "sdl/sdl_handles.h"
 
 namespace sdl {
 
 // A raster of a picture; opaque ones may be copied without blending, and what lies under the
-// solid part of any is hidden by it.
+// solid part of any is hidden by it. A large raster mostly see-through (a payline across the
+// reels) keeps only the rectangle around its ink as its texture: Width and Height are the
+// texture's, which lies at Offset in the whole raster of WholeWidth by WholeHeight.
 struct PictureTexture {
   SDL_Texture* Texture = nullptr;
   int Width = 0;
   int Height = 0;
-  RasterShape Shape;  // in texels: opaque throughout, solid and clear rectangles, ink
+  RasterShape Shape;  // in the texture's texels: opaque throughout, solid and clear rectangles, ink
+  int WholeWidth = 0;
+  int WholeHeight = 0;
+  SDL_Point Offset{};
 };
+
+// Where the texture goes when its whole raster is drawn at `whole`, turned `angle` degrees
+// clockwise about its middle and flipped as `flip` says (SDL_RendererFlip): the part's place in
+// it, to be turned and flipped about its own middle. Drawn one to one onto whole pixels, it lands
+// on whole pixels too, so it paints exactly the pixels the whole raster would.
+SDL_FRect PartPlaced(const SDL_FRect& whole, const PictureTexture& texture, float angle, int flip);
 
 class PictureCache {
  public:
@@ -78,6 +99,10 @@ class PictureCache {
   // its texture is made when it is first drawn.
   void Prefetch(std::string_view name, float width_px, float height_px, bool keep,
                 bool parked = false);
+  // Has the art of this object and all under it ready to draw before it shows (a celebration
+  // about to begin): each size kept for its pictures that let its texture go is made again on a
+  // worker, and counts as drawn now.
+  void ReadyArtOf(const engine::GameObject& root);
   // Frees rasters nobody drew for a while; call once per drawn frame.
   void EndFrame();
   // A new scene is warming: no size stays kept but for its asking again.
@@ -101,11 +126,22 @@ class PictureCache {
   // The raster size a drawn size is rounded up to (exposed for tests).
   static int RasterStep(float pixels);
 
+  // A kept raster not drawn for this many frames lets its texture go; a large one sooner. The
+  // cache looks every kFramesBetweenChecks frames.
+  static constexpr uint64_t kUnusedFramesBeforePark = 300;
+  static constexpr uint64_t kLargeUnusedFramesBeforePark = 120;
+  static constexpr std::size_t kLargeRasterBytes = std::size_t{4} << 20;
+  static constexpr uint64_t kFramesBetweenChecks = 30;
+  // A raster this large keeps only its ink's rectangle as its texture, when that leaves out at
+  // least an eighth of it (the paylines across the reels).
+  static constexpr std::size_t kTrimmedFromBytes = std::size_t{1} << 20;
+
  private:
   struct Raster {
     int Width = 0;
     int Height = 0;
-    RasterShape Shape;
+    RasterShape Shape;  // of the texture's part
+    SDL_Rect Part{};    // where the texture lies in the raster
     bool Kept = false;
     bool Parked = false;  // its texture let go until it is drawn again
     uint64_t LastUsed = 0;
@@ -125,19 +161,36 @@ class PictureCache {
     int Width = 0;
     int Height = 0;
     bool Keep = false;
-    bool Park = false;
+    bool Park = false;       // made ahead only, when asked for
+    bool Wanted = false;     // made ahead, then wanted for use before it came
+    bool Meanwhile = false;  // asked for in live play, another raster drawn until it comes
   };
 
   void FitLargestRaster(float& width_px, float& height_px) const;
   static void HandBackFreedMemory();
   Raster* Find(Picture& picture, int width, int height);
-  Raster* FindAtLeast(Picture& picture, int width, int height, bool kept_only);
+  Raster* FindAtLeast(Picture& picture, int width, int height, bool kept_only,
+                      bool any_shape = false);
+  // A size not held yet: made now, or waited for when under way.
+  Raster& Made(Picture& picture, int width, int height, std::string_view name);
+  // The same in live play, where the main thread makes none afresh: null for nothing to draw yet.
+  Raster* Arriving(Picture& picture, int width, int height, std::string_view name);
+  // The raster with a texture best drawn stretched to this size; null for none.
+  Raster* Nearest(Picture& picture, int width, int height);
   // The request id of a raster under way, or 0.
   uint64_t PendingId(const Picture& picture, int width, int height) const;
+  // A kept size under way at least this large, of any shape; 0 for none.
+  uint64_t PendingKeptAtLeast(const Picture& picture, int width, int height) const;
+  // Has the workers make a raster under way for use now, first among those made ahead.
+  void Want(uint64_t id);
   Raster& Adopt(const Pending& pending, RasterPool::Result result);
   void AdoptFinished();
   bool Animating(Picture& picture);
   Raster& Rasterise(Picture& picture, int width, int height, std::string_view name);
+  // Whether a parked raster has its texture again, waiting for it where the cache waits.
+  bool Unparked(Picture& picture, Raster& raster, std::string_view name);
+  void Ready(std::string_view name);
+  bool ParkDue(const Raster& raster) const;
   // Makes the texture of a parked raster again (from the store, when it holds it).
   void Unpark(Picture& picture, Raster& raster, std::string_view name);
   // Turns a finished raster into the raster's texture and what the renderer knows of it, then

@@ -45,6 +45,32 @@ SurfacePtr InRasterFormat(const SDL_Surface& drawn) {
   return raster;
 }
 
+SurfacePtr InRasterFormat(SurfacePtr drawn) {
+  // The drawn surface's pixels change hands below; a surface that does not own its pixels, or a
+  // machine that stores words the other way round, gets a converted copy instead.
+  if ((drawn->flags & SDL_PREALLOC) != 0 || SDL_BYTEORDER != SDL_LIL_ENDIAN) {
+    return InRasterFormat(*drawn);
+  }
+  SurfacePtr raster(SDL_CreateRGBSurfaceWithFormatFrom(drawn->pixels, drawn->w, drawn->h, 32,
+                                                       drawn->pitch, kRasterPixelFormat));
+  if (!raster) return raster;
+  // Bytes R, G, B, A read as a little-endian word are 0xAABBGGRR: swapping R and B gives
+  // 0xAARRGGBB, word by word in the same place.
+  for (int y = 0; y < drawn->h; ++y) {
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(drawn->pixels) + y * drawn->pitch);
+    for (int x = 0; x < drawn->w; ++x) {
+      const uint32_t word = row[x];
+      row[x] = (word & 0xFF00FF00u) | (word & 0xFFu) << 16 | (word >> 16 & 0xFFu);
+    }
+  }
+  // The new surface frees the pixels as the drawn one would have, and the drawn one no longer.
+  raster->flags =
+      (raster->flags & ~Uint32{SDL_PREALLOC}) | (drawn->flags & Uint32{SDL_SIMD_ALIGNED});
+  drawn->flags |= SDL_PREALLOC;
+  return raster;
+}
+
 namespace {
 
 InkList InkOf(const SDL_Surface& surface, bool opaque) {
@@ -67,9 +93,8 @@ RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int wi
   SurfacePtr drawn = RasteriseSvg(svg, width, height);
   if (!drawn) return {};
   drawn = StretchedToSize(std::move(drawn), width, height);
-  SurfacePtr surface = InRasterFormat(*drawn);
+  SurfacePtr surface = InRasterFormat(std::move(drawn));
   if (!surface) return {};
-  drawn.reset();
   const RasterAreas areas{LargestOpaqueRect(*surface), LargestClearRect(*surface)};
   const bool opaque = areas.Solid.w == surface->w && areas.Solid.h == surface->h;
   InkList ink = InkOf(*surface, opaque);
@@ -131,6 +156,24 @@ void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int heig
   wake_.notify_all();  // the worker that makes only rasters waited for would not take it
 }
 
+void RasterPool::Want(uint64_t id) {
+  {
+    const std::lock_guard lock(mutex_);
+    const auto is_it = [id](const Request& request) { return request.Id == id; };
+    if (const auto queued = std::find_if(queued_.begin(), queued_.end(), is_it);
+        queued != queued_.end()) {
+      Request request = *queued;
+      request.Wanted = true;
+      queued_.erase(queued);
+      queued_.push_front(request);
+    } else if (std::find(running_.begin(), running_.end(), id) != running_.end()) {
+      wanted_while_running_.push_back(id);
+    }
+    // One finished already was made ahead only: the caller asks for it again once it has it.
+  }
+  wake_.notify_all();
+}
+
 void RasterPool::Keep(Result result) {
   if (store_ == nullptr || !result.Unsaved || !result.Surface) return;
   {
@@ -139,6 +182,19 @@ void RasterPool::Keep(Result result) {
     unwritten_.push_back(std::move(result));
   }
   wake_.notify_all();
+}
+
+bool RasterPool::IsLarge(const Request& request) {
+  return std::size_t{4} * static_cast<std::size_t>(request.Width) *
+             static_cast<std::size_t>(request.Height) >=
+         kOneAtATimeBytes;
+}
+
+// The first request, or while a large raster is being made, the first that is not large.
+std::deque<RasterPool::Request>::iterator RasterPool::NextTakeable(std::deque<Request>& from) {
+  if (large_running_ == 0) return from.begin();
+  return std::find_if(from.begin(), from.end(),
+                      [](const Request& request) { return !IsLarge(request); });
 }
 
 std::size_t RasterPool::BytesOf(const Result& result) {
@@ -179,30 +235,49 @@ void RasterPool::KeepUntaken(Result& result) {
 
 bool RasterPool::HasWork(bool urgent_only) const {
   if (urgent_only) return !urgent_.empty();
-  return !urgent_.empty() || !queued_.empty() || (!unwritten_.empty() && !writes_stopped_) ||
+  const bool takeable = !queued_.empty() && (large_running_ == 0 ||
+                                             !std::all_of(queued_.begin(), queued_.end(), IsLarge));
+  return !urgent_.empty() || takeable || (!unwritten_.empty() && !writes_stopped_) ||
          (trim_due_ && writing_ == 0);
 }
 
-// Requests waited for first, then the others, as a frame may be waiting for them; then the
-// writes; then, once the last write is done, one trim for all of them. But rasters waiting to be
-// written are memory held twice over (their textures have them too): past a bound the writes go
-// before the requests no one waits for. Stopping drops the requests but not the writes. The
-// worker for rasters waited for makes only those.
+// Requests waited for first, as a frame may be waiting for them; then the writes; then the other
+// requests; then, once the last write is done, one trim for all of them. A raster waiting to be
+// written is memory held twice over (its texture has it too), so it goes to disk before the next
+// one is made: a first start holds no more than a start from the disk and the raster being
+// written. While a large raster is made, the other workers take only smaller ones. Stopping
+// drops the requests but not the writes. The worker for rasters waited for makes only those.
 void RasterPool::Work(bool urgent_only) {
-  constexpr std::size_t kMostUnwrittenBytes = 16u << 20;
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this, urgent_only] { return stopping_ || HasWork(urgent_only); });
-    const bool writes_first = unwritten_bytes_ > kMostUnwrittenBytes && urgent_.empty();
-    if (!urgent_.empty() || (!urgent_only && !writes_first && !queued_.empty())) {
-      std::deque<Request>& from = urgent_.empty() ? queued_ : urgent_;
-      const Request request = from.front();
-      from.pop_front();
+    const bool writes_first = !unwritten_.empty() && !writes_stopped_ && urgent_.empty();
+    const auto next = NextTakeable(queued_);
+    if (!urgent_.empty() || (!urgent_only && !writes_first && next != queued_.end())) {
+      Request request = urgent_.empty() ? *next : urgent_.front();
+      if (urgent_.empty()) {
+        queued_.erase(next);
+      } else {
+        urgent_.pop_front();
+      }
+      const bool large = IsLarge(request);
+      large_running_ += large ? 1 : 0;
       running_.push_back(request.Id);
       lock.unlock();
       Result result = Run(request);
       lock.lock();
+      large_running_ -= large ? 1 : 0;
+      if (large) wake_.notify_all();  // a large one queued may be taken now
       std::erase(running_, request.Id);
+      if (std::erase(wanted_while_running_, request.Id) != 0 && !stopping_ && !request.Wanted) {
+        request.Wanted = true;
+        if (!result.Surface) {
+          // It was on disk, so nothing was made: it is loaded for use now, before the others.
+          queued_.push_front(request);
+          done_.notify_all();
+          continue;
+        }
+      }
       if (stopping_ || !request.Wanted) {
         // Made ahead: written to disk like any other, and nothing given back to hold.
         KeepUntaken(result);

@@ -12,11 +12,18 @@
 // - A raster made afresh for a caller comes back marked Unsaved. Once its texture is made, the
 //   caller hands it back with Keep(), and a worker writes it and frees it: the main thread
 //   never writes, and nobody waits for a write. (By then making the texture has left no tie
-//   from that surface to another: a converted copy's blit map goes with the copy.) Requests go
-//   before writes; once the writes run out, a worker trims the store to its bound.
+//   from that surface to another: a converted copy's blit map goes with the copy.) Requests
+//   waited for go first, then writes, then the other requests, so rasters held twice over (as a
+//   texture and waiting for disk) do not pile up; once the writes run out, a worker trims the
+//   store to its bound.
 // - A request that is not wanted now is only made ahead: its raster goes to the writes as a
 //   fresh one handed back would (nothing to do when the store holds it already), and its result
-//   carries no surface, so it is never held beside a texture.
+//   carries no surface, so it is never held beside a texture. Want() makes one wanted after all
+//   (a celebration about to show): it goes first among the others, and its result has its
+//   surface, made again if it was only made ahead already.
+// - A fresh raster is converted to our format in nanosvg's own buffer, not copied, and no more
+//   than one raster of a screen's size (kOneAtATimeBytes and up) is made at a time: on a first
+//   start the workers hold one such picture, not one each beside its converted copy.
 // - The SVG text of a request must stay alive and unchanged until its result is taken.
 // - Wait() gives one request's result now: it runs the request on the calling thread if no
 //   worker has taken it yet, or waits for the worker that has.
@@ -62,6 +69,8 @@ SurfacePtr RasteriseSvg(const std::string& svg, int width, int height);
 SurfacePtr StretchedToSize(SurfacePtr surface, int width, int height);
 // nanosvg's RGBA32 raster in our rasters' format (raster_store.h); null when out of memory.
 SurfacePtr InRasterFormat(const SDL_Surface& drawn);
+// The same, converted in place: the pixels are the drawn surface's own, now owned by the result.
+SurfacePtr InRasterFormat(SurfacePtr drawn);
 
 // Where a raster has ink (opaque_area.h's InkTiles), in its pixels; null for everywhere.
 using InkList = std::shared_ptr<const std::vector<SDL_Rect>>;
@@ -87,6 +96,8 @@ RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int wi
 class RasterPool {
  public:
   using Result = RasterResult;
+  // A raster this large (a screen's worth at 4K, 3840x540 and up) is made by one worker at a time.
+  static constexpr std::size_t kOneAtATimeBytes = std::size_t{8} << 20;
 
   // Whether the program is closing. Wait() asks it on its own thread, before it rasterises and
   // every few milliseconds while it waits for a worker; once it says true, this pool does not
@@ -104,6 +115,9 @@ class RasterPool {
 
   // A request not `wanted` now is made ahead only (see above): its result has no surface.
   void Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted = true);
+  // Has a request made ahead made for use after all, first among those queued (see above);
+  // one wanted already only goes first; nothing for one that is not known.
+  void Want(uint64_t id);
   // Results finished so far, by request id.
   std::map<uint64_t, Result> TakeFinished();
   Result Wait(uint64_t id);
@@ -132,6 +146,9 @@ class RasterPool {
   bool HasWork(bool urgent_only) const;
   void KeepUntaken(Result& result);  // with the lock held
   static std::size_t BytesOf(const Result& result);
+  static bool IsLarge(const Request& request);
+  // The next request a worker may take now, or the end of `from`; with the lock held.
+  std::deque<Request>::iterator NextTakeable(std::deque<Request>& from);
 
   const RasterStore* store_;
   const ClosingCheck closing_;
@@ -142,6 +159,8 @@ class RasterPool {
   std::deque<Request> queued_;
   std::deque<Request> urgent_;  // waited for: taken first, and by the urgent worker alone
   std::vector<uint64_t> running_;
+  std::vector<uint64_t> wanted_while_running_;  // made ahead, then wanted while being made
+  int large_running_ = 0;
   std::map<uint64_t, Result> finished_;
   std::deque<Result> unwritten_;
   std::size_t unwritten_bytes_ = 0;

@@ -27,6 +27,15 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return result;
 }
 
+// The scale a group drawn as one is drawn at (its parts are collected at rest, scale 1); 1 for
+// an object that is no such group, or one at rest or scaled unevenly, whose parts are drawn
+// each by itself.
+float ScaleDrawnAsOne(const engine::GameObject& object) {
+  if (object.GetComponent<engine::DrawnAsOne>() == nullptr) return 1.0f;
+  const engine::Vec2 scale = object.LocalScale();
+  return scale.x == scale.y && scale.x > 0.0f ? scale.x : 1.0f;
+}
+
 // The pixel rectangle of a box of `size` world units centred on the object.
 SDL_Rect PixelBox(const engine::GameObject& object, engine::Vec2 size, const ScreenMapping& map) {
   const engine::Vec2 scale = object.WorldScale();
@@ -74,11 +83,10 @@ SDL_Rect BoundsOf(const SDL_FRect& target, float angle) {
 // The pixels an unturned, unflipped copy at full opacity paints opaquely: its solid texels'
 // share of the target. A copy one to one onto whole pixels paints exactly those; a scaled one
 // is trusted only a texel and a pixel inside, where filtering cannot reach a see-through texel.
-SDL_Rect SolidPixels(const SDL_FRect& target, const PictureTexture& texture) {
-  const SDL_Rect& solid = texture.Shape.Areas.Solid;
-  if (solid.w <= 0 || solid.h <= 0 || texture.Width <= 0 || texture.Height <= 0) return {};
-  const float per_texel_x = target.w / static_cast<float>(texture.Width);
-  const float per_texel_y = target.h / static_cast<float>(texture.Height);
+SDL_Rect SolidPixels(const SDL_FRect& target, const SDL_Rect& solid, int texture_w, int texture_h) {
+  if (solid.w <= 0 || solid.h <= 0 || texture_w <= 0 || texture_h <= 0) return {};
+  const float per_texel_x = target.w / static_cast<float>(texture_w);
+  const float per_texel_y = target.h / static_cast<float>(texture_h);
   const bool exact = per_texel_x == 1.0f && per_texel_y == 1.0f &&
                      target.x == std::floor(target.x) && target.y == std::floor(target.y);
   const float inset_x = exact ? 0.0f : per_texel_x + 1.0f;
@@ -110,6 +118,12 @@ bool IsExact(const Item& item) {
 
 bool Empty(const SDL_Rect& rect) {
   return rect.w <= 0 || rect.h <= 0;
+}
+
+// Whether `inner` (not empty) lies wholly within `outer`.
+bool Within(const SDL_Rect& inner, const SDL_Rect& outer) {
+  return !Empty(inner) && inner.x >= outer.x && inner.y >= outer.y &&
+         inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
 }
 
 // Where a group's part lies at the group's rest scale (see Context).
@@ -169,6 +183,9 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
     WarmRoots(world, WarmPass::Rest, /*keep=*/false);
   }
   collected_roots_ = world.Roots().size();
+  for (const auto& asked : world.ArtAskedAhead()) {
+    if (const engine::GameObject* object = asked.get()) pictures_.ReadyArtOf(*object);
+  }
   const SDL_Rect screen{static_cast<int>(mapping.Left()), static_cast<int>(mapping.Top()),
                         static_cast<int>(std::lround(mapping.Width())),
                         static_cast<int>(std::lround(mapping.Height()))};
@@ -190,13 +207,21 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
 void SceneRenderer::Visit(const engine::GameObject& object, Context context) {
   if (!object.ActiveInHierarchy()) return;
   if (const auto* fader = object.GetComponent<engine::PanelFader>()) {
-    context.Alpha *= std::clamp(fader->Alpha, 0.0f, 1.0f);
+    const float opacity = std::clamp(fader->Alpha, 0.0f, 1.0f);
+    // Over black, fading the whole is darkening it: each layer's colours darkened, at its own
+    // opacity, makes the whole picture darkened, and what solid art covers need not be drawn
+    // (every layer faded by itself would let what lies under solid art show through).
+    if (draws_.empty() && !context.InGroup && context.Alpha == 1.0f) {
+      context.Darken *= opacity;
+    } else {
+      context.Alpha *= opacity;
+    }
   }
-  if (context.Alpha <= 0.0f || context.Clip.w <= 0 || context.Clip.h <= 0) return;
-  if (!context.InGroup && object.GetComponent<engine::DrawnAsOne>() != nullptr) {
-    const engine::Vec2 scale = object.LocalScale();
-    if (scale.x == scale.y && scale.x > 0.0f && scale.x != 1.0f) {
-      AddGroup(object, context, scale.x);
+  if (context.Alpha <= 0.0f || context.Darken <= 0.0f || context.Clip.w <= 0 || context.Clip.h <= 0)
+    return;
+  if (!context.InGroup) {
+    if (const float scale = ScaleDrawnAsOne(object); scale != 1.0f) {
+      AddGroup(object, context, scale);
       return;
     }
   }
@@ -223,6 +248,7 @@ void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& co
                              float scale) {
   Context rest = context;
   rest.Alpha = 1.0f;
+  rest.Darken = 1.0f;
   rest.Clip = {-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
   rest.Regroup = 1.0f / scale;
   rest.RegroupCenter = mapping_.ToPixels(object.DrawPosition());
@@ -235,8 +261,10 @@ void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& co
   float right = left;
   float bottom = top;
   uint64_t hash = kHashStart;
+  SDL_Rect solid{};
   for (std::size_t i = first; i < draws_.size(); ++i) {
     const DrawItem& part = draws_[i];
+    if (int64_t{part.Solid.w} * part.Solid.h > int64_t{solid.w} * solid.h) solid = part.Solid;
     left = std::min(left, part.Target.x);
     top = std::min(top, part.Target.y);
     right = std::max(right, part.Target.x + part.Target.w);
@@ -250,6 +278,7 @@ void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& co
                         static_cast<int>(std::ceil(bottom) - std::floor(top))};
   ComposedGroup& group = groups_[&object];
   SDL_Texture* picture = Compose(group, first, bounds, hash);
+  group.Solid = {solid.x - bounds.x, solid.y - bounds.y, solid.w, solid.h};
   draws_.resize(first);
   if (picture == nullptr) return;
   const engine::Vec2 center = rest.RegroupCenter;
@@ -257,10 +286,16 @@ void SceneRenderer::AddGroup(const engine::GameObject& object, const Context& co
                          center.y + (static_cast<float>(bounds.y) - center.y) * scale,
                          static_cast<float>(bounds.w) * scale,
                          static_cast<float>(bounds.h) * scale};
-  draws_.push_back({.Texture = picture,
-                    .Target = target,
-                    .Tint = {255, 255, 255, ToByte(context.Alpha)},
-                    .Clip = context.Clip});
+  const uint8_t darken = ToByte(context.Darken);
+  DrawItem& item =
+      draws_.emplace_back(DrawItem{.Texture = picture,
+                                   .Target = target,
+                                   .Tint = {darken, darken, darken, ToByte(context.Alpha)},
+                                   .Clip = context.Clip});
+  // The parts' solid art is solid in the group's picture, where a part lies at rest.
+  if (item.Tint.a == 255) {
+    item.Solid = Intersect(SolidPixels(target, group.Solid, bounds.w, bounds.h), context.Clip);
+  }
 }
 
 SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, const SDL_Rect& rest,
@@ -270,15 +305,51 @@ SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, con
     return group.Texture.get();
   }
   if (group.Texture) freed_groups_.push_back(group.Texture.get());
-  group.Texture.reset(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, std::max(1, rest.w),
-                                        std::max(1, rest.h)));
   group.Hash = hash;
   group.Rest = rest;
-  if (!group.Texture || SDL_SetRenderTarget(&renderer_, group.Texture.get()) != 0) {
-    group.Texture.reset();
-    return nullptr;
+  group.Texture = retained_ ? ComposeByOurBlitter(first, rest) : TexturePtr{};
+  if (!group.Texture) group.Texture = ComposeBySdl(first, rest);
+  if (group.Texture) SDL_SetTextureBlendMode(group.Texture.get(), SDL_BLENDMODE_BLEND);
+  return group.Texture.get();
+}
+
+// On the software renderer the parts are copied straight into a streaming texture's pixels,
+// SDL's arithmetic onto a picture with alpha (modulated_copy.h): no target to draw on and read
+// back, and no part copied the slow way. A part our blitter does not copy (a turned one) leaves
+// the whole group to SDL.
+TexturePtr SceneRenderer::ComposeByOurBlitter(std::size_t first, const SDL_Rect& rest) {
+  const int width = std::max(1, rest.w);
+  const int height = std::max(1, rest.h);
+  TexturePtr texture(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return {};
+  SurfacePtr onto(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                     SDL_PIXELFORMAT_ARGB8888));
+  if (onto) {
+    // A new texture is clear (SDL zeroes a new surface), as the other way clears its target.
+    compose_onto_ = onto.get();
+    compose_refused_ = false;
+    const SDL_Rect whole{0, 0, rest.w, rest.h};
+    for (std::size_t i = first; i < draws_.size() && !compose_refused_; ++i) {
+      DrawItem part = draws_[i];
+      part.Target.x -= static_cast<float>(rest.x);
+      part.Target.y -= static_cast<float>(rest.y);
+      Paint(part, whole);
+    }
+    compose_onto_ = nullptr;
   }
+  SDL_UnlockTexture(texture.get());
+  if (!onto || compose_refused_) return {};
+  return texture;
+}
+
+TexturePtr SceneRenderer::ComposeBySdl(std::size_t first, const SDL_Rect& rest) {
+  TexturePtr texture(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, std::max(1, rest.w),
+                                       std::max(1, rest.h)));
+  if (!texture || SDL_SetRenderTarget(&renderer_, texture.get()) != 0) return {};
   SDL_RenderSetClipRect(&renderer_, nullptr);
   SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 0);
   SDL_RenderClear(&renderer_);
@@ -291,21 +362,19 @@ SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, con
     Paint(part, whole);
   }
   composing_ = false;
-  TexturePtr readable = ReadableCopy(group);
+  TexturePtr readable = ReadableCopy(*texture);
   SDL_SetRenderTarget(&renderer_, nullptr);
-  if (readable) group.Texture = std::move(readable);
-  SDL_SetTextureBlendMode(group.Texture.get(), SDL_BLENDMODE_BLEND);
-  return group.Texture.get();
+  return readable ? std::move(readable) : std::move(texture);
 }
 
 // A target texture's pixels cannot be read, and a group's picture fades as it grows (the title's
 // sign): on the software renderer it is copied once, while it is still the target, into a
 // streaming texture, which the renderer's own tinted copies read (modulated_copy.h).
-TexturePtr SceneRenderer::ReadableCopy(const ComposedGroup& group) {
+TexturePtr SceneRenderer::ReadableCopy(SDL_Texture& target) {
   if (!retained_) return {};
   int width = 0;
   int height = 0;
-  SDL_QueryTexture(group.Texture.get(), nullptr, nullptr, &width, &height);
+  SDL_QueryTexture(&target, nullptr, nullptr, &width, &height);
   return ReadableCopyOfTarget(renderer_, width, height);
 }
 
@@ -357,12 +426,13 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
   int flip = SDL_FLIP_NONE;
   if (size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
   if (size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
+  const SDL_FRect whole = Placed(center, width, height, texture.WholeWidth, texture.WholeHeight);
   DrawItem& item = draws_.emplace_back(
       DrawItem{.Texture = texture.Texture,
-               .Target = Placed(center, width, height, texture.Width, texture.Height),
+               .Target = PartPlaced(whole, texture, -object.WorldRotation(), flip),
                .Angle = -object.WorldRotation(),
                .Flip = static_cast<SDL_RendererFlip>(flip),
-               .Tint = ToColor(sprite.Tint, alpha, brightness),
+               .Tint = ToColor(sprite.Tint, alpha, brightness * context.Darken),
                .Opaque = texture.Shape.Opaque,
                .Clip = clip});
   item.Exact = IsExact(item);
@@ -373,7 +443,8 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
                   static_cast<int>(item.Target.y) + clear.y, clear.w, clear.h};
   }
   if (item.Tint.a == 255 && item.Angle == 0.0f && item.Flip == SDL_FLIP_NONE) {
-    item.Solid = Intersect(SolidPixels(item.Target, texture), clip);
+    item.Solid = Intersect(
+        SolidPixels(item.Target, texture.Shape.Areas.Solid, texture.Width, texture.Height), clip);
   }
 }
 
@@ -411,6 +482,7 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
   const SDL_FRect target = Placed({middle, center.y}, width, height, text->Width, text->Height);
   const float angle = -object.WorldRotation();
   const uint8_t opacity = ToByte(text_alpha);
+  const uint8_t darken = ToByte(context.Darken);
 
   if (text->Backing != nullptr) {
     const float grow = static_cast<float>(text->OutlinePixels);
@@ -421,14 +493,14 @@ void SceneRenderer::AddText(const engine::GameObject& object, const engine::Text
     draws_.push_back({.Texture = text->Backing,
                       .Target = backing,
                       .Angle = angle,
-                      .Tint = {255, 255, 255, backing_opacity},
+                      .Tint = {darken, darken, darken, backing_opacity},
                       .Clip = clip});
     draws_.back().Exact = IsExact(draws_.back());
   }
   draws_.push_back({.Texture = text->Fill,
                     .Target = target,
                     .Angle = angle,
-                    .Tint = {255, 255, 255, opacity},
+                    .Tint = {darken, darken, darken, opacity},
                     .Clip = clip});
   draws_.back().Exact = IsExact(draws_.back());
 }
@@ -487,20 +559,19 @@ bool CutToClip(SDL_Texture* texture, const SDL_FRect& target, const SDL_Rect& cl
 }  // namespace
 
 SDL_Surface* SceneRenderer::SoftwareTarget() const {
+  if (compose_onto_ != nullptr) return compose_onto_;
   if (!retained_ || composing_) return nullptr;
   if (SDL_Window* window = SDL_RenderGetWindow(&renderer_)) return SDL_GetWindowSurface(window);
   return target_surface_;
 }
 
-bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
-                                   const SDL_FRect& target, const SDL_Rect& clip, bool blend) {
+bool SceneRenderer::PaintByOurBlitter(const DrawItem& item, const SDL_Rect& source,
+                                      const SDL_FRect& target, const SDL_Rect& clip, bool blend) {
   SDL_Surface* screen = SoftwareTarget();
-  const Tint tint{item.Tint.r, item.Tint.g, item.Tint.b, item.Tint.a};
   Uint32 format = 0;
   int width = 0;
   int height = 0;
-  if (screen == nullptr || SDL_QueryTexture(item.Texture, &format, nullptr, &width, &height) != 0 ||
-      !ModulatedCopier::Applies(format, *screen, tint)) {
+  if (screen == nullptr || SDL_QueryTexture(item.Texture, &format, nullptr, &width, &height) != 0) {
     return false;
   }
   // The rectangles SDL's software renderer would take: the source within the texture, the
@@ -510,6 +581,9 @@ bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
   if (!SDL_IntersectRect(&source, &whole, &from)) return true;
   const SDL_Rect to{static_cast<int>(target.x), static_cast<int>(target.y),
                     static_cast<int>(target.w), static_cast<int>(target.h)};
+  const Tint tint{item.Tint.r, item.Tint.g, item.Tint.b, item.Tint.a};
+  const bool scaled = from.w != to.w || from.h != to.h;
+  if (!ModulatedCopier::Applies(format, *screen, tint, scaled)) return false;
   const SDL_Rect screen_whole{0, 0, screen->w, screen->h};
   SDL_Rect within{};
   if (!SDL_IntersectRect(&clip, &screen_whole, &within)) return true;
@@ -522,8 +596,8 @@ bool SceneRenderer::PaintModulated(const DrawItem& item, const SDL_Rect& source,
   return true;
 }
 
-void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
-  const bool copy = item.Opaque && item.Tint.a == 255;
+void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip, bool copy) {
+  copy = copy || (item.Opaque && item.Tint.a == 255);
   if (item.Angle != 0.0f || item.Flip != SDL_FLIP_NONE) {
     PaintTurned(item, clip, copy);
     return;
@@ -537,7 +611,7 @@ void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
     source = {0, 0, 1 << 20, 1 << 20};
     cut = item.Target;
   }
-  if (PaintModulated(item, source, cut, clip, !copy)) return;
+  if (PaintByOurBlitter(item, source, cut, clip, !copy) || RefusedWhileComposing()) return;
   SDL_RenderSetClipRect(&renderer_, &clip);
   SDL_SetTextureColorMod(item.Texture, item.Tint.r, item.Tint.g, item.Tint.b);
   SDL_SetTextureAlphaMod(item.Texture, item.Tint.a);
@@ -546,6 +620,7 @@ void SceneRenderer::Paint(const DrawItem& item, const SDL_Rect& clip) {
 }
 
 void SceneRenderer::PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool copy) {
+  if (RefusedWhileComposing()) return;
   // Made before the clip is set: making a picture draws on a target of its own.
   const TurnedPicture picture =
       turn_once_ ? rotations_.Get(*item.Texture, item.Target, item.Angle, item.Flip)
@@ -570,6 +645,12 @@ void SceneRenderer::PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool
   SDL_SetTextureBlendMode(item.Texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyExF(&renderer_, item.Texture, nullptr, &item.Target, item.Angle, nullptr,
                     item.Flip);
+}
+
+bool SceneRenderer::RefusedWhileComposing() {
+  if (compose_onto_ == nullptr) return false;
+  compose_refused_ = true;
+  return true;
 }
 
 void SceneRenderer::DrawWhole() {
@@ -626,6 +707,23 @@ void CutCovers(std::vector<SDL_Rect>& parts, std::span<const SDL_Rect> covers,
 
 }  // namespace
 
+// Where an exact draw's art is solid, it is copied: blending there would paint the same
+// pixels, reading what lies beneath for nothing. The pieces go in top-down order (reversed).
+void SceneRenderer::AddExactPieces(std::size_t draw, const std::vector<SDL_Rect>& parts) {
+  const SDL_Rect& solid = draws_[draw].Solid;
+  for (const SDL_Rect& part : parts) {
+    SDL_Rect copied{};
+    if (Empty(solid) || !SDL_IntersectRect(&part, &solid, &copied)) {
+      pieces_.push_back({draw, part});
+      continue;
+    }
+    pieces_.push_back({draw, copied, true});
+    scratch_.clear();
+    AppendOutside(part, solid, scratch_);
+    for (const SDL_Rect& edge : scratch_) pieces_.push_back({draw, edge});
+  }
+}
+
 // From the top down, each draw shows where it touches the area and no solid draw above it
 // covers; once covers hide the whole area, nothing further down shows at all.
 void SceneRenderer::PlanArea(const SDL_Rect& area) {
@@ -644,12 +742,13 @@ void SceneRenderer::PlanArea(const SDL_Rect& area) {
     // Where the picture is fully transparent it paints nothing.
     if (!Empty(item.Clear)) CutCovers(parts, std::span(&item.Clear, 1), scratch_);
     if (item.Exact) {
-      for (const SDL_Rect& part : parts) pieces_.push_back({i, part});
+      AddExactPieces(i, parts);
     } else if (!parts.empty()) {
       // SDL scales a clipped copy from other texels than the whole one, so a scaled or turned
       // draw is never cut up: it is painted whole (FindDirty made the area hold it), as the
       // whole frame paints it.
-      pieces_.push_back({i, Intersect(item.Bounds, area)});
+      const SDL_Rect whole = Intersect(item.Bounds, area);
+      pieces_.push_back({i, whole, Within(whole, item.Solid)});
     }
     const SDL_Rect solid = Intersect(item.Solid, area);
     if (Empty(solid)) continue;
@@ -681,7 +780,7 @@ void SceneRenderer::DrawOnly(const std::vector<SDL_Rect>& dirty) {
         SDL_RenderSetClipRect(&renderer_, &piece.Area);
         SDL_RenderFillRect(&renderer_, &piece.Area);
       } else {
-        Paint(draws_[piece.Draw], piece.Area);
+        Paint(draws_[piece.Draw], piece.Area, piece.Copy);
       }
       painted_ += int64_t{piece.Area.w} * piece.Area.h;
     }
@@ -816,10 +915,13 @@ void SceneRenderer::WarmRoots(const engine::World& world, WarmPass pass, bool ke
   collected_roots_ = world.Roots().size();
 }
 
-void SceneRenderer::WarmObject(const engine::GameObject& object, WarmPass pass, bool keep) {
+void SceneRenderer::WarmObject(const engine::GameObject& object, WarmPass pass, bool keep,
+                               float regroup) {
+  // A group drawn as one draws its parts at rest (see AddGroup): their art is made at that size.
+  if (regroup == 1.0f) regroup = 1.0f / ScaleDrawnAsOne(object);
   const auto* sprite = object.GetComponent<engine::Sprite>();
   if (sprite != nullptr && !sprite->Picture.empty()) {
-    const engine::Vec2 scale = object.WorldScale();
+    const engine::Vec2 scale = object.WorldScale() * regroup;
     const engine::Vec2 size =
         sprite->Size.x != 0.0f ? sprite->Size : pictures_.NaturalSize(sprite->Picture);
     const float width = std::abs(size.x * scale.x) * mapping_.Scale();
@@ -845,7 +947,9 @@ void SceneRenderer::WarmObject(const engine::GameObject& object, WarmPass pass, 
       }
     }
   }
-  for (const engine::GameObject* child : object.Children()) WarmObject(*child, pass, keep);
+  for (const engine::GameObject* child : object.Children()) {
+    WarmObject(*child, pass, keep, regroup);
+  }
 }
 
 }  // namespace sdl

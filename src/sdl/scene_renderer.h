@@ -3,7 +3,10 @@
 // Drawing order is the touch order of the input dispatcher: depth first in hierarchy order,
 // children over their parent, later siblings over earlier ones, later roots over earlier
 // roots. Hidden objects and everything under them are skipped.
-// - A PanelFader multiplies its opacity into its object and all its children.
+// - A PanelFader multiplies its opacity into its object and all its children. One with nothing
+//   drawn beneath it (a screen fading in from black) darkens them instead: the whole is drawn as
+//   at full opacity, its colours multiplied by the fader's, so solid art hides what lies under
+//   it all through the fade and each pixel is painted once.
 // - A ClipRect confines its children (not its own object) to its rectangle; nested clips
 //   intersect, and nothing ever draws on the letterbox bars.
 // - Sprites are tinted by their colour, alpha included. A sprite on a button or toggle shows
@@ -18,8 +21,9 @@
 // Draw() repaints only the rectangles where draws came, went or changed, or whose texture the
 // caches freed; that is what keeps a spinning reel cheap. Each pixel of a repainted rectangle
 // is painted once where it can be: every draw paints only where no solid part of a draw above
-// it covers (a picture's largest rectangle of opaque texels, drawn unturned at full opacity),
-// and the black beneath everything only where nothing solid lies. What shows through
+// it covers (a picture's largest rectangle of opaque texels, drawn unturned at full opacity;
+// for a group drawn as one, its largest part's), and the black beneath everything only where
+// nothing solid lies. Where a draw's own art is solid it is copied, not blended. What shows through
 // see-through art is painted under it, as it must be. GPU back buffers are undefined after a
 // present, so there every frame is drawn whole, in order.
 //
@@ -107,6 +111,7 @@ class SceneRenderer {
   struct Piece {
     std::size_t Draw = 0;
     SDL_Rect Area{};
+    bool Copy = false;  // within the draw's solid pixels: a copy paints what a blend would
   };
   struct Context {
     float Alpha = 1.0f;
@@ -117,12 +122,16 @@ class SceneRenderer {
     float Regroup = 1.0f;
     engine::Vec2 RegroupCenter{};
     bool InGroup = false;
+    // A fader with nothing drawn beneath it fades over black: its opacity darkens the colours
+    // of everything under it instead (see Visit).
+    float Darken = 1.0f;
   };
   // A group's picture, made again only when its parts change.
   struct ComposedGroup {
     TexturePtr Texture;
     uint64_t Hash = 0;
-    SDL_Rect Rest{};  // where it lies at rest, in pixels
+    SDL_Rect Rest{};   // where it lies at rest, in pixels
+    SDL_Rect Solid{};  // the largest solid rectangle of its parts, in its texels
     bool Used = false;
   };
 
@@ -130,7 +139,9 @@ class SceneRenderer {
   void AddGroup(const engine::GameObject& object, const Context& context, float scale);
   SDL_Texture* Compose(ComposedGroup& group, std::size_t first, const SDL_Rect& rest,
                        uint64_t hash);
-  TexturePtr ReadableCopy(const ComposedGroup& group);
+  TexturePtr ComposeByOurBlitter(std::size_t first, const SDL_Rect& rest);
+  TexturePtr ComposeBySdl(std::size_t first, const SDL_Rect& rest);
+  TexturePtr ReadableCopy(SDL_Texture& target);
   void AddSprite(const engine::GameObject& object, const engine::Sprite& sprite,
                  const Context& context);
   void AddText(const engine::GameObject& object, const engine::TextLabel& label,
@@ -143,14 +154,20 @@ class SceneRenderer {
   void DrawOnly(const std::vector<SDL_Rect>& dirty);
   // Which draws show where in the area, bottom first: the plan of pieces_.
   void PlanArea(const SDL_Rect& area);
+  void AddExactPieces(std::size_t draw, const std::vector<SDL_Rect>& parts);
   bool WasFreed(SDL_Texture* texture) const;
-  void Paint(const DrawItem& item, const SDL_Rect& clip);
+  void Paint(const DrawItem& item, const SDL_Rect& clip, bool copy = false);
   // A turned draw: a picture turned once per angle step, or SDL's turning copy.
   void PaintTurned(const DrawItem& item, const SDL_Rect& clip, bool copy);
-  // A tinted or fading copy made here instead of by SDL's slow blitter; false to leave it to SDL.
-  bool PaintModulated(const DrawItem& item, const SDL_Rect& source, const SDL_FRect& target,
-                      const SDL_Rect& clip, bool blend);
-  // The software renderer's target surface while it draws to the screen; null otherwise.
+  // A copy made by our own blitter (modulated_copy.h) instead of SDL's, which makes a tinted or
+  // fading one the slow way and a plain one a pixel at a time; false to leave it to SDL.
+  bool PaintByOurBlitter(const DrawItem& item, const SDL_Rect& source, const SDL_FRect& target,
+                         const SDL_Rect& clip, bool blend);
+  // While a group is composed by our blitter SDL draws nothing: true (and the group is left to
+  // SDL's way) where it would have to.
+  bool RefusedWhileComposing();
+  // The surface our blitter draws on: the software renderer's target while it draws to the
+  // screen, or the picture of a group being composed by it; null otherwise.
   SDL_Surface* SoftwareTarget() const;
   // The rectangles where this frame differs from what the target shows; false when it is
   // simpler to draw the whole frame.
@@ -160,7 +177,9 @@ class SceneRenderer {
   // a button shows only when pressed, greyed out or on), which waits for the first frame.
   enum class WarmPass { Shown, Rest };
   void WarmRoots(const engine::World& world, WarmPass pass, bool keep);
-  void WarmObject(const engine::GameObject& object, WarmPass pass, bool keep);
+  // `regroup` is the size of the object's art over its size on the screen: the parts of a group
+  // drawn as one are made at rest.
+  void WarmObject(const engine::GameObject& object, WarmPass pass, bool keep, float regroup = 1.0f);
 
   SDL_Renderer& renderer_;
   PictureCache& pictures_;
@@ -187,7 +206,9 @@ class SceneRenderer {
   bool warm_rest_after_draw_ = false;
   bool retained_ = false;
   bool target_valid_ = false;
-  bool composing_ = false;  // drawing a group's picture, not the screen
+  bool composing_ = false;               // drawing a group's picture, not the screen
+  SDL_Surface* compose_onto_ = nullptr;  // the group's picture our blitter draws on
+  bool compose_refused_ = false;
   SDL_Surface* target_surface_ = nullptr;
   ModulatedCopier copier_;
   int64_t repainted_ = 0;

@@ -277,6 +277,7 @@ class GameController : public engine::Component, public SymbolCodes {
   void DONE_FlashWin(int32_t Which);
   void DONE_LastWin();
   bool DisplayWinEffect();
+  void ReadyBigWinIfComing();
   void ProcessBigWinWindow();
   void ShowTotalWinTextWindow();
   void DONE_TotalWin();

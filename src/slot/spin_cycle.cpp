@@ -211,6 +211,7 @@ void GameController::DrawStopsAfter(int32_t reel) {
   } else if (reel == 2) {
     ReelStop3 = NextStop(3);
     if (!spin_stops_) SecondDrawForReel3();
+    ReadyBigWinIfComing();
   }
 }
 

@@ -47,6 +47,15 @@ bool GameController::DisplayWinEffect() {
   return false;
 }
 
+// Called once the last reel's stop is drawn, while that reel still turns: the outcome is known,
+// so a celebration to come has its window's art made now rather than in the frame it shows.
+void GameController::ReadyBigWinIfComing() {
+  const int32_t bet = GlobalVars::Get().Bet;
+  const int64_t win = TestWinScore(EvaluateWindow(Window(true), Rules()), bet);
+  if (win <= int64_t{WINAMOUNT_Big} * bet) return;
+  if (auto* window = BigWinWindow.get()) GetWorld().AskArtAhead(*window);
+}
+
 void GameController::ProcessBigWinWindow() {
   BeginPresentationPart();
   engine::World& world = GetWorld();

@@ -165,11 +165,16 @@ TEST_F(SceneRendererTest, FadersMultiplyIntoChildrenAndClipsConfineThem) {
   holder.SetLocalPosition({48, 18});
   holder.AddComponent<engine::ClipRect>().Size = {10, 10};
   Square("red", {0, 0}, {30, 30}, &holder);
+  // A fader over something drawn before it fades each of its layers.
+  Square("red", {8, 6}, {6, 6});
+  Square("white", {8, 6}, {6, 6}).AddComponent<engine::PanelFader>().Alpha = 0.5f;
   Draw();
 
   ExpectColour(At({22, 18}), {128, 128, 128});  // white at half opacity over black
-  // Blue at 0.5 x 0.5 over the half-grey panel.
-  ExpectColour(At({16, 18}), {96, 96, 160}, 6);
+  // Over black the fader darkens the whole to half: the blue at half opacity over the white
+  // panel, halved (the panel does not show through the blue as it would faded by itself).
+  ExpectColour(At({16, 18}), {64, 64, 128}, 6);
+  ExpectColour(At({8, 6}), {255, 128, 128}, 2);  // white at half opacity over red
   ExpectColour(At({48, 18}), {255, 0, 0});
   ExpectColour(At({48, 26}), {0, 0, 0});  // outside the clip: the child is cut off
 }
@@ -555,6 +560,37 @@ TEST_F(SceneRendererTest, AGroupDrawnAsOneIsOnePictureWhileScaled) {
   EXPECT_EQ(scene_->DrawCount(), 2u);
   ExpectColour(At({34, 18}), {255, 255, 255});
   ExpectColour(At({19, 18}), {0, 0, 0});
+}
+
+// On the software renderer a group's picture is made by our own blitter: the screen it draws
+// is, pixel for pixel, the one SDL draws making the picture its own way.
+TEST_F(SceneRendererTest, AGroupComposedByOurBlitterIsTheOneSdlComposes) {
+  engine::GameObject& sign = World().CreateObject("Sign");
+  sign.SetLocalPosition({32, 18});
+  sign.AddComponent<engine::DrawnAsOne>();
+  Square("red", {0, 0}, {12, 8}, &sign);
+  Square("frame", {-2, 1}, {6, 6}, &sign);  // see-through in the middle
+  Square("blue", {3, -1}, {4, 4}, &sign).GetComponent<engine::Sprite>()->Tint = {0.8f, 1, 1, 0.6f};
+  engine::GameObject& caption = World().CreateObject("Caption", &sign);
+  auto& label = caption.AddComponent<engine::TextLabel>();
+  label.Text = "OK";
+  label.FontSize = 5.0f;
+  label.TextColor = {1, 1, 0.5f, 1};
+  sign.SetLocalScale({2.5f, 2.5f});
+
+  Draw();  // SDL draws the picture on a target and reads it back
+  const auto* pixels = static_cast<const uint32_t*>(surface_->pixels);
+  const std::vector<uint32_t> by_sdl(pixels, pixels + kWidth * kHeight);
+  SDL_FillRect(surface_.get(), nullptr, 0);
+  SceneRenderer ours(*renderer_, pictures_, texts_);
+  ours.SetRetainedTarget(true);
+  ours.SetTargetSurface(surface_.get());
+  ours.Collect(World(), Mapping());
+  ours.Draw();
+  EXPECT_EQ(ours.DrawCount(), 1u);
+  // The colours; a window's surface has no alpha to compare.
+  EXPECT_TRUE(std::equal(by_sdl.begin(), by_sdl.end(), pixels,
+                         [](uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) == 0; }));
 }
 
 // A raster freed for disuse costs a repaint only where it was on screen, and only if it was.
