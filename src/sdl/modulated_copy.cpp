@@ -13,7 +13,6 @@ namespace sdl {
 namespace {
 
 constexpr uint32_t kColour = 0x00FFFFFF;
-constexpr int64_t kAlphaLane = static_cast<int64_t>(0x00FF000000000000);  // 255 in a pixel's A
 
 // One row, with the modulation fixed: SDL's generic blitter's steps, in its order. A modulation
 // of 255 changes nothing (c x 255 / 255 = c), nor does weighting by an alpha of 255, so every
@@ -39,6 +38,8 @@ void CopyRowScalar(const uint32_t* from, uint32_t* to, int width, Tint tint, uin
 }
 
 #if defined(__SSE2__)
+constexpr int64_t kAlphaLane = static_cast<int64_t>(0x00FF000000000000);  // 255 in a pixel's A
+
 // x / 255 for x up to 255 x 255, exactly as the division: (x + 1 + (x >> 8)) >> 8.
 inline __m128i DivideBy255(__m128i x) {
   const __m128i one = _mm_set1_epi16(1);
