@@ -1,12 +1,14 @@
 // The slot machine's hot paths: whole spins through the real scene (any spin, and one with a
 // three-line win), the frame a tap on the reels stops them in, a whole mini game, and the
-// evaluation of one window's five lines.
+// evaluation of one window's five lines; and what boothill-par --markdown does, the whole sheet.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "allocation_counter.h"
+#include "app/par_report.h"
 #include "bonus/mini_game.h"
 #include "engine/clock.h"
 #include "harness/headless_game.h"
@@ -165,6 +167,18 @@ void BM_EvaluateWindow(benchmark::State& state) {
   state.counters["allocs"] = static_cast<double>(g_allocations - before);
 }
 BENCHMARK(BM_EvaluateWindow);
+
+// The whole par sheet as boothill-par --markdown makes it: worked out at every bet of the
+// ladder, checked to agree, and written as the page docs/math.md holds. Goal: under 100 ms.
+void BM_ParSheetMarkdown(benchmark::State& state) {
+  for (auto _ : state) {
+    const game::MachineTuning machine = game::tuning::Machine();
+    const game::ParSheet sheet = game::ComputeParSheet(machine, 1);
+    std::string page = app::ParSheetMarkdown(sheet, machine, app::CheckEveryBet(machine, sheet));
+    benchmark::DoNotOptimize(page);
+  }
+}
+BENCHMARK(BM_ParSheetMarkdown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
