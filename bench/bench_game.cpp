@@ -1,8 +1,8 @@
 // The slot machine's hot paths: whole spins through the real scene (any spin, and one with a
 // three-line win, and any spin saved to a real file), the frame a tap on the reels stops them
 // in, a whole mini game, the frame the how-to-play page opens in, the evaluation of one
-// window's five lines, and the history panel opening on a full history. The spins save their
-// history rows as the game does.
+// window's five lines, and the history panel opening on a full history (the spins save their
+// history rows as the game does); and what boothill-par --markdown does, the whole sheet.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "app/par_report.h"
 #include "bonus/mini_game.h"
 #include "engine/clock.h"
 #include "harness/headless_game.h"
@@ -293,6 +294,18 @@ void BM_HistoryPanelOpen(benchmark::State& state) {
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HistoryPanelOpen)->Unit(benchmark::kMicrosecond);
+
+// The whole par sheet as boothill-par --markdown makes it: worked out at every bet of the
+// ladder, checked to agree, and written as the page docs/math.md holds. Goal: under 100 ms.
+void BM_ParSheetMarkdown(benchmark::State& state) {
+  for (auto _ : state) {
+    const game::MachineTuning machine = game::tuning::Machine();
+    const game::ParSheet sheet = game::ComputeParSheet(machine, 1);
+    std::string page = app::ParSheetMarkdown(sheet, machine, app::CheckEveryBet(machine, sheet));
+    benchmark::DoNotOptimize(page);
+  }
+}
+BENCHMARK(BM_ParSheetMarkdown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -67,6 +67,16 @@ std::string Decimal(game::Uint128 value) {
   return digits;
 }
 
+std::string Grouped(game::Uint128 value) {
+  const std::string digits = Decimal(value);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 std::string ParSheetTable(const game::ParSheet& sheet, const game::MachineTuning& machine,
                           const BetAgreement& agreement, double milliseconds) {
   std::string out;
@@ -93,12 +103,13 @@ std::string ParSheetTable(const game::ParSheet& sheet, const game::MachineTuning
     Line(out, "  %-22s               %s  (%s)", std::string(kGradeLines[g]).c_str(),
          Percent(sheet.GradePerSpin[g]).c_str(), OneIn(sheet.GradePerSpin[g]).c_str());
   }
-  out += "\nWin kinds, per line                 chance            share of the return\n";
+  out +=
+      "\nWin kinds, per line                 chance            of the total bet  of the return\n";
   for (std::size_t k = 0; k < kKindNames.size(); ++k) {
     const game::KindFigures& kind = sheet.Kinds[k];
-    Line(out, "  %-12s  %12s  %-16s  %s", std::string(kKindNames[k]).c_str(),
+    Line(out, "  %-12s  %12s  %-16s  %-16s  %s", std::string(kKindNames[k]).c_str(),
          Percent(kind.PerLine).c_str(), OneIn(kind.PerLine).c_str(),
-         Percent(kind.ReturnShare).c_str());
+         Percent(kind.TotalBetShare).c_str(), Percent(kind.ReturnShare).c_str());
   }
   const game::MiniGameFigures& mini = sheet.MiniGame;
   out += "\nThe mini game (in bets per line)\n";
@@ -165,7 +176,9 @@ std::string ParSheetJson(const game::ParSheet& sheet, const game::MachineTuning&
   for (std::size_t k = 0; k < kKindNames.size(); ++k) {
     kinds += (k ? ", \"" : "\"") + std::string(kKindNames[k]) +
              "\": {\"per_line\": " + Number(sheet.Kinds[k].PerLine) +
-             ", \"return_share\": " + Number(sheet.Kinds[k].ReturnShare) + "}";
+             ", \"per_spin\": " + Number(sheet.Kinds[k].PerSpin) +
+             ", \"share_of_total_bet\": " + Number(sheet.Kinds[k].TotalBetShare) +
+             ", \"share_of_return\": " + Number(sheet.Kinds[k].ReturnShare) + "}";
   }
   field("kinds", kinds + "}");
   const game::MiniGameFigures& mini = sheet.MiniGame;
@@ -181,6 +194,10 @@ std::string ParSheetJson(const game::ParSheet& sheet, const game::MachineTuning&
                               ", \"percentiles\": " + percentiles + "}}");
   field("largest_line_win", std::to_string(sheet.LargestLineWin));
   field("largest_spin_win", std::to_string(sheet.LargestSpinWin));
+  std::string cycle(1, '"');
+  field("cycle", cycle.append(Decimal(sheet.Weights.Cycle)).append(1, '"'));
+  field("return_drawn_once", Number(sheet.ReturnDrawnOnce.Value()));
+  field("variance", Number(sheet.Variance));
   field("standard_deviation", Number(sheet.StandardDeviation));
   field("volatility_index", Number(sheet.VolatilityIndex));
   field("spins_for_one_point", std::to_string(sheet.SpinsForOnePoint));

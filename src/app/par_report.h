@@ -1,5 +1,9 @@
-// The par sheet as the tools print it: a table for people, JSON for programs, and the check that
-// every bet of the ladder plays the same odds.
+// The par sheet as the tools print it: a table for people, JSON for programs, the whole sheet as
+// a page of Markdown (docs/math.md holds it, and a test holds it to what this writes), and the
+// check that every bet of the ladder plays the same odds.
+//
+// The page carries no timing and nothing of the machine it was made on: the same rules always
+// write the same page, byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +27,13 @@ std::string ParSheetTable(const game::ParSheet& sheet, const game::MachineTuning
                           const BetAgreement& agreement, double milliseconds);
 std::string ParSheetJson(const game::ParSheet& sheet, const game::MachineTuning& machine,
                          const BetAgreement& agreement, double milliseconds);
+std::string ParSheetMarkdown(const game::ParSheet& sheet, const game::MachineTuning& machine,
+                             const BetAgreement& agreement);
 
 // "1 in 2.04" for a chance, "never" for none.
 std::string OneIn(double chance);
-// A 128-bit unsigned number in decimal.
+// A 128-bit unsigned number in decimal, and with its thousands grouped ("390,625,000,000").
 std::string Decimal(game::Uint128 value);
+std::string Grouped(game::Uint128 value);
 
 }  // namespace app

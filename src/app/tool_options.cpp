@@ -89,6 +89,9 @@ const auto kParEntries = std::to_array<OptionEntry<ParOptions>>({
      "to agree)",
      nullptr, ReadParBet},
     {"--json", nullptr, "The figures as JSON instead of a table", &ParOptions::Json},
+    {"--markdown", nullptr,
+     "The whole sheet as a page of Markdown (docs/math.md holds it) instead of a table",
+     &ParOptions::Markdown},
 });
 
 constexpr ProgramSpec kSimProgram{
@@ -128,7 +131,13 @@ const auto kSoakEntries = std::to_array<OptionEntry<SoakOptions>>({
 }  // namespace
 
 ParsedParOptions ParseParOptions(int argc, const char* const* argv) {
-  return ParseCommandLine<ParOptions>(kParProgram, kParEntries, argc, argv);
+  ParsedParOptions parsed = ParseCommandLine<ParOptions>(kParProgram, kParEntries, argc, argv);
+  if (parsed.Result == ParsedParOptions::Outcome::Run && parsed.Values.Json &&
+      parsed.Values.Markdown) {
+    return EndParse<ParOptions>(
+        RejectArgument(kParProgram.Name, "--json and --markdown are two forms: give one"));
+  }
+  return parsed;
 }
 
 ParsedSimOptions ParseSimOptions(int argc, const char* const* argv) {

@@ -16,10 +16,11 @@
 
 namespace app {
 
-// boothill-par [--bet N] [--json]
+// boothill-par [--bet N] [--json | --markdown]
 struct ParOptions {
   std::optional<int32_t> Bet;  // 1 to 1000000; none: every bet of the ladder, checked to agree
   bool Json = false;
+  bool Markdown = false;  // the whole sheet as docs/math.md holds it; never with --json
 
   bool operator==(const ParOptions&) const = default;
 };

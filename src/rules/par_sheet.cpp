@@ -19,8 +19,9 @@ namespace {
 using Wide = Uint128;
 using Weights = std::array<int64_t, kReelPositions>;
 
-// Two-sided 90 %: the 95th percentile of the standard normal distribution.
-constexpr double kZ90 = 1.6448536269514722;
+// What a spin costs, in bets per line.
+constexpr int64_t kStakeBets = kLineCount;
+static_assert(kChestsPicked * kChestBase > kStakeBets, "a mini game pays more than a spin costs");
 
 Wide Gcd(Wide a, Wide b) {
   while (b != 0) {
@@ -134,9 +135,16 @@ MiniGameOdds MiniGameOf(int32_t chests) {
   return odds;
 }
 
+// The sums of the mini game's total and of its square over its outcomes, in bets per line.
 Wide MeanNumerator(const MiniGameOdds& odds) {
   Wide sum = 0;
   for (std::size_t t = 0; t < odds.Total.size(); ++t) sum += odds.Total[t] * t;
+  return sum;
+}
+
+Wide SquareNumerator(const MiniGameOdds& odds) {
+  Wide sum = 0;
+  for (std::size_t t = 0; t < odds.Total.size(); ++t) sum += odds.Total[t] * t * t;
   return sum;
 }
 
@@ -190,24 +198,43 @@ WindowPay PayOf(const WindowOutcome& outcome, int32_t bet) {
   return pay;
 }
 
-// Running sums over every window, each weighted by its chance.
+// Running sums over every window, each weighted by its count in the cycle.
 struct Sums {
-  Wide Weight = 0;
+  Wide Weight = 0;  // the cycle, once every window is in
   Wide Lines = 0;
   Wide MiniGames = 0;
   Wide Hits = 0;
   std::array<Wide, 3> LineGrades{};
   std::array<Wide, kWinKindCount> KindLines{};
+  std::array<Wide, kWinKindCount> KindSpins{};
   std::array<Wide, kWinKindCount> KindPay{};
-  long double LinesSquared = 0;       // sum of weight * lines^2
-  long double LinesWithMiniGame = 0;  // sum of weight * lines on spins that start it
+  StakeCounts Stake;
+  std::vector<Wide> LinesWithout;  // by the lines' total in bets per line
+  std::vector<Wide> LinesWithMiniGame;
   int64_t LargestLines = 0;
   int64_t LargestLinesWithMiniGame = -1;
 };
 
+void Tally(std::vector<Wide>& by_total, int64_t total, Wide weight) {
+  const auto at = static_cast<std::size_t>(total);
+  if (by_total.size() <= at) by_total.resize(at + 1, 0);
+  by_total[at] += weight;
+}
+
+void AddStake(StakeCounts& stake, int64_t line_bets, bool mini_game, Wide weight) {
+  if (mini_game || line_bets > kStakeBets) {
+    stake.More += weight;
+  } else if (line_bets == kStakeBets) {
+    stake.Equal += weight;
+  } else if (line_bets > 0) {
+    stake.Less += weight;
+  }
+}
+
 void Add(Sums& sums, const WindowPay& pay, Wide weight, int32_t bet, const WinThresholds& grades) {
   if (weight == 0) return;
   const auto lines = static_cast<Wide>(pay.Lines);
+  const int64_t line_bets = pay.Lines / bet;  // every line pays a whole number of bets
   sums.Weight += weight;
   sums.Lines += weight * lines;
   if (pay.MiniGame) sums.MiniGames += weight;
@@ -216,16 +243,26 @@ void Add(Sums& sums, const WindowPay& pay, Wide weight, int32_t bet, const WinTh
   if (grade != WinGrade::None) sums.LineGrades[static_cast<std::size_t>(grade) - 1] += weight;
   for (std::size_t k = 0; k < kWinKindCount; ++k) {
     sums.KindLines[k] += weight * static_cast<Wide>(pay.KindLines[k]);
+    if (pay.KindLines[k] > 0) sums.KindSpins[k] += weight;
     sums.KindPay[k] += weight * static_cast<Wide>(pay.KindPay[k]);
   }
-  const auto w = static_cast<long double>(weight);
-  const auto l = static_cast<long double>(pay.Lines);
-  sums.LinesSquared += w * l * l;
+  AddStake(sums.Stake, line_bets, pay.MiniGame, weight);
+  Tally(pay.MiniGame ? sums.LinesWithMiniGame : sums.LinesWithout, line_bets, weight);
   if (pay.MiniGame) {
-    sums.LinesWithMiniGame += w * l;
     sums.LargestLinesWithMiniGame = std::max(sums.LargestLinesWithMiniGame, pay.Lines);
   }
   sums.LargestLines = std::max(sums.LargestLines, pay.Lines);
+}
+
+// The same spins with reel 3 drawn once: its first stop always stands.
+struct OnceSums {
+  Wide Lines = 0;
+  Wide MiniGames = 0;
+};
+
+void AddOnce(OnceSums& once, const WindowPay& pay, Wide weight) {
+  once.Lines += weight * static_cast<Wide>(pay.Lines);
+  if (pay.MiniGame) once.MiniGames += weight;
 }
 
 // Reel 3 after its second draw, for reels 1 and 2 standing at their stops: a first stop kept
@@ -261,49 +298,132 @@ void CheckStrips(const MachineTuning& tuning) {
                 "the mini game has 3 to 5 chests");
 }
 
-void FillFigures(ParSheet& sheet, const Sums& sums, const MiniGameOdds& mini, int32_t bet,
-                 const WinThresholds& grades) {
-  const auto spins = static_cast<long double>(sums.Weight);
-  const long double total_bet = 5.0L * bet;
-  const long double mini_mean = mini.Mean * bet;  // tickets
-  const long double mini_square = mini.Square * bet * bet;
-  const long double start_chance = static_cast<long double>(sums.MiniGames) / spins;
-  sheet.LineReturn = static_cast<double>(static_cast<long double>(sums.Lines) / spins / total_bet);
-  sheet.MiniGameReturn = static_cast<double>(start_chance * mini_mean / total_bet);
-  sheet.HitFrequency = static_cast<double>(static_cast<long double>(sums.Hits) / spins);
-  sheet.MiniGameFrequency = static_cast<double>(start_chance);
-  for (std::size_t k = 0; k < kWinKindCount; ++k) {
-    sheet.Kinds[k].PerLine =
-        static_cast<double>(static_cast<long double>(sums.KindLines[k]) / spins / kLineCount);
-    sheet.Kinds[k].ReturnShare =
-        static_cast<double>(static_cast<long double>(sums.KindPay[k]) / spins / total_bet);
+// The exact return: (the lines + the mini games' starts * their mean) / the total bet, over the
+// cycle and the mini game's outcomes together.
+Fraction ReturnOf(Wide lines, Wide mini_games, Wide cycle, const MiniGameOdds& mini, int32_t bet) {
+  const Wide mini_total = MeanNumerator(mini) * static_cast<Wide>(bet);
+  return Reduced(lines * mini.Weight + mini_games * mini_total,
+                 cycle * mini.Weight * static_cast<Wide>(kStakeBets * bet));
+}
+
+// One spin's win in bets per line, summed and squared over the cycle times the mini game's
+// outcomes: the lines of a spin, and the mini game's total on top when it starts.
+struct SpinMoments {
+  Wide Sum = 0;
+  Wide Squares = 0;
+  Wide Outcomes = 0;
+};
+
+SpinMoments MomentsOf(const Sums& sums, const MiniGameOdds& mini) {
+  const Wide mini_sum = MeanNumerator(mini);
+  const Wide mini_squares = SquareNumerator(mini);
+  SpinMoments moments{.Outcomes = sums.Weight * mini.Weight};
+  const auto add = [&](const std::vector<Wide>& by_total, bool with_mini_game) {
+    for (std::size_t l = 0; l < by_total.size(); ++l) {
+      const Wide w = by_total[l];
+      moments.Sum += w * l * mini.Weight;
+      moments.Squares += w * l * l * mini.Weight;
+      if (!with_mini_game) continue;
+      moments.Sum += w * mini_sum;
+      moments.Squares += w * (2 * l * mini_sum + mini_squares);
+    }
+  };
+  add(sums.LinesWithout, false);
+  add(sums.LinesWithMiniGame, true);
+  return moments;
+}
+
+// The chance of the largest win one spin can bring: the lines alone, or the lines with a mini
+// game whose total makes up the rest.
+Fraction ChanceOfSpinWin(const Sums& sums, const MiniGameOdds& mini, int64_t win_bets) {
+  const auto at = static_cast<std::size_t>(win_bets);
+  Wide count = at < sums.LinesWithout.size() ? sums.LinesWithout[at] * mini.Weight : 0;
+  for (std::size_t l = 0; l < sums.LinesWithMiniGame.size() && l <= at; ++l) {
+    if (at - l < mini.Total.size()) count += sums.LinesWithMiniGame[l] * mini.Total[at - l];
   }
-  sheet.MiniGame = FiguresOf(mini);
+  return Reduced(count, sums.Weight * mini.Weight);
+}
+
+long double Share(Wide part, Wide whole) {
+  return static_cast<long double>(part) / static_cast<long double>(whole);
+}
+
+void FillKinds(ParSheet& sheet, const Sums& sums, int32_t bet) {
+  const long double stakes = static_cast<long double>(sums.Weight) * kStakeBets * bet;
+  for (std::size_t k = 0; k < kWinKindCount; ++k) {
+    KindFigures& kind = sheet.Kinds[k];
+    kind.PerLine = static_cast<double>(Share(sums.KindLines[k], sums.Weight) / kLineCount);
+    kind.PerSpin = static_cast<double>(Share(sums.KindSpins[k], sums.Weight));
+    const long double share = static_cast<long double>(sums.KindPay[k]) / stakes;
+    kind.TotalBetShare = static_cast<double>(share);
+    kind.ReturnShare = static_cast<double>(share / static_cast<long double>(sheet.TotalReturn));
+  }
+}
+
+void FillGrades(ParSheet& sheet, const Sums& sums, const MiniGameOdds& mini, int32_t bet,
+                const WinThresholds& grades) {
   std::array<long double, 3> mini_grades{};
   for (std::size_t t = 0; t < mini.Total.size(); ++t) {
     const WinGrade grade = GradeOf(static_cast<int64_t>(t) * bet, bet, grades);
     if (grade == WinGrade::None) continue;
-    mini_grades[static_cast<std::size_t>(grade) - 1] +=
-        static_cast<long double>(mini.Total[t]) / static_cast<long double>(mini.Weight);
+    mini_grades[static_cast<std::size_t>(grade) - 1] += Share(mini.Total[t], mini.Weight);
   }
+  const long double start_chance = Share(sums.MiniGames, sums.Weight);
   for (std::size_t g = 0; g < 3; ++g) {
-    sheet.GradePerSpin[g] = static_cast<double>(
-        static_cast<long double>(sums.LineGrades[g]) / spins + start_chance * mini_grades[g]);
+    sheet.GradePerSpin[g] =
+        static_cast<double>(Share(sums.LineGrades[g], sums.Weight) + start_chance * mini_grades[g]);
   }
+}
+
+void FillSpread(ParSheet& sheet, const Sums& sums, const MiniGameOdds& mini, int32_t bet) {
   sheet.LargestLineWin = sums.LargestLines;
   const int64_t largest_mini = int64_t{sheet.MiniGame.MaxBets} * bet;
-  sheet.LargestSpinWin = std::max(sums.LargestLines, sums.LargestLinesWithMiniGame + largest_mini);
-  // One spin's return X = (lines + mini game) / total bet; the mini game's total is drawn
-  // apart from the window that started it.
-  const long double mean = sheet.TotalReturn;
-  const long double square =
-      (sums.LinesSquared / spins + 2.0L * mini_mean * sums.LinesWithMiniGame / spins +
-       start_chance * mini_square) /
-      (total_bet * total_bet);
-  sheet.StandardDeviation = static_cast<double>(std::sqrt(std::max(square - mean * mean, 0.0L)));
+  sheet.LargestSpinWin = sums.LargestLines;
+  if (sums.LargestLinesWithMiniGame >= 0) {  // only where some spin starts the mini game
+    sheet.LargestSpinWin =
+        std::max(sheet.LargestSpinWin, sums.LargestLinesWithMiniGame + largest_mini);
+  }
+  sheet.LargestSpinWinChance = ChanceOfSpinWin(sums, mini, sheet.LargestSpinWin / bet);
+  const SpinMoments moments = MomentsOf(sums, mini);
+  const long double mean = Share(moments.Sum, moments.Outcomes);
+  const long double square = Share(moments.Squares, moments.Outcomes);
+  const long double variance_bets = std::max(square - mean * mean, 0.0L);
+  sheet.Variance = static_cast<double>(variance_bets / (kStakeBets * kStakeBets));
+  sheet.StandardDeviation = std::sqrt(sheet.Variance);
   sheet.VolatilityIndex = kZ90 * sheet.StandardDeviation;
   const double spins_needed = std::pow(sheet.VolatilityIndex / 0.01, 2.0);
   sheet.SpinsForOnePoint = static_cast<int64_t>(std::ceil(spins_needed));
+}
+
+void FillFigures(ParSheet& sheet, const Sums& sums, const MiniGameOdds& mini, int32_t bet,
+                 const WinThresholds& grades) {
+  const long double stakes = static_cast<long double>(sums.Weight) * kStakeBets * bet;
+  const long double start_chance = Share(sums.MiniGames, sums.Weight);
+  sheet.LineReturn = static_cast<double>(static_cast<long double>(sums.Lines) / stakes);
+  sheet.MiniGameReturn = static_cast<double>(start_chance * mini.Mean / kStakeBets);
+  sheet.HitFrequency = static_cast<double>(Share(sums.Hits, sums.Weight));
+  sheet.MiniGameFrequency = static_cast<double>(start_chance);
+  sheet.MiniGame = FiguresOf(mini);
+  FillKinds(sheet, sums, bet);
+  FillGrades(sheet, sums, mini, bet, grades);
+  FillSpread(sheet, sums, mini, bet);
+}
+
+void FillWeights(ParSheet::Exact& weights, const Sums& sums, int32_t bet) {
+  const auto per_bet = static_cast<Wide>(bet);
+  weights.Cycle = sums.Weight;
+  weights.LineReturnPerBet = sums.Lines / per_bet;
+  weights.MiniGameSpins = sums.MiniGames;
+  weights.HitSpins = sums.Hits;
+  weights.LineGrades = sums.LineGrades;
+  weights.KindLines = sums.KindLines;
+  weights.KindSpins = sums.KindSpins;
+  for (std::size_t k = 0; k < kWinKindCount; ++k) {
+    weights.KindReturnPerBet[k] = sums.KindPay[k] / per_bet;
+  }
+  weights.Stake = sums.Stake;
+  weights.LinesWithout = sums.LinesWithout;
+  weights.LinesWithMiniGame = sums.LinesWithMiniGame;
 }
 
 }  // namespace
@@ -324,7 +444,11 @@ ParSheet ComputeParSheet(const MachineTuning& tuning, int32_t bet) {
   const StopOdds reel1 = OddsOf(1, tuning.Strips[2]);
   const StopOdds reel2 = OddsOf(2, tuning.Strips[2]);
   const StopOdds reel3 = OddsOf(3, tuning.Strips[2]);
+  // Reel 3 drawn once weighs a stop as often as the second draw's rolls and stops would.
+  const Wide once_scale = static_cast<Wide>(kSecondDrawRolls) * static_cast<Wide>(reel3.Total);
   Sums sums;
+  OnceSums once;
+  ParSheet sheet;
   std::array<WindowPay, kReelPositions> pays{};
   for (int s1 = 0; s1 < kReelPositions; ++s1) {
     const auto w1 = static_cast<Wide>(reel1.Weight[static_cast<std::size_t>(s1)]);
@@ -341,30 +465,30 @@ ParSheet ComputeParSheet(const MachineTuning& tuning, int32_t bet) {
       const std::array<Wide, kReelPositions> final = FinalReel3(reel3, pays);
       for (std::size_t c = 0; c < kReelPositions; ++c) {
         Add(sums, pays[c], w1 * w2 * final[c], bet, tuning.Grades);
+        sheet.Weights.Reel3Final[c] += w1 * w2 * final[c];
+        AddOnce(once, pays[c], w1 * w2 * static_cast<Wide>(reel3.Weight[c]) * once_scale);
       }
     }
   }
 
   const MiniGameOdds mini = MiniGameOf(tuning.ChestCount);
-  ParSheet sheet;
   sheet.Bet = bet;
-  // (lines + chance of the mini game * its mean) / total bet, every part exact.
-  const Wide mini_total = MeanNumerator(mini) * static_cast<Wide>(bet);
-  sheet.TotalReturnExact = Reduced(sums.Lines * mini.Weight + sums.MiniGames * mini_total,
-                                   sums.Weight * mini.Weight * static_cast<Wide>(5 * int64_t{bet}));
+  sheet.TotalReturnExact = ReturnOf(sums.Lines, sums.MiniGames, sums.Weight, mini, bet);
   sheet.TotalReturn = sheet.TotalReturnExact.Value();
+  sheet.LineReturnExact = ReturnOf(sums.Lines, 0, sums.Weight, mini, bet);
+  sheet.MiniGameReturnExact = ReturnOf(0, sums.MiniGames, sums.Weight, mini, bet);
+  sheet.ReturnDrawnOnce = ReturnOf(once.Lines, once.MiniGames, sums.Weight, mini, bet);
+  sheet.MiniGameDrawnOnce = Reduced(once.MiniGames, sums.Weight);
   FillFigures(sheet, sums, mini, bet, tuning.Grades);
-
-  const auto per_bet = static_cast<Wide>(bet);
-  sheet.Weights.LineReturnPerBet = sums.Lines / per_bet;
-  sheet.Weights.MiniGameSpins = sums.MiniGames;
-  sheet.Weights.HitSpins = sums.Hits;
-  sheet.Weights.LineGrades = sums.LineGrades;
-  sheet.Weights.KindLines = sums.KindLines;
-  for (std::size_t k = 0; k < kWinKindCount; ++k) {
-    sheet.Weights.KindReturnPerBet[k] = sums.KindPay[k] / per_bet;
-  }
+  FillWeights(sheet.Weights, sums, bet);
+  sheet.Weights.DrawOutcomes = {reel1.Total, reel2.Total, reel3.Total};
+  sheet.Weights.Reel3Draw = reel3.Weight;
   return sheet;
+}
+
+ReturnRange ReturnAfter(const ParSheet& sheet, int64_t spins, double z) {
+  const double half = z * sheet.StandardDeviation / std::sqrt(static_cast<double>(spins));
+  return {std::max(sheet.TotalReturn - half, 0.0), sheet.TotalReturn + half};
 }
 
 std::string PublishedOdds(const ParSheet& sheet, std::string_view separator) {

@@ -99,6 +99,7 @@ TEST(ToolOptionsTest, NoArgumentsRunWithEachToolsDefaults) {
   ASSERT_EQ(par.Result, ParsedParOptions::Outcome::Run) << par.Output;
   EXPECT_FALSE(par.Values.Bet.has_value());  // every bet of the ladder, checked to agree
   EXPECT_FALSE(par.Values.Json);
+  EXPECT_FALSE(par.Values.Markdown);
 
   const ParsedSimOptions sim = ParseSim({});
   ASSERT_EQ(sim.Result, ParsedSimOptions::Outcome::Run) << sim.Output;
@@ -120,6 +121,7 @@ TEST(ToolOptionsTest, ValuesAtTheEndsOfEachRangeReachTheTool) {
                              {{"--bet", "1"}, {.Bet = 1}},
                              {{"--bet=1000000", "--json"}, {.Bet = 1'000'000, .Json = true}},
                              {{"--json", "--json"}, {.Json = true}},
+                             {{"--markdown"}, {.Markdown = true}},
                          });
 
   std::vector<RunCase<SimOptions>> sim = {
@@ -168,6 +170,7 @@ TEST(ToolOptionsTest, BadArgumentsNameTheOptionOnOneLineAndExitWithTwo) {
       {Tool::Sim, {"--jobs", "2", "--jobs=3"}, "--jobs is given more than once"},
       {Tool::Soak, {"--seed", "1", "--seed", "1"}, "--seed is given more than once"},
       {Tool::Sim, {"--json=yes"}, "--json is a switch and takes no value, got \"yes\""},
+      {Tool::Par, {"--markdown", "--json"}, "--json and --markdown are two forms: give one"},
       // boothill-par: a bet per line of 1 to 1000000.
       {Tool::Par, {"--bet", "0"}, "--bet expects a whole number from 1 to 1000000, got \"0\""},
       {Tool::Par,
@@ -226,7 +229,7 @@ TEST(ToolOptionsTest, HelpListsEveryOptionWithItsRangeAndTheExitCodes) {
   };
   const std::vector<Case> cases = {
       {Tool::Par,
-       {"--bet N", "1 to 1000000", "--json", "--help",
+       {"--bet N", "1 to 1000000", "--json", "--markdown", "--help",
         "Exit codes: 0 fine, 1 the bets do not agree, 2 a bad argument."}},
       {Tool::Sim,
        {"--spins N", "2 to 10000000000 (default 100000)", "--jobs N", "1 to 256 (default 8)",
