@@ -32,6 +32,23 @@ void Visit(const GameObject& object, Vec2 point, Hit& hit) {
   for (const GameObject* child : object.Children()) Visit(*child, point, hit);
 }
 
+Hit HitAt(const World& world, Vec2 position) {
+  Hit hit;
+  for (const GameObject* root : world.Roots()) Visit(*root, position, hit);
+  return hit;
+}
+
+// The scroller under a hit: the one on top, or the one the selectable on top is part of (a row
+// of a list).
+Scroller* ScrollerOf(const Hit& hit) {
+  if (hit.scroller != nullptr || hit.selectable == nullptr) return hit.scroller;
+  for (const GameObject* object = &hit.selectable->Owner(); object != nullptr;
+       object = object->Parent()) {
+    if (auto* scroller = object->GetComponent<Scroller>()) return scroller;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void PointerInput::QueueTap(Vec2 position) {
@@ -40,20 +57,11 @@ void PointerInput::QueueTap(Vec2 position) {
 }
 
 Selectable* PointerInput::TopmostSelectable(const World& world, Vec2 position) {
-  Hit hit;
-  for (const GameObject* root : world.Roots()) Visit(*root, position, hit);
-  return hit.selectable;
+  return HitAt(world, position).selectable;
 }
 
 Scroller* PointerInput::ScrollerAt(const World& world, Vec2 position) {
-  Hit hit;
-  for (const GameObject* root : world.Roots()) Visit(*root, position, hit);
-  if (hit.scroller != nullptr || hit.selectable == nullptr) return hit.scroller;
-  for (const GameObject* object = &hit.selectable->Owner(); object != nullptr;
-       object = object->Parent()) {
-    if (auto* scroller = object->GetComponent<Scroller>()) return scroller;
-  }
-  return nullptr;
+  return ScrollerOf(HitAt(world, position));
 }
 
 void PointerInput::Dispatch(World& world, void (*before_each)(World&)) {
@@ -80,10 +88,12 @@ void PointerInput::Handle(World& world, PointerEvent event) {
     case PointerEvent::Kind::Up:
       break;
   }
-  Selectable* target = TopmostSelectable(world, event.position);
+  // One walk of the scene for both: a press is on the game's hottest path.
+  const Hit hit = HitAt(world, event.position);
+  Selectable* target = hit.selectable;
   if (event.kind == PointerEvent::Kind::Down) {
     pressed_ = (target != nullptr && target->Interactable) ? target : nullptr;
-    scroller_ = ScrollerAt(world, event.position);
+    scroller_ = ScrollerOf(hit);
     down_at_ = last_at_ = event.position;
     dragging_ = false;
     return;
