@@ -121,7 +121,8 @@ TEST_P(SettledScreens, TheScriptDrawsItsPicturePixelForPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Docs, SettledScreens,
                          ::testing::Values("adbonus", "advideo", "bigwin", "minigame", "multiline",
-                                           "options", "screenshot", "title", "howtoplay"));
+                                           "options", "screenshot", "title", "howtoplay", "history",
+                                           "autospin"));
 
 }  // namespace
 }  // namespace e2e
