@@ -24,7 +24,9 @@
 // same over the floor's median (`floor_ms`, measured on the same window just after):
 // `median_to_floor`, `p99_to_floor`. `peak_mb` is the resident
 // peak over the moment (VmHWM, started afresh as the moment starts: for a spin, at its press),
-// `opening_peak_mb` the peak opening and settling the scene, its art loading.
+// `opening_peak_mb` the peak opening and settling the scene, its art loading; `opening_ms` and
+// `opening_wall_ms` the time opening the scene and warming its art took (the loading step, where
+// its textures and texts are made), in CPU time and on the clock.
 //
 // Each run is a process of its own, forked from this one, which opens no window: a process
 // keeps much of what it frees, so runs in one process would carry each other's memory. The warm
@@ -373,6 +375,8 @@ Measured PlayOnOpenedScene(const Opening& opening, const Moment& moment) {
   std::string error;
   if (!drawn.Open(opening, error)) return {.Error = "no offscreen window: " + error};
   Measured measured = moment.Play(drawn);
+  measured.Seen["opening_ms"] = drawn.OpeningMs();
+  measured.Seen["opening_wall_ms"] = drawn.OpeningWallMs();
   measured.FloorMs = Median(drawn.TimedFloorFrames(60));
   return measured;
 }

@@ -81,11 +81,22 @@ class DrawnGame {
     renderer_->SetRetainedTarget(window_->Software());
     if (opening.Seed) game_.Fakes().Random.Reseed(*opening.Seed);
     // The scene's art warmed as the app warms a scene it has just loaded.
+    const auto wall_start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuMilliseconds();
     game_.Open(opening.Scene);
     mapping_ = sdl::ScreenMapping(game_.GetWorld().View(), window_->DrawableSize());
     renderer_->Warm(game_.GetWorld(), mapping_);
+    opening_ms_ = ThreadCpuMilliseconds() - start;
+    opening_wall_ms_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start)
+            .count();
     return true;
   }
+
+  // Opening the scene and warming its art: CPU milliseconds, and the same on the clock (which
+  // waiting for the art's workers adds to).
+  double OpeningMs() const { return opening_ms_; }
+  double OpeningWallMs() const { return opening_wall_ms_; }
 
   game::HeadlessGame& Game() { return game_; }
   game::VideoAdService& VideoAds() { return video_ads_; }
@@ -173,4 +184,6 @@ class DrawnGame {
   sdl::ScreenMapping mapping_;
   sdl::TexturePtr floor_texture_;
   double last_wall_ms_ = 0.0;
+  double opening_ms_ = 0.0;
+  double opening_wall_ms_ = 0.0;
 };

@@ -740,6 +740,8 @@ void GameApp::UpdateMapping() {
   if (screen_.warmed_scene != play_.world->ActiveScene()) {
     screen_.renderer->Warm(*play_.world, screen_.mapping);
     screen_.warmed_scene = play_.world->ActiveScene();
+    // Warming is the scene's loading: its time is not play, so the next frame does not leap.
+    run_.last_frame = SteadyClock::now();
   }
 }
 

@@ -309,6 +309,20 @@ PictureCache::Raster* PictureCache::Nearest(Picture& picture, int width, int hei
   return nearest;
 }
 
+void PictureCache::MakeAskedForUse() {
+  AdoptFinished();
+  std::vector<uint64_t> asked;
+  for (const auto& [id, pending] : pending_) {
+    if (!pending.Park) asked.push_back(id);
+  }
+  // One at a time, each raster freed once its texture holds it, as the frames would adopt them.
+  for (const uint64_t id : asked) {
+    const Pending pending = pending_[id];
+    pending_.erase(id);
+    Adopt(pending, pool_->Wait(id));
+  }
+}
+
 void PictureCache::ReadyArtOf(const engine::GameObject& root) {
   const auto* sprite = root.GetComponent<engine::Sprite>();
   if (sprite != nullptr && !sprite->Picture.empty()) Ready(sprite->Picture);

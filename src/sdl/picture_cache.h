@@ -13,7 +13,8 @@
 // scene declares: those only let their textures go (they are parked), a large one two seconds
 // after it leaves the screen, so a closed panel holds no pixels. Prefetch() hands a size to worker
 // threads ahead of drawing (the start of a scene asks for all of its art at once); a Get() for it
-// then waits for that raster, and finished ones become textures at the end of each frame.
+// then waits for that raster, and finished ones become textures at the end of each frame, or
+// all at once when the scene's opening asks (MakeAskedForUse()).
 // ReadyArtOf() has a parked panel's textures made again before it shows, and its sizes still
 // being made ahead made first, for use. A parked raster drawn smaller (a panel growing in) is made
 // again at its own size, never at the size drawn. In live play the main thread rasterises
@@ -99,6 +100,10 @@ class PictureCache {
   // its texture is made when it is first drawn.
   void Prefetch(std::string_view name, float width_px, float height_px, bool keep,
                 bool parked = false);
+  // Waits for every raster asked for use (not those made ahead only) and makes its texture now:
+  // a scene's opening makes the textures its first frames draw, so no frame the player sees
+  // move makes them.
+  void MakeAskedForUse();
   // Has the art of this object and all under it ready to draw before it shows (a celebration
   // about to begin): each size kept for its pictures that let its texture go is made again on a
   // worker, and counts as drawn now.

@@ -207,7 +207,8 @@ bool SceneRenderer::Collect(const engine::World& world, const ScreenMapping& map
 void SceneRenderer::Visit(const engine::GameObject& object, Context context) {
   if (!object.ActiveInHierarchy()) return;
   if (const auto* fader = object.GetComponent<engine::PanelFader>()) {
-    const float opacity = std::clamp(fader->Alpha, 0.0f, 1.0f);
+    // At the opening a fader still at nothing hides nothing: it is about to fade in.
+    const float opacity = opening_ ? 1.0f : std::clamp(fader->Alpha, 0.0f, 1.0f);
     // Over black, fading the whole is darkening it: each layer's colours darkened, at its own
     // opacity, makes the whole picture darkened, and what solid art covers need not be drawn
     // (every layer faded by itself would let what lies under solid art show through).
@@ -307,6 +308,7 @@ SDL_Texture* SceneRenderer::Compose(ComposedGroup& group, std::size_t first, con
   if (group.Texture) freed_groups_.push_back(group.Texture.get());
   group.Hash = hash;
   group.Rest = rest;
+  ++composed_groups_;
   group.Texture = retained_ ? ComposeByOurBlitter(first, rest) : TexturePtr{};
   if (!group.Texture) group.Texture = ComposeBySdl(first, rest);
   if (group.Texture) SDL_SetTextureBlendMode(group.Texture.get(), SDL_BLENDMODE_BLEND);
@@ -907,7 +909,16 @@ void SceneRenderer::Warm(const engine::World& world, const ScreenMapping& mappin
   pictures_.ReleaseKeeps();
   WarmRoots(world, WarmPass::Shown, /*keep=*/true);
   pictures_.DropUnkept();
+  pictures_.MakeAskedForUse();
+  CollectOpening(world);
   warm_rest_after_draw_ = true;
+}
+
+void SceneRenderer::CollectOpening(const engine::World& world) {
+  opening_ = true;
+  Collect(world, mapping_);
+  opening_ = false;
+  Invalidate();  // nothing of it is drawn yet
 }
 
 void SceneRenderer::WarmRoots(const engine::World& world, WarmPass pass, bool keep) {

@@ -68,6 +68,9 @@ class SceneRenderer {
   // they are drawn (parked). These rasters are kept, though one not drawn for a while lets its
   // texture go until it is drawn again. A root that appears later (a dialog, the video) has its
   // art started the same way by the next Collect(), not kept.
+  // Warming is the scene's opening: it waits for the shown art and makes its textures, renders
+  // its texts and composes its groups, as the first frame would draw them (under a fader still
+  // at nothing, as a screen fading in from black is), so the frames that follow make none.
   void Warm(const engine::World& world, const ScreenMapping& mapping);
   // The next Collect() reports a change (after an expose, a resize, a screenshot).
   void Invalidate() {
@@ -76,6 +79,8 @@ class SceneRenderer {
   }
 
   std::size_t DrawCount() const { return draws_.size(); }
+  // Pictures of groups drawn as one made so far.
+  uint64_t ComposedGroups() const { return composed_groups_; }
   // Pixels repainted by the last Draw(), and the pixels painted to do it (a pixel under
   // see-through art counts once for each layer).
   int64_t RepaintedPixels() const { return repainted_; }
@@ -173,6 +178,8 @@ class SceneRenderer {
   // simpler to draw the whole frame.
   bool FindDirty(std::vector<SDL_Rect>& dirty) const;
   void Remember();
+  // What the first frame draws, collected at the opening so its textures are made then.
+  void CollectOpening(const engine::World& world);
   // What a warming asks for: the looks that show now, or the rest (what is hidden, and the looks
   // a button shows only when pressed, greyed out or on), which waits for the first frame.
   enum class WarmPass { Shown, Rest };
@@ -204,6 +211,8 @@ class SceneRenderer {
   std::size_t collected_roots_ = 0;  // roots of the world last collected or warmed
   uint64_t drawn_generation_ = 0;    // of the caches, when drawn_ was taken
   bool warm_rest_after_draw_ = false;
+  bool opening_ = false;  // collecting at the opening, where a fader hides nothing
+  uint64_t composed_groups_ = 0;
   bool retained_ = false;
   bool target_valid_ = false;
   bool composing_ = false;               // drawing a group's picture, not the screen

@@ -11,7 +11,8 @@
 //   textures. Those not drawn in the last frame may hold kStaleBytes at most: past that the
 //   ones left behind last go at once, so a count in large type (the big win's, at 4K some 2 MB a
 //   frame) keeps none of the texts it leaves behind, and a text hidden a while (a dialog's)
-//   keeps its texture.
+//   keeps its texture. The bound is small (a dialog's texts are a few kilobytes each): the
+//   celebration's large figures left over beyond it would only add to its peak.
 // - FittingSize() gives the largest pixel size, at most the one asked for, at which a text
 //   stays on one line within a width (its outline included); it is worked out once per text,
 //   size and width, and forgotten with the textures.
@@ -86,7 +87,7 @@ class TextCache {
   std::size_t EntryCount() const { return entries_.size(); }
   // The bytes of the textures held for texts not drawn in the last frame.
   std::size_t StaleBytes() const;
-  static constexpr std::size_t kStaleBytes = std::size_t{8} << 20;
+  static constexpr std::size_t kStaleBytes = std::size_t{2} << 20;
 
  private:
   struct Entry {

@@ -335,6 +335,42 @@ TEST_F(SceneRendererTest, HiddenArtIsMadeAheadButHeldOnlyWhileDrawn) {
   ExpectColour(At({32, 18}), {0, 0, 255});
 }
 
+// A scene fading in from black, its sign zooming in, as the title opens: its opening waits for
+// the art, makes its textures, renders its text and composes its sign, so the frames the player
+// sees move make none of them and draw what the opening made.
+TEST_F(SceneRendererTest, TheOpeningMakesWhatTheFirstFramesDraw) {
+  pictures_.SetWaitForParked(false);  // as live play draws
+  scene_->SetRetainedTarget(true);
+  engine::GameObject& screen = Square("red_wide", {32, 18}, {64, 36});
+  auto& fader = screen.AddComponent<engine::PanelFader>();
+  fader.Alpha = 0.0f;
+  engine::GameObject& sign = World().CreateObject("Sign", &screen);
+  sign.AddComponent<engine::DrawnAsOne>();
+  sign.SetLocalScale({3.0f, 3.0f});
+  Square("blue", {0, 0}, {10, 6}, &sign);
+  Square("white", {2, 0}, {2, 2}, &sign);
+  auto& label = World().CreateObject("Label", &screen).AddComponent<engine::TextLabel>();
+  label.Text = "BOOTHILL";
+  label.FontSize = 8.0f;
+  label.TextColor = {1, 1, 1, 1};
+
+  scene_->Warm(World(), Mapping());
+  EXPECT_EQ(pictures_.TextureCount(), 3u);
+  EXPECT_EQ(texts_.EntryCount(), 1u);
+  EXPECT_EQ(scene_->ComposedGroups(), 1u);
+
+  for (const float alpha : {0.25f, 0.5f, 1.0f}) {
+    fader.Alpha = alpha;
+    sign.SetLocalScale({3.0f - 2.0f * alpha, 3.0f - 2.0f * alpha});
+    Draw();
+  }
+  EXPECT_EQ(pictures_.TextureCount(), 3u);
+  EXPECT_EQ(texts_.EntryCount(), 1u);
+  EXPECT_EQ(scene_->ComposedGroups(), 1u) << "the sign's picture is the one its opening made";
+  ExpectColour(At({8, 4}), {255, 0, 0});
+  ExpectColour(At({30, 18}), {0, 0, 255});
+}
+
 // Live play does not wait for a parked raster: the picture shows a frame or two late instead.
 TEST_F(SceneRendererTest, NotWaitingAParkedPictureShowsOnceItIsMadeAgain) {
   pictures_.SetWaitForParked(false);
