@@ -71,6 +71,26 @@ TexturePtr TextureOfPart(SDL_Renderer& renderer, SDL_Surface& surface, const SDL
   return view ? TextureOf(renderer, *view) : TexturePtr{};
 }
 
+// The texture for a finished raster: the one made for it, read into in place or filled now
+// where it fits, or else one made afresh.
+TexturePtr TextureFor(SDL_Renderer& renderer, RasterResult& result, const SDL_Rect& part,
+                      TexturePtr filled) {
+  SDL_Surface& surface = *result.Surface;
+  const bool whole = part.x == 0 && part.y == 0 && part.w == surface.w && part.h == surface.h;
+  if (filled && whole && result.InPlace) return filled;
+  if (filled && whole && surface.format->format == kRasterPixelFormat) {
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(filled.get(), nullptr, nullptr, &width, &height);
+    if (width == surface.w && height == surface.h &&
+        SDL_UpdateTexture(filled.get(), nullptr, surface.pixels, surface.pitch) == 0) {
+      return filled;
+    }
+  }
+  // A trimmed part is copied out of the pixels read in place before they go.
+  return TextureOfPart(renderer, surface, part);
+}
+
 // What is known of a raster, of this part of it, in the part's own texels.
 RasterShape ShapeWithin(const RasterShape& shape, const SDL_Rect& part) {
   const auto within = [&part](const SDL_Rect& rect) {
@@ -347,14 +367,55 @@ void PictureCache::Ready(std::string_view name) {
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
                                               std::string_view name) {
-  return Adopt({&picture, name, width, height, false},
-               MakeRaster(store_.get(), picture.Svg, width, height));
+  const uint64_t id = next_request_++;
+  void* into = FilledInPlace(picture, width, height) ? TextureToFill(id, width, height) : nullptr;
+  return Adopt({.Owner = &picture, .Name = name, .Width = width, .Height = height, .Id = id},
+               MakeRaster(store_.get(), picture.Svg, width, height, into));
+}
+
+// Only a raster on disk is read into a texture made first: a fresh one is drawn into a surface
+// of its own anyway. And only one whose texture is to hold all of it: a large see-through one
+// may keep only its ink's rectangle, and made whole first it would be held whole (while it
+// waits for a worker, too).
+bool PictureCache::FilledInPlace(Picture& picture, int width, int height) {
+  if (!store_) return false;
+  const std::optional<bool> opaque =
+      store_->StoredOpaque(store_->KeyFor(picture.Svg, width, height));
+  if (!opaque) return false;
+  const std::size_t bytes =
+      std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (*opaque || bytes < kTrimmedFromBytes) return true;
+  const Raster* known = Find(picture, width, height);
+  return known != nullptr && known->Part.w == width && known->Part.h == height;
+}
+
+void* PictureCache::TextureToFill(uint64_t id, int width, int height) {
+  if (renderer_ == nullptr || !IsSoftwareRenderer(*renderer_)) return nullptr;
+  TexturePtr texture(
+      SDL_CreateTexture(renderer_, kRasterPixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+  // The software renderer's lock hands out the texture's own pixels, which stay put.
+  SDL_UnlockTexture(texture.get());
+  if (pitch != width * 4) return nullptr;
+  filling_.insert_or_assign(id, std::move(texture));
+  return pixels;
+}
+
+TexturePtr PictureCache::TakeFilled(uint64_t id) {
+  const auto found = filling_.find(id);
+  if (found == filling_.end()) return {};
+  TexturePtr texture = std::move(found->second);
+  filling_.erase(found);
+  return texture;
 }
 
 void PictureCache::SetCacheFolder(const std::string& folder) {
   // The workers write to the store: they finish with the old one before it goes.
   pending_.clear();
   pool_.reset();
+  filling_.clear();  // no worker is left to write to them
   store_ = folder.empty() ? nullptr : std::make_unique<RasterStore>(folder);
 }
 
@@ -368,6 +429,9 @@ RasterPool& PictureCache::Pool() {
 }
 
 PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Result result) {
+  // Given up at exit, the request may still be filling its texture: that one stays until the
+  // request is done, or the workers are gone.
+  TexturePtr filled = result.GivenUp ? TexturePtr{} : TakeFilled(pending.Id);
   // A parked raster made again fills its own place; one made again already (it was drawn
   // while a worker made it too) keeps its texture.
   Raster* parked = Find(*pending.Owner, pending.Width, pending.Height);
@@ -389,20 +453,26 @@ PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Re
     raster.Parked = true;  // made ahead, its texture made when it is first drawn
     return raster;
   }
-  MakeTexture(raster, std::move(result), pending.Name);
+  MakeTexture(raster, std::move(result), pending.Name, std::move(filled));
   return raster;
 }
 
 void PictureCache::Unpark(Picture& picture, Raster& raster, std::string_view name) {
   raster.Parked = false;
-  MakeTexture(raster, MakeRaster(store_.get(), picture.Svg, raster.Width, raster.Height), name);
+  const uint64_t id = next_request_++;
+  void* into = FilledInPlace(picture, raster.Width, raster.Height)
+                   ? TextureToFill(id, raster.Width, raster.Height)
+                   : nullptr;
+  MakeTexture(raster, MakeRaster(store_.get(), picture.Svg, raster.Width, raster.Height, into),
+              name, TakeFilled(id));
 }
 
-void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name) {
+void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name,
+                               TexturePtr filled) {
   raster.Part = {0, 0, raster.Width, raster.Height};
   if (renderer_ != nullptr && result.Surface) {
     raster.Part = InkedPart(*result.Surface, result.Shape);
-    raster.Texture = TextureOfPart(*renderer_, *result.Surface, raster.Part);
+    raster.Texture = TextureFor(*renderer_, result, raster.Part, std::move(filled));
   }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {
@@ -459,8 +529,13 @@ void PictureCache::Prefetch(std::string_view name, float width_px, float height_
 
 void PictureCache::Request(const Pending& pending) {
   const uint64_t id = next_request_++;
-  pending_.emplace(id, pending);
-  Pool().Submit(id, pending.Owner->Svg, pending.Width, pending.Height, /*wanted=*/!pending.Park);
+  Pending& asked = pending_.emplace(id, pending).first->second;
+  asked.Id = id;
+  void* into = !pending.Park && FilledInPlace(*pending.Owner, pending.Width, pending.Height)
+                   ? TextureToFill(id, pending.Width, pending.Height)
+                   : nullptr;
+  Pool().Submit(id, pending.Owner->Svg, pending.Width, pending.Height, /*wanted=*/!pending.Park,
+                into);
 }
 
 void PictureCache::AdoptFinished() {
@@ -468,6 +543,7 @@ void PictureCache::AdoptFinished() {
   for (auto& [id, result] : pool_->TakeFinished()) {
     const auto pending = pending_.find(id);
     if (pending == pending_.end()) {
+      filling_.erase(id);
       pool_->Keep(std::move(result));  // of a scale given up, but good for a later run
       continue;
     }

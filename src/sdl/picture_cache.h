@@ -24,9 +24,12 @@
 // nothing where it has none. A scripted run makes every size as before, the same each time. No
 // raster is larger than the screen (2048 pixels on a smaller one) on its longer side; a picture
 // drawn larger (zoomed far past the screen) is drawn scaled up from that. DropTextures() forgets
-// every raster (the window's scale changed). A large raster mostly see-through is held as the
-// rectangle of its ink only (PictureTexture). A name with no file draws nothing and is reported
-// once, to the log the cache is given, as is a picture that could not be made a texture.
+// every raster (the window's scale changed). On the software renderer a raster kept on disk is
+// read straight into its texture, made first, so the two are never held at once (a large
+// see-through one that may be trimmed only once it is known to keep all of it). A large raster
+// mostly see-through is held as the rectangle of its ink only (PictureTexture). A name with no
+// file draws nothing and is reported once, to the log the cache is given, as is a picture that
+// could not be made a texture.
 #pragma once
 
 #include <SDL.h>
@@ -169,6 +172,7 @@ class PictureCache {
     bool Park = false;       // made ahead only, when asked for
     bool Wanted = false;     // made ahead, then wanted for use before it came
     bool Meanwhile = false;  // asked for in live play, another raster drawn until it comes
+    uint64_t Id = 0;         // of its request; 0 for none
   };
 
   void FitLargestRaster(float& width_px, float& height_px) const;
@@ -189,6 +193,11 @@ class PictureCache {
   // Has the workers make a raster under way for use now, first among those made ahead.
   void Want(uint64_t id);
   Raster& Adopt(const Pending& pending, RasterPool::Result result);
+  // A texture to read a stored raster of this size straight into, locked, kept under `id` until
+  // its result comes; null where the renderer's textures are not plain pixels.
+  void* TextureToFill(uint64_t id, int width, int height);
+  bool FilledInPlace(Picture& picture, int width, int height);
+  TexturePtr TakeFilled(uint64_t id);
   void AdoptFinished();
   bool Animating(Picture& picture);
   Raster& Rasterise(Picture& picture, int width, int height, std::string_view name);
@@ -200,7 +209,8 @@ class PictureCache {
   void Unpark(Picture& picture, Raster& raster, std::string_view name);
   // Turns a finished raster into the raster's texture and what the renderer knows of it, then
   // hands the surface to be written to the store if it is new.
-  void MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name);
+  void MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name,
+                   TexturePtr filled);
   RasterPool& Pool();
   // Hands a raster to the workers, to be adopted when it is done.
   void Request(const Pending& pending);
@@ -219,6 +229,9 @@ class PictureCache {
   std::map<uint64_t, Pending> pending_;
   uint64_t next_request_ = 1;
   std::unique_ptr<RasterStore> store_;
+  // Textures made before their rasters, which workers read into: each lives until its result
+  // is taken, even when nobody wants it any more, as a worker may be writing to it.
+  std::map<uint64_t, TexturePtr> filling_;
   // Last, so the workers stop before the pictures whose text they read, and the store they
   // write to, go away.
   std::unique_ptr<RasterPool> pool_;
