@@ -91,6 +91,28 @@ TexturePtr TextureFor(SDL_Renderer& renderer, RasterResult& result, const SDL_Re
   return TextureOfPart(renderer, surface, part);
 }
 
+std::size_t AreaOf(const SDL_Rect& rect) {
+  return static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
+}
+
+// The runs of inked tiles a large sparse raster is worth keeping as: where they hold at most half
+// of the rectangle around them. None otherwise.
+std::vector<SDL_Rect> PieceRuns(const SDL_Surface& surface, const RasterShape& shape) {
+  const SDL_Rect whole{0, 0, surface.w, surface.h};
+  if (shape.Opaque || !shape.Ink || shape.Ink->empty() ||
+      std::size_t{4} * AreaOf(whole) < PictureCache::kTrimmedFromBytes) {
+    return {};
+  }
+  SDL_Rect around = shape.Ink->front();
+  std::size_t inked = 0;
+  for (const SDL_Rect& run : *shape.Ink) {
+    SDL_UnionRect(&around, &run, &around);
+    inked += AreaOf(run);
+  }
+  if (inked * 2 > AreaOf(around)) return {};
+  return *shape.Ink;
+}
+
 // What is known of a raster, of this part of it, in the part's own texels.
 RasterShape ShapeWithin(const RasterShape& shape, const SDL_Rect& part) {
   const auto within = [&part](const SDL_Rect& rect) {
@@ -131,6 +153,17 @@ SDL_FRect PartPlaced(const SDL_FRect& whole, const PictureTexture& texture, floa
   part.x = whole.x + whole.w * 0.5f + turned_x - part.w * 0.5f;
   part.y = whole.y + whole.h * 0.5f + turned_y - part.h * 0.5f;
   return part;
+}
+
+PictureTexture PieceOf(const PictureTexture& whole, const PicturePiece& piece) {
+  return {piece.Texture,
+          piece.Part.w,
+          piece.Part.h,
+          piece.Shape,
+          whole.WholeWidth,
+          whole.WholeHeight,
+          {piece.Part.x, piece.Part.y},
+          nullptr};
 }
 
 engine::Vec2 SvgNaturalSize(std::string_view svg) {
@@ -267,7 +300,8 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
           raster->Shape,
           raster->Width,
           raster->Height,
-          {raster->Part.x, raster->Part.y}};
+          {raster->Part.x, raster->Part.y},
+          raster->Pieces.empty() ? nullptr : &raster->Pieces};
 }
 
 // The raster found may be of another size than the one drawn (a panel growing in is drawn from
@@ -386,7 +420,8 @@ bool PictureCache::FilledInPlace(Picture& picture, int width, int height) {
       std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (*opaque || bytes < kTrimmedFromBytes) return true;
   const Raster* known = Find(picture, width, height);
-  return known != nullptr && known->Part.w == width && known->Part.h == height;
+  return known != nullptr && known->Pieces.empty() && known->Part.w == width &&
+         known->Part.h == height;
 }
 
 void* PictureCache::TextureToFill(uint64_t id, int width, int height) {
@@ -470,6 +505,12 @@ void PictureCache::Unpark(Picture& picture, Raster& raster, std::string_view nam
 void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name,
                                TexturePtr filled) {
   raster.Part = {0, 0, raster.Width, raster.Height};
+  raster.Pieces.clear();
+  raster.MoreTextures.clear();
+  if (renderer_ != nullptr && result.Surface && MadePieces(raster, *result.Surface, result.Shape)) {
+    if (result.Unsaved) Pool().Keep(std::move(result));
+    return;
+  }
   if (renderer_ != nullptr && result.Surface) {
     raster.Part = InkedPart(*result.Surface, result.Shape);
     raster.Texture = TextureFor(*renderer_, result, raster.Part, std::move(filled));
@@ -485,6 +526,37 @@ void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::s
                           raster.Shape.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Drawn afresh: now that the texture holds it, a worker writes it to disk for the next run.
   if (result.Unsaved) Pool().Keep(std::move(result));
+}
+
+bool PictureCache::MadePieces(Raster& raster, SDL_Surface& surface, const RasterShape& shape) {
+  const std::vector<SDL_Rect> runs = PieceRuns(surface, shape);
+  std::vector<TexturePtr> textures;
+  std::vector<PicturePiece> pieces;
+  SDL_Rect around = runs.empty() ? SDL_Rect{} : runs.front();
+  for (const SDL_Rect& run : runs) {
+    TexturePtr texture = TextureOfPart(*renderer_, surface, run);
+    if (!texture) return false;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    // A run is of inked tiles only: the piece has ink throughout, as far as repainting goes.
+    RasterShape within = ShapeWithin(shape, run);
+    within.Ink = nullptr;
+    pieces.push_back({texture.get(), run, std::move(within)});
+    textures.push_back(std::move(texture));
+    SDL_UnionRect(&around, &run, &around);
+  }
+  if (textures.empty()) return false;
+  raster.Texture = std::move(textures.front());
+  raster.MoreTextures.assign(std::make_move_iterator(textures.begin() + 1),
+                             std::make_move_iterator(textures.end()));
+  raster.Pieces = std::move(pieces);
+  raster.Part = around;
+  raster.Shape = ShapeWithin(shape, around);
+  return true;
+}
+
+void PictureCache::Freeing(const Raster& raster) {
+  if (raster.Texture) freed_.push_back(raster.Texture.get());
+  for (const TexturePtr& texture : raster.MoreTextures) freed_.push_back(texture.get());
 }
 
 uint64_t PictureCache::PendingKeptAtLeast(const Picture& picture, int width, int height) const {
@@ -582,15 +654,17 @@ void PictureCache::EndFrame() {
   for (auto& [name, picture] : pictures_) {
     std::erase_if(picture.Rasters, [this](const Raster& raster) {
       const bool unused = !raster.Kept && raster.LastUsed + kUnusedFramesBeforeFree < frame_;
-      if (unused && raster.Texture) freed_.push_back(raster.Texture.get());
+      if (unused) Freeing(raster);
       return unused;
     });
     // A kept size not drawn for a while (a panel that has closed, a look not shown) lets its
     // texture go, and makes it again when it is drawn again.
     for (Raster& raster : picture.Rasters) {
       if (raster.Kept && raster.Texture && ParkDue(raster)) {
-        freed_.push_back(raster.Texture.get());
+        Freeing(raster);
         raster.Texture.reset();
+        raster.MoreTextures.clear();
+        raster.Pieces.clear();
         raster.Parked = true;
       }
     }
@@ -617,7 +691,7 @@ void PictureCache::ReleaseKeeps() {
 void PictureCache::DropUnkept() {
   for (auto& [name, picture] : pictures_) {
     std::erase_if(picture.Rasters, [this](const Raster& raster) {
-      if (!raster.Kept && raster.Texture) freed_.push_back(raster.Texture.get());
+      if (!raster.Kept) Freeing(raster);
       return !raster.Kept;
     });
   }

@@ -27,7 +27,8 @@
 // every raster (the window's scale changed). On the software renderer a raster kept on disk is
 // read straight into its texture, made first, so the two are never held at once (a large
 // see-through one that may be trimmed only once it is known to keep all of it). A large raster
-// mostly see-through is held as the rectangle of its ink only (PictureTexture). A name with no
+// mostly see-through is held as the rectangle of its ink only (PictureTexture), or where that is
+// mostly empty still (a slanting payline) as its runs of inked tiles (PicturePiece). A name with no
 // file draws nothing and is reported once, to the log the cache is given, as is a picture that
 // could not be made a texture.
 #pragma once
@@ -51,6 +52,15 @@
 
 namespace sdl {
 
+// One of the pieces a large sparse raster (a payline across the reels on a slant) is kept as: a
+// run of its inked tiles, its texture lying at Part in the whole raster. Its pixels are the
+// whole raster's there, and every pixel of the raster outside the pieces is fully transparent.
+struct PicturePiece {
+  SDL_Texture* Texture = nullptr;
+  SDL_Rect Part{};
+  RasterShape Shape;  // in the piece's texels
+};
+
 // A raster of a picture; opaque ones may be copied without blending, and what lies under the
 // solid part of any is hidden by it. A large raster mostly see-through (a payline across the
 // reels) keeps only the rectangle around its ink as its texture: Width and Height are the
@@ -63,7 +73,13 @@ struct PictureTexture {
   int WholeWidth = 0;
   int WholeHeight = 0;
   SDL_Point Offset{};
+  // Where not null, the raster is kept as these pieces, drawn in its place, and Texture is only
+  // the first of them. Valid until the cache is next asked for a texture.
+  const std::vector<PicturePiece>* Pieces = nullptr;
 };
+
+// A piece of the raster as a texture of its own, to be placed as any part is (PartPlaced).
+PictureTexture PieceOf(const PictureTexture& whole, const PicturePiece& piece);
 
 // Where the texture goes when its whole raster is drawn at `whole`, turned `angle` degrees
 // clockwise about its middle and flipped as `flip` says (SDL_RendererFlip): the part's place in
@@ -141,7 +157,8 @@ class PictureCache {
   static constexpr std::size_t kLargeRasterBytes = std::size_t{4} << 20;
   static constexpr uint64_t kFramesBetweenChecks = 30;
   // A raster this large keeps only its ink's rectangle as its texture, when that leaves out at
-  // least an eighth of it (the paylines across the reels).
+  // least an eighth of it (the paylines across the reels), or its runs of inked tiles as pieces
+  // when those hold at most half of that rectangle (the slanting ones).
   static constexpr std::size_t kTrimmedFromBytes = std::size_t{1} << 20;
 
  private:
@@ -149,7 +166,9 @@ class PictureCache {
     int Width = 0;
     int Height = 0;
     RasterShape Shape;  // of the texture's part
-    SDL_Rect Part{};    // where the texture lies in the raster
+    SDL_Rect Part{};    // where the texture lies in the raster (around its pieces, for pieces)
+    std::vector<PicturePiece> Pieces;      // none, or what is drawn: Texture and MoreTextures
+    std::vector<TexturePtr> MoreTextures;  // the pieces' after the first
     bool Kept = false;
     bool Parked = false;  // its texture let go until it is drawn again
     uint64_t LastUsed = 0;
@@ -211,6 +230,10 @@ class PictureCache {
   // hands the surface to be written to the store if it is new.
   void MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name,
                    TexturePtr filled);
+  // Keeps a large sparse raster as its runs of inked tiles; false where it is not worth it.
+  bool MadePieces(Raster& raster, SDL_Surface& surface, const RasterShape& shape);
+  // The raster's textures are let go: the renderer is told each one.
+  void Freeing(const Raster& raster);
   RasterPool& Pool();
   // Hands a raster to the workers, to be adopted when it is done.
   void Request(const Pending& pending);
