@@ -71,6 +71,48 @@ TexturePtr TextureOfPart(SDL_Renderer& renderer, SDL_Surface& surface, const SDL
   return view ? TextureOf(renderer, *view) : TexturePtr{};
 }
 
+// The texture for a finished raster: the one made for it, read into in place or filled now
+// where it fits, or else one made afresh.
+TexturePtr TextureFor(SDL_Renderer& renderer, RasterResult& result, const SDL_Rect& part,
+                      TexturePtr filled) {
+  SDL_Surface& surface = *result.Surface;
+  const bool whole = part.x == 0 && part.y == 0 && part.w == surface.w && part.h == surface.h;
+  if (filled && whole && result.InPlace) return filled;
+  if (filled && whole && surface.format->format == kRasterPixelFormat) {
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(filled.get(), nullptr, nullptr, &width, &height);
+    if (width == surface.w && height == surface.h &&
+        SDL_UpdateTexture(filled.get(), nullptr, surface.pixels, surface.pitch) == 0) {
+      return filled;
+    }
+  }
+  // A trimmed part is copied out of the pixels read in place before they go.
+  return TextureOfPart(renderer, surface, part);
+}
+
+std::size_t AreaOf(const SDL_Rect& rect) {
+  return static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
+}
+
+// The runs of inked tiles a large sparse raster is worth keeping as: where they hold at most half
+// of the rectangle around them. None otherwise.
+std::vector<SDL_Rect> PieceRuns(const SDL_Surface& surface, const RasterShape& shape) {
+  const SDL_Rect whole{0, 0, surface.w, surface.h};
+  if (shape.Opaque || !shape.Ink || shape.Ink->empty() ||
+      std::size_t{4} * AreaOf(whole) < PictureCache::kTrimmedFromBytes) {
+    return {};
+  }
+  SDL_Rect around = shape.Ink->front();
+  std::size_t inked = 0;
+  for (const SDL_Rect& run : *shape.Ink) {
+    SDL_UnionRect(&around, &run, &around);
+    inked += AreaOf(run);
+  }
+  if (inked * 2 > AreaOf(around)) return {};
+  return *shape.Ink;
+}
+
 // What is known of a raster, of this part of it, in the part's own texels.
 RasterShape ShapeWithin(const RasterShape& shape, const SDL_Rect& part) {
   const auto within = [&part](const SDL_Rect& rect) {
@@ -111,6 +153,17 @@ SDL_FRect PartPlaced(const SDL_FRect& whole, const PictureTexture& texture, floa
   part.x = whole.x + whole.w * 0.5f + turned_x - part.w * 0.5f;
   part.y = whole.y + whole.h * 0.5f + turned_y - part.h * 0.5f;
   return part;
+}
+
+PictureTexture PieceOf(const PictureTexture& whole, const PicturePiece& piece) {
+  return {piece.Texture,
+          piece.Part.w,
+          piece.Part.h,
+          piece.Shape,
+          whole.WholeWidth,
+          whole.WholeHeight,
+          {piece.Part.x, piece.Part.y},
+          nullptr};
 }
 
 engine::Vec2 SvgNaturalSize(std::string_view svg) {
@@ -247,7 +300,8 @@ PictureTexture PictureCache::Get(std::string_view name, float width_px, float he
           raster->Shape,
           raster->Width,
           raster->Height,
-          {raster->Part.x, raster->Part.y}};
+          {raster->Part.x, raster->Part.y},
+          raster->Pieces.empty() ? nullptr : &raster->Pieces};
 }
 
 // The raster found may be of another size than the one drawn (a panel growing in is drawn from
@@ -347,14 +401,56 @@ void PictureCache::Ready(std::string_view name) {
 
 PictureCache::Raster& PictureCache::Rasterise(Picture& picture, int width, int height,
                                               std::string_view name) {
-  return Adopt({&picture, name, width, height, false},
-               MakeRaster(store_.get(), picture.Svg, width, height));
+  const uint64_t id = next_request_++;
+  void* into = FilledInPlace(picture, width, height) ? TextureToFill(id, width, height) : nullptr;
+  return Adopt({.Owner = &picture, .Name = name, .Width = width, .Height = height, .Id = id},
+               MakeRaster(store_.get(), picture.Svg, width, height, into));
+}
+
+// Only a raster on disk is read into a texture made first: a fresh one is drawn into a surface
+// of its own anyway. And only one whose texture is to hold all of it: a large see-through one
+// may keep only its ink's rectangle, and made whole first it would be held whole (while it
+// waits for a worker, too).
+bool PictureCache::FilledInPlace(Picture& picture, int width, int height) {
+  if (!store_) return false;
+  const std::optional<bool> opaque =
+      store_->StoredOpaque(store_->KeyFor(picture.Svg, width, height));
+  if (!opaque) return false;
+  const std::size_t bytes =
+      std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (*opaque || bytes < kTrimmedFromBytes) return true;
+  const Raster* known = Find(picture, width, height);
+  return known != nullptr && known->Pieces.empty() && known->Part.w == width &&
+         known->Part.h == height;
+}
+
+void* PictureCache::TextureToFill(uint64_t id, int width, int height) {
+  if (renderer_ == nullptr || !IsSoftwareRenderer(*renderer_)) return nullptr;
+  TexturePtr texture(
+      SDL_CreateTexture(renderer_, kRasterPixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+  // The software renderer's lock hands out the texture's own pixels, which stay put.
+  SDL_UnlockTexture(texture.get());
+  if (pitch != width * 4) return nullptr;
+  filling_.insert_or_assign(id, std::move(texture));
+  return pixels;
+}
+
+TexturePtr PictureCache::TakeFilled(uint64_t id) {
+  const auto found = filling_.find(id);
+  if (found == filling_.end()) return {};
+  TexturePtr texture = std::move(found->second);
+  filling_.erase(found);
+  return texture;
 }
 
 void PictureCache::SetCacheFolder(const std::string& folder) {
   // The workers write to the store: they finish with the old one before it goes.
   pending_.clear();
   pool_.reset();
+  filling_.clear();  // no worker is left to write to them
   store_ = folder.empty() ? nullptr : std::make_unique<RasterStore>(folder);
 }
 
@@ -368,6 +464,9 @@ RasterPool& PictureCache::Pool() {
 }
 
 PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Result result) {
+  // Given up at exit, the request may still be filling its texture: that one stays until the
+  // request is done, or the workers are gone.
+  TexturePtr filled = result.GivenUp ? TexturePtr{} : TakeFilled(pending.Id);
   // A parked raster made again fills its own place; one made again already (it was drawn
   // while a worker made it too) keeps its texture.
   Raster* parked = Find(*pending.Owner, pending.Width, pending.Height);
@@ -389,20 +488,32 @@ PictureCache::Raster& PictureCache::Adopt(const Pending& pending, RasterPool::Re
     raster.Parked = true;  // made ahead, its texture made when it is first drawn
     return raster;
   }
-  MakeTexture(raster, std::move(result), pending.Name);
+  MakeTexture(raster, std::move(result), pending.Name, std::move(filled));
   return raster;
 }
 
 void PictureCache::Unpark(Picture& picture, Raster& raster, std::string_view name) {
   raster.Parked = false;
-  MakeTexture(raster, MakeRaster(store_.get(), picture.Svg, raster.Width, raster.Height), name);
+  const uint64_t id = next_request_++;
+  void* into = FilledInPlace(picture, raster.Width, raster.Height)
+                   ? TextureToFill(id, raster.Width, raster.Height)
+                   : nullptr;
+  MakeTexture(raster, MakeRaster(store_.get(), picture.Svg, raster.Width, raster.Height, into),
+              name, TakeFilled(id));
 }
 
-void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name) {
+void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name,
+                               TexturePtr filled) {
   raster.Part = {0, 0, raster.Width, raster.Height};
+  raster.Pieces.clear();
+  raster.MoreTextures.clear();
+  if (renderer_ != nullptr && result.Surface && MadePieces(raster, *result.Surface, result.Shape)) {
+    if (result.Unsaved) Pool().Keep(std::move(result));
+    return;
+  }
   if (renderer_ != nullptr && result.Surface) {
     raster.Part = InkedPart(*result.Surface, result.Shape);
-    raster.Texture = TextureOfPart(*renderer_, *result.Surface, raster.Part);
+    raster.Texture = TextureFor(*renderer_, result, raster.Part, std::move(filled));
   }
   // A failed raster is kept as null, so it is not retried every frame.
   if (!raster.Texture) {
@@ -415,6 +526,37 @@ void PictureCache::MakeTexture(Raster& raster, RasterPool::Result result, std::s
                           raster.Shape.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Drawn afresh: now that the texture holds it, a worker writes it to disk for the next run.
   if (result.Unsaved) Pool().Keep(std::move(result));
+}
+
+bool PictureCache::MadePieces(Raster& raster, SDL_Surface& surface, const RasterShape& shape) {
+  const std::vector<SDL_Rect> runs = PieceRuns(surface, shape);
+  std::vector<TexturePtr> textures;
+  std::vector<PicturePiece> pieces;
+  SDL_Rect around = runs.empty() ? SDL_Rect{} : runs.front();
+  for (const SDL_Rect& run : runs) {
+    TexturePtr texture = TextureOfPart(*renderer_, surface, run);
+    if (!texture) return false;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    // A run is of inked tiles only: the piece has ink throughout, as far as repainting goes.
+    RasterShape within = ShapeWithin(shape, run);
+    within.Ink = nullptr;
+    pieces.push_back({texture.get(), run, std::move(within)});
+    textures.push_back(std::move(texture));
+    SDL_UnionRect(&around, &run, &around);
+  }
+  if (textures.empty()) return false;
+  raster.Texture = std::move(textures.front());
+  raster.MoreTextures.assign(std::make_move_iterator(textures.begin() + 1),
+                             std::make_move_iterator(textures.end()));
+  raster.Pieces = std::move(pieces);
+  raster.Part = around;
+  raster.Shape = ShapeWithin(shape, around);
+  return true;
+}
+
+void PictureCache::Freeing(const Raster& raster) {
+  if (raster.Texture) freed_.push_back(raster.Texture.get());
+  for (const TexturePtr& texture : raster.MoreTextures) freed_.push_back(texture.get());
 }
 
 uint64_t PictureCache::PendingKeptAtLeast(const Picture& picture, int width, int height) const {
@@ -459,8 +601,13 @@ void PictureCache::Prefetch(std::string_view name, float width_px, float height_
 
 void PictureCache::Request(const Pending& pending) {
   const uint64_t id = next_request_++;
-  pending_.emplace(id, pending);
-  Pool().Submit(id, pending.Owner->Svg, pending.Width, pending.Height, /*wanted=*/!pending.Park);
+  Pending& asked = pending_.emplace(id, pending).first->second;
+  asked.Id = id;
+  void* into = !pending.Park && FilledInPlace(*pending.Owner, pending.Width, pending.Height)
+                   ? TextureToFill(id, pending.Width, pending.Height)
+                   : nullptr;
+  Pool().Submit(id, pending.Owner->Svg, pending.Width, pending.Height, /*wanted=*/!pending.Park,
+                into);
 }
 
 void PictureCache::AdoptFinished() {
@@ -468,6 +615,7 @@ void PictureCache::AdoptFinished() {
   for (auto& [id, result] : pool_->TakeFinished()) {
     const auto pending = pending_.find(id);
     if (pending == pending_.end()) {
+      filling_.erase(id);
       pool_->Keep(std::move(result));  // of a scale given up, but good for a later run
       continue;
     }
@@ -506,15 +654,17 @@ void PictureCache::EndFrame() {
   for (auto& [name, picture] : pictures_) {
     std::erase_if(picture.Rasters, [this](const Raster& raster) {
       const bool unused = !raster.Kept && raster.LastUsed + kUnusedFramesBeforeFree < frame_;
-      if (unused && raster.Texture) freed_.push_back(raster.Texture.get());
+      if (unused) Freeing(raster);
       return unused;
     });
     // A kept size not drawn for a while (a panel that has closed, a look not shown) lets its
     // texture go, and makes it again when it is drawn again.
     for (Raster& raster : picture.Rasters) {
       if (raster.Kept && raster.Texture && ParkDue(raster)) {
-        freed_.push_back(raster.Texture.get());
+        Freeing(raster);
         raster.Texture.reset();
+        raster.MoreTextures.clear();
+        raster.Pieces.clear();
         raster.Parked = true;
       }
     }
@@ -541,7 +691,7 @@ void PictureCache::ReleaseKeeps() {
 void PictureCache::DropUnkept() {
   for (auto& [name, picture] : pictures_) {
     std::erase_if(picture.Rasters, [this](const Raster& raster) {
-      if (!raster.Kept && raster.Texture) freed_.push_back(raster.Texture.get());
+      if (!raster.Kept) Freeing(raster);
       return !raster.Kept;
     });
   }

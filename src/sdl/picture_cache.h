@@ -24,9 +24,13 @@
 // nothing where it has none. A scripted run makes every size as before, the same each time. No
 // raster is larger than the screen (2048 pixels on a smaller one) on its longer side; a picture
 // drawn larger (zoomed far past the screen) is drawn scaled up from that. DropTextures() forgets
-// every raster (the window's scale changed). A large raster mostly see-through is held as the
-// rectangle of its ink only (PictureTexture). A name with no file draws nothing and is reported
-// once, to the log the cache is given, as is a picture that could not be made a texture.
+// every raster (the window's scale changed). On the software renderer a raster kept on disk is
+// read straight into its texture, made first, so the two are never held at once (a large
+// see-through one that may be trimmed only once it is known to keep all of it). A large raster
+// mostly see-through is held as the rectangle of its ink only (PictureTexture), or where that is
+// mostly empty still (a slanting payline) as its runs of inked tiles (PicturePiece). A name with no
+// file draws nothing and is reported once, to the log the cache is given, as is a picture that
+// could not be made a texture.
 #pragma once
 
 #include <SDL.h>
@@ -48,6 +52,15 @@
 
 namespace sdl {
 
+// One of the pieces a large sparse raster (a payline across the reels on a slant) is kept as: a
+// run of its inked tiles, its texture lying at Part in the whole raster. Its pixels are the
+// whole raster's there, and every pixel of the raster outside the pieces is fully transparent.
+struct PicturePiece {
+  SDL_Texture* Texture = nullptr;
+  SDL_Rect Part{};
+  RasterShape Shape;  // in the piece's texels
+};
+
 // A raster of a picture; opaque ones may be copied without blending, and what lies under the
 // solid part of any is hidden by it. A large raster mostly see-through (a payline across the
 // reels) keeps only the rectangle around its ink as its texture: Width and Height are the
@@ -60,7 +73,13 @@ struct PictureTexture {
   int WholeWidth = 0;
   int WholeHeight = 0;
   SDL_Point Offset{};
+  // Where not null, the raster is kept as these pieces, drawn in its place, and Texture is only
+  // the first of them. Valid until the cache is next asked for a texture.
+  const std::vector<PicturePiece>* Pieces = nullptr;
 };
+
+// A piece of the raster as a texture of its own, to be placed as any part is (PartPlaced).
+PictureTexture PieceOf(const PictureTexture& whole, const PicturePiece& piece);
 
 // Where the texture goes when its whole raster is drawn at `whole`, turned `angle` degrees
 // clockwise about its middle and flipped as `flip` says (SDL_RendererFlip): the part's place in
@@ -138,7 +157,8 @@ class PictureCache {
   static constexpr std::size_t kLargeRasterBytes = std::size_t{4} << 20;
   static constexpr uint64_t kFramesBetweenChecks = 30;
   // A raster this large keeps only its ink's rectangle as its texture, when that leaves out at
-  // least an eighth of it (the paylines across the reels).
+  // least an eighth of it (the paylines across the reels), or its runs of inked tiles as pieces
+  // when those hold at most half of that rectangle (the slanting ones).
   static constexpr std::size_t kTrimmedFromBytes = std::size_t{1} << 20;
 
  private:
@@ -146,7 +166,9 @@ class PictureCache {
     int Width = 0;
     int Height = 0;
     RasterShape Shape;  // of the texture's part
-    SDL_Rect Part{};    // where the texture lies in the raster
+    SDL_Rect Part{};    // where the texture lies in the raster (around its pieces, for pieces)
+    std::vector<PicturePiece> Pieces;      // none, or what is drawn: Texture and MoreTextures
+    std::vector<TexturePtr> MoreTextures;  // the pieces' after the first
     bool Kept = false;
     bool Parked = false;  // its texture let go until it is drawn again
     uint64_t LastUsed = 0;
@@ -169,6 +191,7 @@ class PictureCache {
     bool Park = false;       // made ahead only, when asked for
     bool Wanted = false;     // made ahead, then wanted for use before it came
     bool Meanwhile = false;  // asked for in live play, another raster drawn until it comes
+    uint64_t Id = 0;         // of its request; 0 for none
   };
 
   void FitLargestRaster(float& width_px, float& height_px) const;
@@ -189,6 +212,11 @@ class PictureCache {
   // Has the workers make a raster under way for use now, first among those made ahead.
   void Want(uint64_t id);
   Raster& Adopt(const Pending& pending, RasterPool::Result result);
+  // A texture to read a stored raster of this size straight into, locked, kept under `id` until
+  // its result comes; null where the renderer's textures are not plain pixels.
+  void* TextureToFill(uint64_t id, int width, int height);
+  bool FilledInPlace(Picture& picture, int width, int height);
+  TexturePtr TakeFilled(uint64_t id);
   void AdoptFinished();
   bool Animating(Picture& picture);
   Raster& Rasterise(Picture& picture, int width, int height, std::string_view name);
@@ -200,7 +228,12 @@ class PictureCache {
   void Unpark(Picture& picture, Raster& raster, std::string_view name);
   // Turns a finished raster into the raster's texture and what the renderer knows of it, then
   // hands the surface to be written to the store if it is new.
-  void MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name);
+  void MakeTexture(Raster& raster, RasterPool::Result result, std::string_view name,
+                   TexturePtr filled);
+  // Keeps a large sparse raster as its runs of inked tiles; false where it is not worth it.
+  bool MadePieces(Raster& raster, SDL_Surface& surface, const RasterShape& shape);
+  // The raster's textures are let go: the renderer is told each one.
+  void Freeing(const Raster& raster);
   RasterPool& Pool();
   // Hands a raster to the workers, to be adopted when it is done.
   void Request(const Pending& pending);
@@ -219,6 +252,9 @@ class PictureCache {
   std::map<uint64_t, Pending> pending_;
   uint64_t next_request_ = 1;
   std::unique_ptr<RasterStore> store_;
+  // Textures made before their rasters, which workers read into: each lives until its result
+  // is taken, even when nobody wants it any more, as a worker may be writing to it.
+  std::map<uint64_t, TexturePtr> filling_;
   // Last, so the workers stop before the pictures whose text they read, and the store they
   // write to, go away.
   std::unique_ptr<RasterPool> pool_;

@@ -79,13 +79,27 @@ InkList InkOf(const SDL_Surface& surface, bool opaque) {
   return ink ? std::make_shared<const std::vector<SDL_Rect>>(std::move(*ink)) : nullptr;
 }
 
+// The stored raster read into `into`, seen through a surface that does not own it.
+RasterResult LoadedInto(const RasterStore& store, const RasterKey& key, void* into) {
+  const std::optional<StoredShape> kept = store.LoadInto(key, into);
+  if (!kept) return {};
+  SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(into, key.Width, key.Height, 32, key.Width * 4,
+                                                     kRasterPixelFormat));
+  if (!view) return {};
+  InkList ink = InkOf(*view, kept->Opaque);
+  return {std::move(view), {kept->Opaque, kept->Areas, std::move(ink)}, std::nullopt, true};
+}
+
 }  // namespace
 
-RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int width, int height) {
+RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int width, int height,
+                        void* into) {
   std::optional<RasterKey> key;
   if (store != nullptr) {
     key = store->KeyFor(svg, width, height);
-    if (StoredRaster kept = store->Load(*key); kept.Surface) {
+    if (into != nullptr) {
+      if (RasterResult stored = LoadedInto(*store, *key, into); stored.Surface) return stored;
+    } else if (StoredRaster kept = store->Load(*key); kept.Surface) {
       InkList ink = InkOf(*kept.Surface, kept.Opaque);
       return {std::move(kept.Surface), {kept.Opaque, kept.Areas, std::move(ink)}, std::nullopt};
     }
@@ -105,7 +119,10 @@ namespace {
 
 // What Wait() gives once the program is closing: a picture nobody will see, drawn as nothing.
 RasterPool::Result Blank() {
-  return {SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, kRasterPixelFormat))};
+  RasterPool::Result blank{
+      SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, kRasterPixelFormat))};
+  blank.GivenUp = true;
+  return blank;
 }
 
 }  // namespace
@@ -145,13 +162,14 @@ RasterPool::Result RasterPool::Run(const Request& request) const {
                                                    *request.Svg, request.Width, request.Height)))) {
     return {};
   }
-  return MakeRaster(store_, *request.Svg, request.Width, request.Height);
+  return MakeRaster(store_, *request.Svg, request.Width, request.Height, request.Into);
 }
 
-void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted) {
+void RasterPool::Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted,
+                        void* into) {
   {
     const std::lock_guard lock(mutex_);
-    queued_.push_back({id, &svg, width, height, wanted});
+    queued_.push_back({id, &svg, width, height, wanted, wanted ? into : nullptr});
   }
   wake_.notify_all();  // the worker that makes only rasters waited for would not take it
 }

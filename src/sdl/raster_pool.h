@@ -3,7 +3,9 @@
 //
 // Rules it keeps:
 // - Workers only make surfaces: from the store's files or with nanosvg (both are safe off the
-//   main thread). Textures are made by the caller, on the main thread, as SDL requires.
+//   main thread). Textures are made by the caller, on the main thread, as SDL requires; a
+//   request may carry the pixels of one made for it (the software renderer's, plain memory),
+//   which a stored raster is read straight into, so it is never held as a surface beside it.
 //   Workers do not read a surface's pixel format, which SDL shares between surfaces: they know
 //   the one of nanosvg's and the store's surfaces by its address (RasterPixelFormat()).
 // - A request tries the store first, then rasterises. A fresh raster is stretched to the size
@@ -87,11 +89,19 @@ struct RasterResult {
   RasterShape Shape;
   // The key to keep it under, when it was rasterised afresh and a store wants it.
   std::optional<RasterKey> Unsaved;
+  // Read into the pixels the request gave: Surface only shows them, and owns nothing.
+  bool InPlace = false;
+  // A blank one given at exit, while the request may still be under way on a worker (and
+  // writing to the pixels it was given).
+  bool GivenUp = false;
 };
 
 // What a worker does with a request, on the calling thread: the store's file when it has a good
-// one, otherwise a fresh raster. `store` may be null (no disk at all).
-RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int width, int height);
+// one, otherwise a fresh raster. `store` may be null (no disk at all). Given `into` (the
+// locked pixels of a texture of exactly this size, rows with no padding), a stored raster is
+// read straight into them, so it is never held twice over; a fresh one is made as ever.
+RasterResult MakeRaster(const RasterStore* store, const std::string& svg, int width, int height,
+                        void* into = nullptr);
 
 class RasterPool {
  public:
@@ -114,7 +124,10 @@ class RasterPool {
   RasterPool& operator=(const RasterPool&) = delete;
 
   // A request not `wanted` now is made ahead only (see above): its result has no surface.
-  void Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted = true);
+  // `into`, for a wanted one, is where a stored raster is read (MakeRaster): the caller keeps
+  // it until the result is taken, or the pool is gone.
+  void Submit(uint64_t id, const std::string& svg, int width, int height, bool wanted = true,
+              void* into = nullptr);
   // Has a request made ahead made for use after all, first among those queued (see above);
   // one wanted already only goes first; nothing for one that is not known.
   void Want(uint64_t id);
@@ -135,6 +148,7 @@ class RasterPool {
     int Width = 0;
     int Height = 0;
     bool Wanted = true;
+    void* Into = nullptr;
   };
   Result Run(const Request& request) const;
   bool Closing();

@@ -197,6 +197,21 @@ bool WriteRaster(int fd, const FileHeader& header, const SDL_Surface& surface) {
          WriteAll(fd, surface.pixels, PixelBytes(surface.w, surface.h));
 }
 
+// Not blocking, so that a FIFO where a raster should be cannot hold the game up.
+int OpenKept(const std::string& path) {
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// The header of a kept raster's file, if it is of this key and the file is as long as it says.
+bool ReadHeader(int fd, const RasterKey& key, FileHeader& header) {
+  struct stat status {};
+  if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (!ReadAll(fd, &header, sizeof(header)) || !Matches(header, key)) return false;
+  // The file's own length bounds what is allocated, whatever its header says.
+  const std::size_t pixel_bytes = PixelBytes(header.Width, header.Height);
+  return static_cast<uint64_t>(status.st_size) == sizeof(FileHeader) + pixel_bytes;
+}
+
 struct FolderCloser {
   void operator()(DIR* folder) const { closedir(folder); }
 };
@@ -262,29 +277,46 @@ std::string RasterStore::PathOf(const RasterKey& key) const {
 }
 
 StoredRaster RasterStore::Load(const RasterKey& key) const {
-  // Not blocking, so that a FIFO where a raster should be cannot hold the game up.
-  const FileDescriptor file(open(PathOf(key).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat status {};
-  if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  SurfacePtr surface;
+  const auto into_new_surface = [&surface](int width, int height) -> void* {
+    surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kRasterPixelFormat));
+    const bool ours = surface && surface->format == RasterPixelFormat() &&
+                      surface->pitch == width * kBytesPerPixel;
+    return ours ? surface->pixels : nullptr;
+  };
+  std::optional<StoredShape> shape = Read(key, into_new_surface);
+  if (!shape) return {};
+  return {std::move(surface), shape->Opaque, shape->Areas};
+}
+
+std::optional<StoredShape> RasterStore::LoadInto(const RasterKey& key, void* pixels) const {
+  return Read(key, [&key, pixels](int width, int height) {
+    return width == key.Width && height == key.Height ? pixels : nullptr;
+  });
+}
+
+std::optional<bool> RasterStore::StoredOpaque(const RasterKey& key) const {
+  const FileDescriptor file(OpenKept(PathOf(key)));
   FileHeader header;
-  if (!ReadAll(file.Get(), &header, sizeof(header)) || !Matches(header, key)) return {};
-  // The file's own length bounds what is allocated, whatever its header says.
+  if (!ReadHeader(file.Get(), key, header)) return std::nullopt;
+  return (header.Flags & kOpaqueFlag) != 0;
+}
+
+template <typename Into>
+std::optional<StoredShape> RasterStore::Read(const RasterKey& key, const Into& into) const {
+  const FileDescriptor file(OpenKept(PathOf(key)));
+  FileHeader header;
+  if (!ReadHeader(file.Get(), key, header)) return {};
   const std::size_t pixel_bytes = PixelBytes(header.Width, header.Height);
-  if (static_cast<uint64_t>(status.st_size) != sizeof(FileHeader) + pixel_bytes) return {};
-  SurfacePtr surface(
-      SDL_CreateRGBSurfaceWithFormat(0, header.Width, header.Height, 32, kRasterPixelFormat));
-  if (!surface || surface->format != RasterPixelFormat() ||
-      surface->pitch != header.Width * kBytesPerPixel) {
-    return {};
-  }
-  if (!ReadAll(file.Get(), surface->pixels, pixel_bytes)) return {};
-  if (Checksum(header, surface->pixels, pixel_bytes) != header.Checksum) return {};
+  void* const pixels = into(header.Width, header.Height);
+  if (pixels == nullptr || !ReadAll(file.Get(), pixels, pixel_bytes)) return {};
+  if (Checksum(header, pixels, pixel_bytes) != header.Checksum) return {};
   // Marks the file as just used, for Trim(); only the access time moves.
   const std::array<timespec, 2> times = {timespec{0, UTIME_NOW}, timespec{0, UTIME_OMIT}};
   futimens(file.Get(), times.data());
   const RasterAreas areas{Unpacked(header.Solid, header.Width, header.Height),
                           Unpacked(header.Clear, header.Width, header.Height)};
-  return {std::move(surface), (header.Flags & kOpaqueFlag) != 0, areas};
+  return StoredShape{(header.Flags & kOpaqueFlag) != 0, areas};
 }
 
 bool RasterStore::Holds(const RasterKey& key) const {

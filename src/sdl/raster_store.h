@@ -25,6 +25,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "sdl/sdl_handles.h"
@@ -41,6 +42,12 @@ struct RasterKey {
 struct RasterAreas {
   SDL_Rect Solid{};
   SDL_Rect Clear{};
+};
+
+// What a stored raster's header says of its pixels.
+struct StoredShape {
+  bool Opaque = false;
+  RasterAreas Areas;
 };
 
 struct StoredRaster {
@@ -77,9 +84,15 @@ class RasterStore {
 
   // The raster kept under this key, read straight into a new surface; a miss otherwise.
   StoredRaster Load(const RasterKey& key) const;
+  // The same read into pixels of our format held elsewhere (a texture's), rows with no padding,
+  // exactly the key's width by height; nullopt for a miss, which may leave them written over.
+  std::optional<StoredShape> LoadInto(const RasterKey& key, void* pixels) const;
   // Keeps a surface of our rasters' format under this key; false when it could not be written.
   bool Save(const RasterKey& key, const SDL_Surface& surface, bool opaque,
             const RasterAreas& areas = {}) const;
+  // Whether the raster kept under this key is opaque throughout, from its file's header (its
+  // pixels not read, so not verified); nullopt for none.
+  std::optional<bool> StoredOpaque(const RasterKey& key) const;
   // Whether a file of the right length is kept under this key (not read, so not verified).
   bool Holds(const RasterKey& key) const;
   // Drops the rasters used least recently until the folder holds at most the bound, and the
@@ -87,6 +100,10 @@ class RasterStore {
   void Trim() const;
 
  private:
+  // Reads the file into the pixels `into(width, height)` gives for its size (null: a miss).
+  template <typename Into>
+  std::optional<StoredShape> Read(const RasterKey& key, const Into& into) const;
+
   std::string folder_;
   uint64_t bound_bytes_;
   uint64_t seed_;  // the rasteriser's version, so an upgrade draws every picture again

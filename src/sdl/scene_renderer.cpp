@@ -429,14 +429,25 @@ void SceneRenderer::AddSprite(const engine::GameObject& object, const engine::Sp
   if (size.x * scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
   if (size.y * scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
   const SDL_FRect whole = Placed(center, width, height, texture.WholeWidth, texture.WholeHeight);
-  DrawItem& item = draws_.emplace_back(
-      DrawItem{.Texture = texture.Texture,
-               .Target = PartPlaced(whole, texture, -object.WorldRotation(), flip),
-               .Angle = -object.WorldRotation(),
-               .Flip = static_cast<SDL_RendererFlip>(flip),
-               .Tint = ToColor(sprite.Tint, alpha, brightness * context.Darken),
-               .Opaque = texture.Shape.Opaque,
-               .Clip = clip});
+  const SDL_Color tint = ToColor(sprite.Tint, alpha, brightness * context.Darken);
+  if (texture.Pieces == nullptr) {
+    AddPicturePart(texture, whole, -object.WorldRotation(), flip, tint, clip);
+    return;
+  }
+  for (const PicturePiece& piece : *texture.Pieces) {
+    AddPicturePart(PieceOf(texture, piece), whole, -object.WorldRotation(), flip, tint, clip);
+  }
+}
+
+void SceneRenderer::AddPicturePart(const PictureTexture& texture, const SDL_FRect& whole,
+                                   float angle, int flip, SDL_Color tint, const SDL_Rect& clip) {
+  DrawItem& item = draws_.emplace_back(DrawItem{.Texture = texture.Texture,
+                                                .Target = PartPlaced(whole, texture, angle, flip),
+                                                .Angle = angle,
+                                                .Flip = static_cast<SDL_RendererFlip>(flip),
+                                                .Tint = tint,
+                                                .Opaque = texture.Shape.Opaque,
+                                                .Clip = clip});
   item.Exact = IsExact(item);
   item.Ink = texture.Shape.Ink;
   const SDL_Rect& clear = texture.Shape.Areas.Clear;

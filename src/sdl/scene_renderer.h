@@ -149,6 +149,9 @@ class SceneRenderer {
   TexturePtr ReadableCopy(SDL_Texture& target);
   void AddSprite(const engine::GameObject& object, const engine::Sprite& sprite,
                  const Context& context);
+  // One texture of a picture drawn at `whole`: the whole raster's, or a part of it.
+  void AddPicturePart(const PictureTexture& texture, const SDL_FRect& whole, float angle, int flip,
+                      SDL_Color tint, const SDL_Rect& clip);
   void AddText(const engine::GameObject& object, const engine::TextLabel& label,
                const Context& context);
   // The picture a sprite shows now, its look on a button included; writes the tint change.

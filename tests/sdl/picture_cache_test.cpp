@@ -2,9 +2,9 @@
 // in from its parked size is made again at that size only, and one growing in while its declared
 // size is still being made waits for that one; a large kept raster lets its texture go soon after
 // it is last drawn (a small one later) and is made again when drawn; a see-through picture kept as
-// its ink's rectangle draws the whole one's pixels; art asked for ahead is in memory before its
-// first draw; and live play makes a new size on a worker, drawing the nearest
-// raster meanwhile.
+// its ink's rectangle, or a slanting one as its runs of inked tiles, draws the whole one's pixels;
+// art asked for ahead is in memory before its first draw; and live play makes a new size on a
+// worker, drawing the nearest raster meanwhile.
 #include "sdl/picture_cache.h"
 
 #include <SDL.h>
@@ -68,6 +68,11 @@ class PictureCacheTest : public ::testing::Test {
            "viewBox=\"0 0 100 100\"><rect x=\"20.3\" y=\"61.7\" width=\"30\" height=\"9\" "
            "fill=\"#e0b040\"/><rect x=\"16\" y=\"63\" width=\"50\" height=\"5\" "
            "fill=\"#4080e0\" fill-opacity=\"0.5\"/></svg>";
+    // A thin line on a slant across a see-through picture, its ends off the tiles' grid.
+    std::ofstream(art_ / "slant.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+           "viewBox=\"0 0 100 100\"><path d=\"M 4.3 7.1 L 93.7 81.9\" stroke=\"#e0b040\" "
+           "stroke-width=\"1.7\" stroke-opacity=\"0.8\"/></svg>";
     std::string error;
     ASSERT_TRUE(pictures_.LoadFolder(art_.string(), error)) << error;
     surface_.reset(
@@ -158,32 +163,56 @@ TEST_F(PictureCacheTest, LivePlayMakesANewSizeOnAWorkerAndDrawsTheNearestMeanwhi
   }));
 }
 
-TEST_F(PictureCacheTest, APictureKeptAsItsInksRectangleDrawsThePixelsOfTheWholeRaster) {
+TEST_F(PictureCacheTest, ASparsePictureKeptInPartsDrawsThePixelsOfTheWholeRaster) {
   constexpr int kSide = 1024;
-  const PictureTexture trimmed = pictures_.Get("line", kSide, kSide);
-  ASSERT_NE(trimmed.Texture, nullptr);
-  ASSERT_EQ(trimmed.WholeWidth, kSide);
-  ASSERT_LT(trimmed.Height, kSide / 4) << "only the line's rectangle is kept";
-  std::ostringstream svg;
-  svg << std::ifstream(art_ / "line.svg").rdbuf();
-  const RasterPool::Result result = MakeRaster(nullptr, svg.str(), kSide, kSide);
-  ASSERT_TRUE(result.Surface);
-  const TexturePtr whole_texture = TextureOf(*renderer_, *result.Surface);
-  SDL_SetTextureBlendMode(whole_texture.get(), SDL_BLENDMODE_BLEND);
-  const SDL_FRect whole{37.0f, 21.0f, static_cast<float>(kSide), static_cast<float>(kSide)};
-  const auto drawn = [this](SDL_Texture* texture, const SDL_FRect& where, int flip) {
-    SDL_SetRenderDrawColor(renderer_.get(), 90, 60, 30, 255);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderCopyExF(renderer_.get(), texture, nullptr, &where, 0.0, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
-    return PixelsOf(*surface_);
+  struct Case {
+    const char* Name;
+    bool Pieces;  // kept as runs of inked tiles, rather than as the rectangle around its ink
   };
-  for (const int flip : {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL}) {
-    SCOPED_TRACE(flip);
-    const SDL_FRect part = PartPlaced(whole, trimmed, 0.0f, flip);
-    EXPECT_EQ(part.x, std::floor(part.x));
-    EXPECT_EQ(part.y, std::floor(part.y));
-    EXPECT_TRUE(drawn(trimmed.Texture, part, flip) == drawn(whole_texture.get(), whole, flip));
+  for (const Case& c : {Case{"line", false}, Case{"slant", true}}) {
+    SCOPED_TRACE(c.Name);
+    const PictureTexture kept = pictures_.Get(c.Name, kSide, kSide);
+    ASSERT_NE(kept.Texture, nullptr);
+    ASSERT_EQ(kept.WholeWidth, kSide);
+    std::vector<PictureTexture> parts = {kept};
+    int texels = kept.Width * kept.Height;
+    if (c.Pieces) {
+      ASSERT_NE(kept.Pieces, nullptr);
+      parts.clear();
+      texels = 0;
+      for (const PicturePiece& piece : *kept.Pieces) {
+        parts.push_back(PieceOf(kept, piece));
+        texels += piece.Part.w * piece.Part.h;
+      }
+    } else {
+      EXPECT_EQ(kept.Pieces, nullptr);
+    }
+    EXPECT_LT(texels * 4, kSide * kSide) << "a fraction of the whole is kept";
+
+    std::ostringstream svg;
+    svg << std::ifstream(art_ / (std::string(c.Name) + ".svg")).rdbuf();
+    const RasterPool::Result result = MakeRaster(nullptr, svg.str(), kSide, kSide);
+    ASSERT_TRUE(result.Surface);
+    const TexturePtr whole_texture = TextureOf(*renderer_, *result.Surface);
+    SDL_SetTextureBlendMode(whole_texture.get(), SDL_BLENDMODE_BLEND);
+    const SDL_FRect whole{37.0f, 21.0f, static_cast<float>(kSide), static_cast<float>(kSide)};
+    const auto drawn = [this, &whole](const std::vector<PictureTexture>& textures, int flip) {
+      SDL_SetRenderDrawColor(renderer_.get(), 90, 60, 30, 255);
+      SDL_RenderClear(renderer_.get());
+      for (const PictureTexture& texture : textures) {
+        const SDL_FRect part = PartPlaced(whole, texture, 0.0f, flip);
+        EXPECT_EQ(part.x, std::floor(part.x));
+        EXPECT_EQ(part.y, std::floor(part.y));
+        SDL_RenderCopyExF(renderer_.get(), texture.Texture, nullptr, &part, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+      }
+      return PixelsOf(*surface_);
+    };
+    const PictureTexture unkept{whole_texture.get(), kSide, kSide, {}, kSide, kSide, {}};
+    for (const int flip : {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL}) {
+      SCOPED_TRACE(flip);
+      EXPECT_TRUE(drawn(parts, flip) == drawn({unkept}, flip));
+    }
   }
 }
 

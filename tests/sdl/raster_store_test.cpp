@@ -166,6 +166,18 @@ TEST_F(RasterStoreTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_TRUE(SamePixels(*kept.Surface, *drawn));
 
     EXPECT_FALSE(MakeAndKeep(store, c.Svg, c.Width, c.Height)) << "a kept raster is read";
+    EXPECT_EQ(store.StoredOpaque(key), c.Opaque);
+
+    // Read into pixels held elsewhere (a texture's), the same raster, shown not owned.
+    std::vector<uint32_t> held(static_cast<std::size_t>(c.Width) *
+                               static_cast<std::size_t>(c.Height));
+    const RasterResult in_place = MakeRaster(&store, c.Svg, c.Width, c.Height, held.data());
+    ASSERT_TRUE(in_place.Surface);
+    EXPECT_TRUE(in_place.InPlace);
+    EXPECT_EQ(in_place.Surface->pixels, held.data());
+    EXPECT_TRUE(SamePixels(*in_place.Surface, *drawn));
+    EXPECT_EQ(in_place.Shape.Opaque, c.Opaque);
+    EXPECT_FALSE(in_place.Unsaved);
     EXPECT_EQ(ModeOf(store.PathOf(key)), 0600u);
     EXPECT_EQ(ModeOf(cache_), 0700u);
     EXPECT_EQ(ModeOf(cache_.parent_path()), 0700u);
@@ -238,6 +250,8 @@ TEST_F(RasterStoreTest, ADamagedFileIsAMissThenDrawnAndWrittenAgain) {
     ASSERT_TRUE(store.Load(key).Surface);
     c.Damage();
     EXPECT_FALSE(store.Load(key).Surface);
+    std::vector<uint32_t> held(kWidth * kHeight);
+    EXPECT_FALSE(store.LoadInto(key, held.data()));
 
     RasterResult made;
     EXPECT_TRUE(MakeAndKeep(store, svg, kWidth, kHeight, &made)) << "drawn again";
