@@ -8,9 +8,6 @@
 namespace app {
 namespace {
 
-constexpr std::array<std::string_view, game::kWinKindCount> kKindNames = {
-    "Jackpot", "RedSevens", "WhiteSevens", "BlueSevens", "AnySevens", "Bars3",
-    "Bars2",   "Bars1",     "AnyBars",     "Wilds1",     "Blanks"};
 constexpr std::array<std::string_view, 3> kGradeNames = {"big", "huge", "epic"};
 constexpr std::array<std::string_view, 3> kGradeLines = {
     "a big win celebrated ", "a huge win celebrated", "an epic win celebrated"};
@@ -84,9 +81,9 @@ std::string ParSheetTable(const game::ParSheet& sheet, const game::MachineTuning
        5 * sheet.Bet);
   Line(out, "wild factor %d, %d chests, pay table (per unit of the bet):", machine.WildAmount,
        machine.ChestCount);
-  for (std::size_t k = 0; k < kKindNames.size(); ++k) {
+  for (std::size_t k = 0; k < game::kWinKindNames.size(); ++k) {
     const int32_t pay = k < machine.PayTableWins.size() ? machine.PayTableWins[k] : 1;
-    Line(out, "  %-12s %5d", std::string(kKindNames[k]).c_str(), pay);
+    Line(out, "  %-12s %5d", std::string(game::kWinKindNames[k]).c_str(), pay);
   }
   out += "\nReturn to player (share of the total bet)\n";
   Line(out, "  lines               %s", Percent(sheet.LineReturn).c_str());
@@ -105,9 +102,9 @@ std::string ParSheetTable(const game::ParSheet& sheet, const game::MachineTuning
   }
   out +=
       "\nWin kinds, per line                 chance            of the total bet  of the return\n";
-  for (std::size_t k = 0; k < kKindNames.size(); ++k) {
+  for (std::size_t k = 0; k < game::kWinKindNames.size(); ++k) {
     const game::KindFigures& kind = sheet.Kinds[k];
-    Line(out, "  %-12s  %12s  %-16s  %-16s  %s", std::string(kKindNames[k]).c_str(),
+    Line(out, "  %-12s  %12s  %-16s  %-16s  %s", std::string(game::kWinKindNames[k]).c_str(),
          Percent(kind.PerLine).c_str(), OneIn(kind.PerLine).c_str(),
          Percent(kind.TotalBetShare).c_str(), Percent(kind.ReturnShare).c_str());
   }
@@ -173,8 +170,8 @@ std::string ParSheetJson(const game::ParSheet& sheet, const game::MachineTuning&
   }
   field("grades_per_spin", grades + "}");
   std::string kinds = "{";
-  for (std::size_t k = 0; k < kKindNames.size(); ++k) {
-    kinds += (k ? ", \"" : "\"") + std::string(kKindNames[k]) +
+  for (std::size_t k = 0; k < game::kWinKindNames.size(); ++k) {
+    kinds += (k ? ", \"" : "\"") + std::string(game::kWinKindNames[k]) +
              "\": {\"per_line\": " + Number(sheet.Kinds[k].PerLine) +
              ", \"per_spin\": " + Number(sheet.Kinds[k].PerSpin) +
              ", \"share_of_total_bet\": " + Number(sheet.Kinds[k].TotalBetShare) +

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace game {
 
@@ -50,6 +52,13 @@ enum class Wins : uint8_t {
   Blanks,
 };
 inline constexpr int kWinKindCount = 11;
+// The kinds' names as the tools and the saved history write them.
+inline constexpr std::array<std::string_view, kWinKindCount> kWinKindNames = {
+    "Jackpot", "RedSevens", "WhiteSevens", "BlueSevens", "AnySevens", "Bars3",
+    "Bars2",   "Bars1",     "AnyBars",     "Wilds1",     "Blanks"};
+inline constexpr std::string_view WinKindName(Wins kind) {
+  return kWinKindNames[static_cast<std::size_t>(kind)];
+}
 
 inline constexpr int kStripLength = 13;
 inline constexpr int kReelPositions = 2 * kStripLength;

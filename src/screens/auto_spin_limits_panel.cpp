@@ -1,25 +1,19 @@
 #include "screens/auto_spin_limits_panel.h"
 
-#include "engine/tween.h"
 #include "engine/world.h"
+#include "screens/panel_fade.h"
 #include "state/global_vars.h"
 
 namespace game {
 namespace {
 
-constexpr std::string_view kFadeInKey = "LimitsFadeIn";
-constexpr std::string_view kFadeOutKey = "LimitsFadeOut";
+constexpr PanelFadeKeys kFadeKeys{"LimitsFadeIn", "LimitsFadeOut"};
 
 }  // namespace
 
 void AutoSpinLimitsPanel::Start() {
   ShowLimits();
-  GetWorld().GetTweens().Start({.Key = kFadeInKey,
-                                .Owner = this,
-                                .From = 0.0f,
-                                .To = 1.0f,
-                                .Seconds = kFadeSeconds,
-                                .OnProgress = [this](float value) { SetOpacity(value); }});
+  FadePanelIn(*this, kFadeKeys, kFadeSeconds);
 }
 
 void AutoSpinLimitsPanel::ShowLimits() {
@@ -59,25 +53,13 @@ void AutoSpinLimitsPanel::CLICK_Close() {
   closing_ = true;
   PlayClick();
   GlobalVars::Get().Save();
-  GetWorld().GetTweens().Stop(kFadeInKey);
-  const auto* fader = GetComponent<engine::PanelFader>();
-  GetWorld().GetTweens().Start({.Key = kFadeOutKey,
-                                .Owner = this,
-                                .From = fader != nullptr ? fader->Alpha : 1.0f,
-                                .To = 0.0f,
-                                .Seconds = kFadeSeconds,
-                                .OnProgress = [this](float value) { SetOpacity(value); },
-                                .OnComplete = [this] { GetWorld().Destroy(Owner()); }});
+  FadePanelOutAndDestroy(*this, kFadeKeys, kFadeSeconds);
 }
 
 void AutoSpinLimitsPanel::PlayClick() {
   if (auto* player = GetComponent<engine::AudioPlayer>()) {
     player->PlayOneShot(ButtonSound, GlobalVars::Get().SoundVolume);
   }
-}
-
-void AutoSpinLimitsPanel::SetOpacity(float value) {
-  if (auto* fader = GetComponent<engine::PanelFader>()) fader->Alpha = value;
 }
 
 }  // namespace game

@@ -54,7 +54,6 @@ class AutoSpinLimitsPanel : public engine::Component {
  private:
   void ShowLimits();  // every row as the limits stand
   void PlayClick();
-  void SetOpacity(float value);
 
   bool closing_ = false;
   bool showing_ = false;  // the switches are being set to the limits: their changes are ours

@@ -37,9 +37,6 @@ class HowToPlay : public engine::Component {
 
  protected:
   void Start() override;
-
- private:
-  void SetOpacity(float value);
 };
 
 // The pay table's tap: makes the page from `page` when the machine waits for the player, with

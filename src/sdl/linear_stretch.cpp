@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sdl/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -135,10 +137,6 @@ __attribute__((target("avx2"))) int WeighDownWide(const uint16_t* upper, const u
   return x;
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2") != 0;
-  return has;
-}
 #endif
 
 }  // namespace

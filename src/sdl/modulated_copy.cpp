@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sdl/cpu_features.h"
 #include "sdl/plain_copy.h"
 
 #if defined(__SSE2__)
@@ -105,11 +106,6 @@ __attribute__((target("avx2"))) int CopyRowWide(const uint32_t* from, uint32_t* 
                         _mm256_and_si256(_mm256_packus_epi16(low, high), colour));
   }
   return x;
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2") != 0;
-  return has;
 }
 #endif
 

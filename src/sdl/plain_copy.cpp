@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "sdl/cpu_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define BOOTHILL_PLAIN_COPIES 1
@@ -90,7 +92,7 @@ __attribute__((target("avx2"))) int BlendRowWide(const uint32_t* from, uint32_t*
 
 bool PlainCopiesAvailable() {
 #if defined(BOOTHILL_PLAIN_COPIES)
-  static const bool available = __builtin_cpu_supports("avx2") != 0 && SDL_Has3DNow() == SDL_FALSE;
+  static const bool available = HasAvx2() && SDL_Has3DNow() == SDL_FALSE;
   return available;
 #else
   return false;

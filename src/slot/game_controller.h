@@ -308,6 +308,11 @@ class GameController : public engine::Component, public SymbolCodes {
   void SetNextStops(int32_t stop1, int32_t stop2, int32_t stop3);
   // The exact balance, counts included, that the press and auto spin compare the bet with.
   int64_t ExactTickets();
+  // The controls are the player's: the bet buttons are unlocked (from NextSpin handing them
+  // back until the next press; a press the balance refused leaves them so) and no reel moves.
+  // The whole road of a spin, its presentation, chests, offer and coffins and the pause before
+  // an automatic spin included, keeps them locked.
+  bool ControlsArePlayers() const;
 
   // --- History and replays (replay.cpp) ---------------------------------------------------
   // Opens the history panel; a tap on one of its spins replays it.

@@ -52,8 +52,7 @@ void GameController::CLICK_History() {
 }
 
 void GameController::Replay(const SpinHistoryEntry& entry) {
-  const engine::Button* raise = Button_RaiseBet.get();
-  if (Replaying() || ReelsSpinning || raise == nullptr || !raise->Interactable) return;
+  if (Replaying() || !ControlsArePlayers()) return;
   replay_.emplace(ReplayState{entry, AtRest()});
   SetShown(ReplayBanner, true);
   if (auto* stop = ButtonStopReplay.get()) stop->Owner().SetActive(true);

@@ -355,11 +355,14 @@ void GameController::SpinAgain() {
   CLICK_Spin();
 }
 
+bool GameController::ControlsArePlayers() const {
+  const engine::Button* raise = Button_RaiseBet.get();
+  return raise != nullptr && raise->Interactable && !ReelsSpinning;
+}
+
 bool GameController::WaitsForPress() {
   const auto* spin = ButtonSpin ? ButtonSpin->GetComponent<engine::Button>() : nullptr;
-  const engine::Button* raise = Button_RaiseBet.get();
-  return spin != nullptr && spin->Interactable && raise != nullptr && raise->Interactable &&
-         !ReelsSpinning;
+  return spin != nullptr && spin->Interactable && ControlsArePlayers();
 }
 
 // The chain begins here, whatever the machine is doing: its count and its balance start now.

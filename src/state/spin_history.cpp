@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::string_view kVersion = "h1";
 constexpr std::size_t kFieldCount = 12;
-constexpr std::array<std::string_view, kWinKindCount> kKindNames = {
-    "Jackpot", "RedSevens", "WhiteSevens", "BlueSevens", "AnySevens", "Bars3",
-    "Bars2",   "Bars1",     "AnyBars",     "Wilds1",     "Blanks"};
 
 std::vector<std::string_view> SplitOn(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -105,10 +102,6 @@ std::string LocalText(int64_t ticks) {
 }
 
 }  // namespace
-
-std::string_view WinKindName(Wins kind) {
-  return kKindNames[static_cast<std::size_t>(kind)];
-}
 
 std::string FormatHistoryRow(const SpinHistoryEntry& entry) {
   std::string out(kVersion);

@@ -53,7 +53,6 @@ std::optional<SpinHistoryEntry> ParseHistoryRow(std::string_view row);
 // One line of JSON, for `boothill --history`: the fields by name, the wall time also as local
 // "YYYY-MM-DD HH:MM:SS", the kinds by name.
 std::string HistoryRowJson(const SpinHistoryEntry& entry);
-std::string_view WinKindName(Wins kind);
 
 // The store's rows, newest first; nullopt for one that cannot be read.
 std::vector<std::optional<SpinHistoryEntry>> ReadSpinHistory(const engine::KeyValueStore& store);
